@@ -1,0 +1,28 @@
+# One static library per source folder, one test executable per folder.
+include(GoogleTest)
+
+# qz_library(<folder> [DEPENDS <libs>...])
+function(qz_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp")
+  add_library(${folder} STATIC ${sources})
+  target_include_directories(${folder} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${folder} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# qz_tests(<folder> [DEPENDS <libs>...]): builds <folder>_tests from
+# tests/<folder>/*.cpp; its tests carry the label <folder>.
+function(qz_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
+  add_executable(${folder}_tests ${sources})
+  target_include_directories(${folder}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${folder}_tests PRIVATE ${folder} ${ARG_DEPENDS}
+                        GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${folder}_tests
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES LABELS ${folder})
+endfunction()

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what the build needs (only what is missing), then configures and
+# builds the test build (AddressSanitizer + UndefinedBehaviorSanitizer).
+# Usage: scripts/setup.sh [build-dir] [extra cmake arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  libgtest-dev libgmock-dev
+  libboost-dev libxerces-c-dev libxalan-c-dev libwxgtk3.2-dev
+  unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
+  xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build_dir="${1:-build/asan}"
+shift || true
+sanitize="address,undefined"
+case "$build_dir" in
+  *tsan*) sanitize="thread" ;;
+  *release*) sanitize="" ;;
+esac
+build_type=Debug
+[ -z "$sanitize" ] && build_type=Release
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
+  -DQZ_SANITIZE="$sanitize" "$@"
+cmake --build "$build_dir" -j "$(nproc)"
