@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+#include "meta/class.h"
+
+namespace qz::persistence {
+
+// The identity of any described object: the key of a persistent record
+// (taken now when it has none), else a number of the object itself.
+class IdManager {
+public:
+    static IdManager& instance();
+
+    std::int32_t identify(const meta::IClass& descriptor, void* object) const;
+
+    // The number of an object that has no key: the same for one object while
+    // it lives, different for objects alive together, and never a key (< 0).
+    static std::int32_t objectNumber(const void* object);
+};
+
+}  // namespace qz::persistence

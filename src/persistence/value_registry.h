@@ -1,0 +1,54 @@
+#pragma once
+// Registries of live objects by class type name and key, through which
+// serializers write each shared record once and read it back once.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace qz::persistence {
+
+class IValueRegistry {
+public:
+    virtual bool contains(const std::wstring& typeName, std::int32_t key) const = 0;
+    virtual std::shared_ptr<void> find(const std::wstring& typeName, std::int32_t key) const = 0;
+    virtual ~IValueRegistry() = default;
+};
+
+// Holds its objects alive.
+class ControlledValueRegistry : public IValueRegistry {
+public:
+    bool contains(const std::wstring& typeName, std::int32_t key) const override;
+    std::shared_ptr<void> find(const std::wstring& typeName, std::int32_t key) const override;
+    // std::invalid_argument when the object is registered already.
+    void add(const std::wstring& typeName, std::int32_t key, std::shared_ptr<void> object);
+
+private:
+    std::map<std::wstring, std::map<std::int32_t, std::shared_ptr<void>>> objects_;
+};
+
+// Observes its objects; an entry whose object was deleted stays, expired,
+// and may be replaced.
+class WeakControlledValueRegistry : public IValueRegistry {
+public:
+    bool contains(const std::wstring& typeName, std::int32_t key) const override;
+    std::shared_ptr<void> find(const std::wstring& typeName, std::int32_t key) const override;
+    void add(const std::wstring& typeName, std::int32_t key, const std::shared_ptr<void>& object);
+
+private:
+    std::map<std::wstring, std::map<std::int32_t, std::weak_ptr<void>>> objects_;
+};
+
+// Two registries, either possibly empty; the first wins.
+class UnionValueRegistry : public IValueRegistry {
+public:
+    UnionValueRegistry(std::shared_ptr<IValueRegistry> first, std::shared_ptr<IValueRegistry> second);
+    bool contains(const std::wstring& typeName, std::int32_t key) const override;
+    std::shared_ptr<void> find(const std::wstring& typeName, std::int32_t key) const override;
+
+private:
+    std::shared_ptr<IValueRegistry> first_;
+    std::shared_ptr<IValueRegistry> second_;
+};
+
+}  // namespace qz::persistence
