@@ -1,0 +1,110 @@
+#include "cutting/pattern_node.h"
+
+#include <algorithm>
+
+#include "cutting/cut_type.h"
+#include "cutting/pattern.h"
+#include "cutting/tool.h"
+#include "tools/errors.h"
+
+namespace qz::cutting {
+
+std::shared_ptr<CutOperationScheme> requireOperationScheme(const Tool& tool, std::int32_t typeTag) {
+    auto scheme = tool.operationScheme(typeTag);
+    if (!scheme) QZ_THROW(std::invalid_argument, L"Станок не поддерживает требуемую операцию");
+    return scheme;
+}
+
+void PatternNode::applyOperation(const std::shared_ptr<CutOperationScheme>& scheme,
+                                 const std::shared_ptr<Part>& part, std::int32_t count) {
+    auto made = scheme->createOperation(sheet, part, count);
+    const auto& type = ICutOperationType::byIndex(scheme->typeTag);
+    operation = made;
+    lbNode = std::make_shared<PatternNode>(made->lbResult, type.lbCutLevel(cutLevel, cutDirection),
+                                           byHorizontalCut);
+    rtNode = std::make_shared<PatternNode>(made->rtResult, type.rtCutLevel(cutLevel, cutDirection),
+                                           byVerticalCut);
+}
+
+void PatternNode::applyTool(const Pattern& pattern, const std::shared_ptr<PatternNode>& target) const {
+    applyTool(*pattern.tool, target);
+}
+
+void PatternNode::applyTool(const Tool& tool, const std::shared_ptr<PatternNode>& target) const {
+    target->clear();
+    if (isLeaf()) return;
+    target->applyOperation(requireOperationScheme(tool, operation->typeTag), operation->part,
+                           operation->quantity);
+    lbNode->applyTool(tool, target->lbNode);
+    rtNode->applyTool(tool, target->rtNode);
+}
+
+void PatternNode::clear() {
+    operation.reset();
+    lbNode.reset();
+    rtNode.reset();
+}
+
+std::shared_ptr<PatternNode> PatternNode::clone() const {
+    auto copy = std::make_shared<PatternNode>(sheet, cutLevel, cutDirection);
+    if (!isLeaf()) {
+        copy->operation = operation;
+        copy->lbNode = lbNode->clone();
+        copy->rtNode = rtNode->clone();
+    }
+    return copy;
+}
+
+std::shared_ptr<Part> PatternNode::part() const { return isLeaf() ? nullptr : operation->part; }
+
+double PatternNode::cutLength() const {
+    if (isLeaf()) return 0;
+    return operation->cutLength() + lbNode->cutLength() + rtNode->cutLength();
+}
+
+double PatternNode::partsArea() const {
+    if (isLeaf()) return 0;
+    return operation->part->area() * operation->quantity + lbNode->partsArea() + rtNode->partsArea();
+}
+
+double PatternNode::leavesArea() const {
+    if (isLeaf()) return sheet->area();
+    return lbNode->leavesArea() + rtNode->leavesArea();
+}
+
+double PatternNode::maxHeightOffset() const {
+    if (isLeaf()) return 0;
+    return std::max(lbNode->maxHeightOffset() + sheet->height - lbNode->sheet->height,
+                    rtNode->maxHeightOffset());
+}
+
+double PatternNode::maxWidthOffset() const {
+    if (isLeaf()) return 0;
+    return std::max(rtNode->maxWidthOffset() + sheet->width - rtNode->sheet->width,
+                    lbNode->maxWidthOffset());
+}
+
+void PatternNode::collectPartBatches(PartBatches& batches) const {
+    if (isLeaf()) return;
+    const auto& scheme = operation->part->partScheme;
+    const auto entry = std::find_if(batches.begin(), batches.end(),
+                                    [&](const auto& batch) { return batch->partScheme == scheme; });
+    if (entry != batches.end()) {
+        (*entry)->quantity += operation->quantity;
+    } else {
+        batches.push_back(std::make_shared<PartBatchScheme>(scheme, operation->quantity));
+    }
+    lbNode->collectPartBatches(batches);
+    rtNode->collectPartBatches(batches);
+}
+
+void PatternNode::collectLeafSheets(std::vector<std::shared_ptr<Sheet>>& sheets) const {
+    if (isLeaf()) {
+        sheets.push_back(sheet);
+        return;
+    }
+    lbNode->collectLeafSheets(sheets);
+    rtNode->collectLeafSheets(sheets);
+}
+
+}  // namespace qz::cutting

@@ -1,0 +1,52 @@
+#pragma once
+// One ODBC connection with its attributes and transaction control.
+#include <sql.h>
+
+#include <string>
+
+#include "odbc/handle.h"
+
+namespace qz::odbc {
+
+class Connection {
+public:
+    // Mode 1 (driver connection) on connectionString; not connected yet.
+    explicit Connection(const std::wstring& connectionString = std::wstring());
+    // Rolls back what is not committed and disconnects; never throws.
+    virtual ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Mode 1: SQLDriverConnect without prompt; mode 0: SQLConnect with the
+    // data source name, user name and password.
+    void connect();
+    void setAutoCommit(bool on);
+    void setTransactionIsolation(int level);
+    void commit();
+    void rollback();
+    void disconnect();
+    bool isConnected() const { return connected_; }
+
+    // The data source's name for an SQL type, or a fixed name for the common
+    // types the data source does not list.
+    std::wstring getTypeName(SQLSMALLINT sqlType);
+
+    const Handle& getHandle() const { return handle_; }
+
+    std::wstring dataSourceName;
+    std::wstring userName;
+    std::wstring password;
+    std::wstring connectionString;
+    int connectMode = 1;
+
+private:
+    Handle handle_;
+    bool connected_ = false;
+};
+
+// "FILEDSN={<folder>Tavrin.dsn};" with the path quoted in braces (a "}" in it
+// doubled), so that no folder name can add or change attributes. folder ends
+// with a separator.
+std::wstring fileDataSourceConnectionString(const std::wstring& folder);
+
+}  // namespace qz::odbc

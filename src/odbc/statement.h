@@ -1,0 +1,58 @@
+#pragma once
+// One SQL text on a connection, with parameters named in the text as
+// "?name?" markers that are bound to holders before the first execution.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "odbc/data_holder.h"
+#include "odbc/handle.h"
+
+namespace qz::odbc {
+
+class Connection;
+
+class Statement {
+public:
+    explicit Statement(Connection& connection);
+    // Unbinds the parameters and frees the handle; never throws.
+    virtual ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Unbinds the parameters and forgets the preparation, even for the same text.
+    void setText(const std::wstring& text);
+    const std::wstring& getText() const { return text_; }
+    // The text with every marker of a registered parameter replaced by "?".
+    std::wstring getBoundText() const { return boundText_; }
+
+    // Registers the holder under its name; std::logic_error when the name is taken.
+    void addParameter(const std::shared_ptr<IDataHolder>& holder);
+    // std::logic_error when no parameter has that exact name.
+    const std::shared_ptr<IDataHolder>& getParameter(const std::wstring& name) const;
+    void unbindParameters();
+
+    // Binds the markers when needed, prepares once unless direct, logs the
+    // bound text and runs it. SQL_NO_DATA (nothing touched) is no error.
+    void execute(bool direct);
+
+    bool isPrepared() const { return prepared_; }
+    bool areParametersBound() const { return parametersBound_; }
+    const Handle& getHandle() const { return handle_; }
+    Connection& getConnection() const { return connection_; }
+
+private:
+    void bindParameters();
+    void prepare();
+    void logBoundText() const;
+
+    Connection& connection_;
+    Handle handle_;
+    std::wstring text_;
+    bool prepared_ = false;
+    std::map<std::wstring, std::shared_ptr<IDataHolder>> parameters_;
+    bool parametersBound_ = false;
+    std::wstring boundText_;
+};
+
+}  // namespace qz::odbc

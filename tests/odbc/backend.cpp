@@ -1,0 +1,173 @@
+#include "backend.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+#include "tools/logger.h"
+#include "tools/text.h"
+
+namespace qz::odbc::testing {
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The process's private working folder: "qz.log.txt" is opened there on first
+// use, so parallel test processes never share a log.
+class LogFolder {
+public:
+    LogFolder() {
+        path_ = fs::temp_directory_path() / ("qz_odbc_" + std::to_string(::getpid()));
+        fs::create_directories(path_);
+        fs::current_path(path_);
+        tools::Logger::instance();
+    }
+    ~LogFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+const LogFolder& logFolder() {
+    static LogFolder folder;
+    return folder;
+}
+
+std::uintmax_t logSize() {
+    std::error_code error;
+    const auto size = fs::file_size(logFolder().path() / "qz.log.txt", error);
+    return error ? 0 : size;
+}
+
+}  // namespace
+
+void writeDsnFile(const fs::path& folder, const std::vector<std::string>& lines) {
+    std::ofstream out(folder / "Tavrin.dsn", std::ios::binary);
+    out << "[ODBC]\n";
+    for (const auto& line : lines) out << line << "\n";
+}
+
+fs::path makeScratchFolder() {
+    static std::atomic<int> counter{0};
+    const fs::path folder = logFolder().path() / ("test" + std::to_string(++counter));
+    fs::create_directories(folder);
+    return folder;
+}
+
+LogWatch::LogWatch() : start_(logSize()) {}
+
+std::vector<std::wstring> LogWatch::lines() const {
+    std::ifstream in(logFolder().path() / "qz.log.txt", std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(start_));
+    std::vector<std::wstring> result;
+    for (std::string line; std::getline(in, line);) {
+        // "[hh:mm:ss] " comes first.
+        result.push_back(tools::toWide(line.size() >= 11 ? line.substr(11) : line));
+    }
+    return result;
+}
+
+std::vector<std::wstring> LogWatch::statementLines() const {
+    std::vector<std::wstring> result;
+    for (const auto& line : lines())
+        if (line.rfind(L"getBoundText() = ", 0) == 0) result.push_back(line);
+    return result;
+}
+
+// --- SQLite
+
+std::string SqliteBackend::unavailable(bool&) { return ""; }
+
+void SqliteBackend::createDatabase(const fs::path& scratch) {
+    databaseFile = scratch / "tavrin.db";
+}
+
+void SqliteBackend::writeDsn(const fs::path& folder) const {
+    writeDsnFile(folder, {"Driver=SQLite3", "Database=" + databaseFile.string(), "FKSupport=1",
+                          "Timeout=10000"});
+}
+
+std::map<SQLSMALLINT, std::wstring> SqliteBackend::typeNames() {
+    return {{SQL_VARCHAR, L"varchar"},   {SQL_WVARCHAR, L"VARCHAR"},
+            {SQL_INTEGER, L"integer"},   {SQL_SMALLINT, L"smallint"},
+            {SQL_DOUBLE, L"double"},     {SQL_REAL, L"REAL"},
+            {SQL_LONGVARBINARY, L"longvarbinary"}};
+}
+
+// --- PostgreSQL
+
+std::string PostgresBackend::unavailable(bool& skip) {
+    if (environment("QZ_SKIP_POSTGRESQL") == "1") {
+        skip = true;
+        return "QZ_SKIP_POSTGRESQL=1";
+    }
+    if (environment("QZ_PG_HOST").empty() || environment("QZ_PG_PORT").empty())
+        return "no PostgreSQL cluster: run scripts/test.sh, which starts one and sets "
+               "QZ_PG_HOST, QZ_PG_PORT, QZ_PG_USER and QZ_PG_DATABASE (a developer without "
+               "PostgreSQL may set QZ_SKIP_POSTGRESQL=1)";
+    return "";
+}
+
+namespace {
+
+std::vector<std::string> postgresLines(const std::string& database) {
+    return {"Driver=PostgreSQL Unicode",
+            "Servername=" + environment("QZ_PG_HOST"),
+            "Port=" + environment("QZ_PG_PORT"),
+            "Database=" + database,
+            "Username=" + environment("QZ_PG_USER")};
+}
+
+// Runs one statement in auto-commit mode on the cluster's maintenance database.
+void administer(const std::wstring& text) {
+    const fs::path folder = makeScratchFolder();
+    writeDsnFile(folder, postgresLines(environment("QZ_PG_DATABASE")));
+    {
+        Connection admin(fileDataSourceConnectionString(folder.wstring() + L"/"));
+        admin.setAutoCommit(true);
+        admin.connect();
+        Statement statement(admin);
+        statement.setText(text);
+        statement.execute(true);
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
+
+void PostgresBackend::createDatabase(const fs::path& scratch) {
+    static int counter = 0;
+    database = "qz_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    administer(L"CREATE DATABASE " + tools::toWide(database));
+}
+
+void PostgresBackend::writeDsn(const fs::path& folder) const {
+    writeDsnFile(folder, postgresLines(database));
+}
+
+void PostgresBackend::dropDatabase() {
+    if (database.empty()) return;
+    try {
+        administer(L"DROP DATABASE IF EXISTS " + tools::toWide(database) + L" WITH (FORCE)");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "cannot drop " << database << ": " << e.what();
+    }
+}
+
+std::map<SQLSMALLINT, std::wstring> PostgresBackend::typeNames() {
+    return {{SQL_VARCHAR, L"varchar"}, {SQL_WVARCHAR, L"varchar"},
+            {SQL_INTEGER, L"int4"},    {SQL_SMALLINT, L"int2"},
+            {SQL_DOUBLE, L"float8"},   {SQL_REAL, L"float4"},
+            {SQL_LONGVARBINARY, L"bytea"}};
+}
+
+}  // namespace qz::odbc::testing

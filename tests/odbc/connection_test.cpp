@@ -1,0 +1,153 @@
+#include "odbc/connection.h"
+
+#include <sqlext.h>
+
+#include "backend.h"
+#include "odbc/odbc_error.h"
+#include "odbc/statement.h"
+#include "tools/text.h"
+
+namespace qz::odbc::testing {
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The message texts of a handle's records, read independently of odbc_error.
+std::vector<std::wstring> diagnosticRecords(const Handle& handle) {
+    std::vector<std::wstring> records;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLCHAR state[6], text[1024];
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRec(handle.getType(), handle.get(), record, state, &native,
+                                         text, sizeof text, &length)))
+            break;
+        records.push_back(tools::toWide(reinterpret_cast<const char*>(text)));
+    }
+    return records;
+}
+
+template <class Backend>
+using ConnectionTest = DatabaseTest<Backend>;
+TYPED_TEST_SUITE(ConnectionTest, Backends, BackendNames);
+
+TYPED_TEST(ConnectionTest, DriverErrorCarriesAllRecordsJoinedByLineFeeds) {
+    Statement statement(*this->connection);
+    statement.setText(L"SELECT missingColumn FROM MissingTable");
+    try {
+        statement.execute(true);
+        FAIL() << "no error";
+    } catch (const odbc_error& e) {
+        EXPECT_TRUE(startsWith(e.what(), "Невозможно выполнить запрос, [statement.cpp, "))
+            << e.what();
+        EXPECT_EQ(e.getReturnCode(), SQL_ERROR);
+        // The records are still on the handle: the error only read them.
+        const auto records = diagnosticRecords(statement.getHandle());
+        ASSERT_GE(records.size(), 1u);
+        EXPECT_EQ(e.getDiagnosticsNumber(), SQLINTEGER(records.size()));
+        std::wstring joined;
+        for (const auto& record : records) joined += (joined.empty() ? L"" : L"\n") + record;
+        EXPECT_EQ(e.getDiagnostics(), joined);
+        EXPECT_NE(e.getDiagnostics().find(L"issing"), std::wstring::npos) << e.getDiagnostics();
+        EXPECT_NE(e.getDiagnostics().back(), L'\n');
+    }
+}
+
+TYPED_TEST(ConnectionTest, ErrorsWithoutRecordsAndUnreadableDiagnostics) {
+    Statement statement(*this->connection);  // a handle with no records
+    const odbc_error quiet(statement.getHandle(), "text");
+    EXPECT_EQ(quiet.getDiagnosticsNumber(), 0);
+    EXPECT_EQ(quiet.getDiagnostics(), L"");
+    EXPECT_STREQ(quiet.what(), "text");
+
+    const odbc_error unreadable(Handle::null(), "text");
+    EXPECT_EQ(unreadable.getDiagnosticsNumber(), 0);
+    EXPECT_EQ(unreadable.getDiagnostics().rfind(L"Не могу получить диагностику, [odbc_error.cpp, ", 0),
+              0u)
+        << tools::toNarrow(unreadable.getDiagnostics());
+
+    const odbc_error copy = quiet;
+    EXPECT_STREQ(copy.what(), "text");
+}
+
+TYPED_TEST(ConnectionTest, FailedConnectionReportsTheDriverAndStaysDisconnected) {
+    const fs::path empty = this->scratch / "empty";
+    fs::create_directories(empty);
+    Connection connection(fileDataSourceConnectionString(empty.wstring() + L"/"));
+    try {
+        connection.connect();
+        FAIL() << "connected without a data source";
+    } catch (const odbc_error& e) {
+        EXPECT_TRUE(startsWith(e.what(), "Не удается установить соединение, [connection.cpp, "));
+        EXPECT_FALSE(e.getDiagnostics().empty());
+    }
+    EXPECT_FALSE(connection.isConnected());
+}
+
+TYPED_TEST(ConnectionTest, PendingChangesOfADestroyedConnectionAreRolledBack) {
+    this->run(L"CREATE TABLE Item (id INTEGER NOT NULL, PRIMARY KEY(id))");
+    {
+        auto writer = this->openConnection();
+        TestFixture::run(*writer, L"INSERT INTO Item (id) VALUES (1)");  // committed
+        Statement pending(*writer);
+        pending.setText(L"INSERT INTO Item (id) VALUES (2)");
+        pending.execute(true);
+    }
+    auto reader = this->openConnection();
+    EXPECT_EQ(TestFixture::countRows(*reader, L"Item"), 1);
+}
+
+TYPED_TEST(ConnectionTest, AttributesSetBeforeConnectTakeEffect) {
+    this->run(L"CREATE TABLE Item (id INTEGER NOT NULL, PRIMARY KEY(id))");
+    {
+        auto writer = this->openConnection(true);  // auto-commit
+        Statement statement(*writer);
+        statement.setText(L"INSERT INTO Item (id) VALUES (1)");
+        statement.execute(true);
+    }
+    auto reader = this->openConnection();
+    EXPECT_EQ(TestFixture::countRows(*reader, L"Item"), 1);
+}
+
+TYPED_TEST(ConnectionTest, ConnectingAndClosingWriteNoLogLine) {
+    const LogWatch log;
+    {
+        Connection never(fileDataSourceConnectionString(this->folderText()));
+        auto connected = this->openConnection();
+        connected->commit();
+        connected->rollback();
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// A folder name cannot add attributes to the connection string.
+TYPED_TEST(ConnectionTest, FolderWithSeparatorsAndBracesConnects) {
+    const fs::path odd = this->scratch / "prog;DRIVER=none;x}y{";
+    fs::create_directories(odd);
+    this->backend.writeDsn(odd);
+    EXPECT_EQ(fileDataSourceConnectionString(L"/a;b}c/"), L"FILEDSN={/a;b}}c/Tavrin.dsn};");
+    Connection connection(fileDataSourceConnectionString(odd.wstring() + L"/"));
+    connection.connect();
+    EXPECT_TRUE(connection.isConnected());
+}
+
+// psqlODBC aborts the whole transaction after a failed statement: the caller
+// rolls back and starts again, and the connection stays usable.
+TYPED_TEST(ConnectionTest, RollbackAfterAFailedStatementLeavesTheConnectionUsable) {
+    this->run(L"CREATE TABLE Item (id INTEGER NOT NULL, PRIMARY KEY(id))");
+    this->run(L"INSERT INTO Item (id) VALUES (1)");
+    Statement statement(*this->connection);
+    statement.setText(L"INSERT INTO Item (id) VALUES (1)");
+    EXPECT_THROW(statement.execute(true), odbc_error);
+    this->connection->rollback();
+    statement.setText(L"INSERT INTO Item (id) VALUES (2)");
+    statement.execute(true);
+    this->connection->commit();
+    auto reader = this->openConnection();
+    EXPECT_EQ(TestFixture::countRows(*reader, L"Item"), 2);
+}
+
+}  // namespace
+}  // namespace qz::odbc::testing
