@@ -1,0 +1,178 @@
+#include "xml_persistence/input_xml_serializer.h"
+
+#include <stdexcept>
+
+#include "meta/aggregate_class.h"
+#include "meta/class_registry.h"
+#include "meta/container_class.h"
+#include "meta/pointer_class.h"
+#include "meta/primitive_class.h"
+#include "meta/string_class.h"
+#include "persistence/serialization_error.h"
+#include "tools/errors.h"
+#include "xml_tools/dom_parser.h"
+#include "xml_tools/xml_text.h"
+
+namespace qz::xml_persistence {
+
+using persistence::invalid_serialization_format;
+using xercesc::DOMElement;
+using xercesc::DOMNode;
+
+InputXMLSerializer::InputXMLSerializer(std::shared_ptr<persistence::IValueRegistry> callerRegistry)
+    : IXMLSerializer(std::move(callerRegistry)) {}
+
+void InputXMLSerializer::parse(const std::wstring& path) {
+    try {
+        document = xml_tools::parseFile(path);
+    } catch (const xml_tools::parse_error& error) {
+        QZ_THROW(invalid_serialization_format, L"Ошибка разбора XML [%1%] строка %2%, колонка %3%",
+                 error.message(), error.line(), error.column());
+    }
+    currentElement = document->getDocumentElement();
+    checkNodeType(currentElement, DOMNode::ELEMENT_NODE);
+    checkNodeName(currentElement, L"Serialized");
+}
+
+void InputXMLSerializer::checkNodeType(const DOMNode* node, DOMNode::NodeType type) {
+    if (node->getNodeType() != type)
+        QZ_THROW(invalid_serialization_format, L"Некорректный тип узла, узел [%1%]",
+                 xml_tools::fromXMLText(node->getNodeValue()));
+}
+
+void InputXMLSerializer::checkNodeName(const DOMElement* element, const std::wstring& name) {
+    const std::wstring found = xml_tools::tagName(*element);
+    if (found != name)
+        QZ_THROW(invalid_serialization_format, L"Неверное имя узла [%1%], требуется [%2%]", found,
+                 name);
+}
+
+DOMElement* InputXMLSerializer::uniqueChild(const std::wstring& name) const {
+    DOMElement* match = nullptr;
+    int count = 0;
+    for (DOMElement* child = currentElement->getFirstElementChild(); child;
+         child = child->getNextElementSibling()) {
+        if (xml_tools::tagName(*child) != name) continue;
+        match = child;
+        ++count;
+    }
+    if (count != 1)
+        QZ_THROW(invalid_serialization_format, L"Элемент [%1%] не найден или дублируется в [%2%]",
+                 name, xml_tools::tagName(*currentElement));
+    return match;
+}
+
+void InputXMLSerializer::readNamedValue(const std::wstring& name, const meta::IClass& descriptor,
+                                        void* object) {
+    QZ_ASSERT(document);
+    const CurrentElement root(*this, document->getDocumentElement());
+    const CurrentElement namedValues(*this, uniqueChild(L"NamedValues"));
+    const CurrentElement value(*this, uniqueChild(name));
+    descriptor.accept(*this, object);
+}
+
+std::wstring InputXMLSerializer::currentText() const {
+    std::wstring text;
+    for (const DOMNode* child = currentElement->getFirstChild(); child;
+         child = child->getNextSibling()) {
+        const auto type = child->getNodeType();
+        if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE) {
+            // A text may come in several nodes (a CDATA section between two texts).
+            text += xml_tools::fromXMLText(child->getNodeValue());
+        } else if (type != DOMNode::COMMENT_NODE && type != DOMNode::PROCESSING_INSTRUCTION_NODE) {
+            checkNodeType(child, DOMNode::TEXT_NODE);
+        }
+    }
+    return text;
+}
+
+void InputXMLSerializer::visitString(const meta::IStringClass& descriptor, void* object) {
+    descriptor.fromString(object, currentText());
+}
+
+void InputXMLSerializer::visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) {
+    descriptor.fromString(object, currentText());
+}
+
+void InputXMLSerializer::visitContainer(const meta::IContainerClass& descriptor, void* object) {
+    const meta::IClass& elementClass = descriptor.getElementClass();
+    // Direct children only: the elements of a nested container are its own.
+    for (DOMElement* child = currentElement->getFirstElementChild(); child;
+         child = child->getNextElementSibling()) {
+        if (xml_tools::tagName(*child) != L"element") continue;
+        const CurrentElement scope(*this, child);
+        const persistence::NewValue element(elementClass);
+        elementClass.accept(*this, element.get());
+        descriptor.insert(object, element.get());
+    }
+}
+
+void InputXMLSerializer::visitAggregate(const meta::IAggregateClass& descriptor, void* object) {
+    meta::walkAncestors(descriptor, object, *this);
+    for (const auto& [name, field] : descriptor.getFields()) {
+        const CurrentElement scope(*this, uniqueChild(name));
+        field->getClass().accept(*this, field->getAddress(object));
+    }
+}
+
+void InputXMLSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
+    const std::wstring typeName = xml_tools::attribute(*currentElement, L"class");
+    const std::wstring uid = xml_tools::attribute(*currentElement, L"uid");
+    if (uid == L"NULL") {
+        descriptor.set(object, nullptr);
+        return;
+    }
+    std::int32_t key = 0;
+    meta::IntClass::instance().fromString(&key, uid);
+    if (callerRegistry && callerRegistry->contains(typeName, key)) {
+        descriptor.set(object, callerRegistry->find(typeName, key));
+        return;
+    }
+    const meta::IClass& actual = meta::ClassRegistry::instance().findClass(typeName);
+    // An object of an unrelated class behind this pointer would be used as
+    // the declared class: refuse it, also when it was made for another pointer.
+    if (!persistence::isKindOf(actual, descriptor.getPointeeClass()))
+        QZ_THROW(invalid_serialization_format, L"Класс [%1%] не является классом [%2%]", typeName,
+                 descriptor.getPointeeClass().getTypeName());
+    if (ownRegistry->contains(typeName, key)) {  // also closes cycles
+        descriptor.set(object, ownRegistry->find(typeName, key));
+        return;
+    }
+    const std::shared_ptr<void> made = descriptor.makePointer(actual.newInstance());
+    ownRegistry->add(typeName, key, made);  // before its content: references back find it
+    readReferencedObject(typeName, key, made.get());
+    descriptor.set(object, made);
+}
+
+DOMElement* InputXMLSerializer::findClassTable(const meta::IClass& descriptor) const {
+    // Tables are children of the root; a search of every level could take
+    // a nested element of the same name for one.
+    const DOMElement* root = document->getDocumentElement();
+    for (DOMElement* child = root->getFirstElementChild(); child;
+         child = child->getNextElementSibling()) {
+        if (xml_tools::tagName(*child) == L"ReferencedValues" &&
+            xml_tools::attribute(*child, L"class") == descriptor.getTypeName())
+            return child;
+    }
+    QZ_THROW(invalid_serialization_format, L"Элемент [%1%] для класса [%2%] не найден",
+             L"ReferencedValues", descriptor.getTypeName());
+}
+
+void InputXMLSerializer::readReferencedObject(const std::wstring& typeName, std::int32_t key,
+                                              void* object) {
+    const meta::IClass& descriptor = meta::ClassRegistry::instance().findClass(typeName);
+    const std::wstring keyText = meta::IntClass::instance().toString(&key);
+    DOMElement* table = findClassTable(descriptor);
+    for (DOMElement* child = table->getFirstElementChild(); child;
+         child = child->getNextElementSibling()) {
+        if (xml_tools::attribute(*child, L"uid") != keyText) continue;
+        const CurrentElement scope(*this, child);
+        descriptor.accept(*this, object);
+        return;
+    }
+    QZ_THROW(std::invalid_argument,
+             L"Объект класса [%1%] с первичным ключом [%2%] не найден в таблице [%3%]", typeName,
+             key, descriptor.getName());
+}
+
+}  // namespace qz::xml_persistence
