@@ -1,0 +1,131 @@
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "persistence/input_stream_serializer.h"
+#include "persistence/output_stream_serializer.h"
+#include "xml_persistence/input_xml_serializer.h"
+#include "xml_persistence/output_xml_serializer.h"
+#include "xml_tools/temp_folder.h"
+
+namespace qz::cutting::testing {
+namespace {
+
+using Batches = std::vector<PatternBatch>;
+using BatchesClass = meta::VectorClass<PatternBatchClass>;
+
+// Two batches of patterns on one trimmed format, written and read back
+// through each format.
+class CuttingSerializationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerClasses();
+        tool = machine(0.004);
+        auto format = testing::format(tool, 2.0, 1.0, 0.01);
+        format->setId(7);
+        auto shelf = makePartScheme(L"P-1", L"Полка", true, 0.5, 0.3);
+        auto door = makePartScheme(L"D-1", L"Дверь «Лён»", false, 0.4, 0.3);
+
+        auto first = std::make_shared<Pattern>(format);
+        first->rootNode->applyOperation(tool->hsOperation, shelf->part(), 3);
+        first->rootNode->lbNode->applyOperation(tool->vsOperation, door->part(), 2);
+        auto second = std::make_shared<Pattern>(format);
+        second->rootNode->applyOperation(tool->chsOperation, shelf->rotatedPart(), 2);
+        written = {PatternBatch(first, 3), PatternBatch(second, 1)};
+    }
+
+    // What must hold of batches read back.
+    void expectSameGraph(Batches& read) {
+        ASSERT_EQ(read.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Pattern& before = *written[i].pattern;
+            const Pattern& after = *read[i].pattern;
+            EXPECT_EQ(read[i].quantity, written[i].quantity);
+            EXPECT_EQ(read[i].peekId(), written[i].peekId());
+            EXPECT_EQ(after.peekId(), before.peekId());
+            // The XML form keeps six significant digits of every length.
+            EXPECT_NEAR(after.partsArea(), before.partsArea(), 1e-9);
+            EXPECT_NEAR(after.cutLength(), before.cutLength(), 1e-9);
+            EXPECT_NEAR(after.cutArea(), before.cutArea(), 1e-9);
+            EXPECT_EQ(after.partBatches().size(), before.partBatches().size());
+        }
+        const auto& first = *read[0].pattern;
+        const auto& second = *read[1].pattern;
+        // One stock sheet, one format, one machine behind both patterns.
+        EXPECT_EQ(first.sheet, second.sheet);
+        EXPECT_EQ(first.sheetScheme, second.sheetScheme);
+        EXPECT_EQ(first.tool, second.tool);
+        EXPECT_EQ(first.sheet->sheetScheme, first.sheetScheme);
+        EXPECT_EQ(first.sheetScheme->peekId(), 7);
+        // Self references point at the objects read, not at nothing.
+        EXPECT_EQ(first.sheetScheme->thisWP.lock(), first.sheetScheme);
+        EXPECT_EQ(first.tool->thisWP.lock(), first.tool);
+        EXPECT_EQ(first.tool->hsOperation->tool.lock(), first.tool);
+        EXPECT_EQ(first.sheetScheme->sheet(), first.sheet);
+        const auto shelf = first.rootNode->part()->partScheme;
+        EXPECT_EQ(shelf->thisWP.lock(), shelf);
+        EXPECT_EQ(shelf->getName(), L"Полка");
+        EXPECT_EQ(shelf->part(), first.rootNode->part());
+        // The rotated placement of the second pattern is the same part scheme.
+        EXPECT_EQ(second.rootNode->part()->partScheme, shelf);
+        EXPECT_EQ(first.rootNode->lbNode->operation->part->getName(), L"Дверь «Лён»");
+        // The tree's pieces are the operations' results.
+        EXPECT_EQ(first.rootNode->lbNode->sheet, first.rootNode->operation->lbResult);
+        EXPECT_EQ(first.rootNode->sheet, first.trimOperation->result);
+    }
+
+    std::shared_ptr<Tool> tool;
+    Batches written;
+};
+
+TEST_F(CuttingSerializationTest, BinaryStreamRoundTrip) {
+    auto bytes = std::make_shared<std::stringstream>();
+    {
+        persistence::OutputStreamSerializer writer(nullptr, bytes, true);
+        BatchesClass::instance().accept(writer, &written);
+    }
+    Batches read;
+    {
+        persistence::InputStreamSerializer reader(nullptr, bytes, true);
+        BatchesClass::instance().accept(reader, &read);
+    }
+    expectSameGraph(read);
+}
+
+TEST_F(CuttingSerializationTest, XmlRoundTrip) {
+    qz::testing::TempFolder folder;
+    const auto path = qz::testing::TempFolder::wide(folder.file("batches.xml"));
+    {
+        xml_persistence::OutputXMLSerializer writer(nullptr);
+        writer.writeNamedValue(L"batches", BatchesClass::instance(), &written);
+        writer.saveToFile(path);
+        // The measures a report reads are written with the pattern.
+        EXPECT_NE(writer.documentText().find("<qualityFactor>"), std::string::npos);
+    }
+    Batches read;
+    {
+        xml_persistence::InputXMLSerializer reader(nullptr);
+        reader.parse(path);
+        reader.readNamedValue(L"batches", BatchesClass::instance(), &read);
+    }
+    expectSameGraph(read);
+}
+
+TEST_F(CuttingSerializationTest, DescriptorsNameTheStoredFields) {
+    const auto& pattern = PatternClass::instance();
+    EXPECT_EQ(pattern.getTypeName(), L"class qz::cutting::Pattern");
+    EXPECT_EQ(pattern.getProperties().size(), 12u);
+    EXPECT_EQ(pattern.getProperties().at(L"parts")->getClass().getName(), L"PartBatchSchemeReferenceVector");
+    const auto& cut = CutOperationClass::instance();
+    EXPECT_EQ(&cut.getAncestors().at(0)->getClass(), &IOperationClass::instance());
+    for (const wchar_t* field : {L"typeTag", L"lbResult", L"rtResult", L"part", L"quantity"})
+        EXPECT_EQ(cut.getFields().count(field), 1u) << tools::toNarrow(field);
+    EXPECT_EQ(PartSchemeClass::instance().getFields().count(L"rotable"), 1u);
+    EXPECT_EQ(ToolClass::instance().getFields().count(L"thisWP"), 1u);
+    EXPECT_THROW(IOperationClass::instance().newInstance(), std::logic_error);
+    EXPECT_EQ(SheetClass::instance().getAncestors().at(0)->getClass().getName(), L"Panel");
+}
+
+}  // namespace
+}  // namespace qz::cutting::testing
