@@ -61,6 +61,9 @@ class Task : public persistence::IdSupport {
 public:
     // Square metres of all parts.
     double partsArea() const;
+    // Every batch of a has one in b (the first of the same part scheme
+    // object) with at least its quantity; true for an empty a.
+    static bool fitsWithin(const PartBatches& a, const PartBatches& b);
 
     PartBatches parts;
 };

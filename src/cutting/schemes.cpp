@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "cutting/part_scheme.h"
 #include "cutting/sheet_scheme.h"
 #include "tools/errors.h"
@@ -74,6 +76,16 @@ double Task::partsArea() const {
     for (const auto& batch : parts)
         area += batch->partScheme->getWidth() * batch->partScheme->getHeight() * batch->quantity;
     return area;
+}
+
+bool Task::fitsWithin(const PartBatches& a, const PartBatches& b) {
+    for (const auto& wanted : a) {
+        const auto held = std::find_if(b.begin(), b.end(), [&](const auto& batch) {
+            return batch->partScheme == wanted->partScheme;
+        });
+        if (held == b.end() || (*held)->quantity < wanted->quantity) return false;
+    }
+    return true;
 }
 
 std::shared_ptr<SheetCutPolicy> SheetCutPolicy::clone() const {

@@ -63,6 +63,7 @@ std::int64_t ProcessMonitor::getRemainingTime() const {
     if (elapsed <= 0) return 0;
     const double fraction = getCurrentFraction();
     if (!(fraction > 0)) return 0;  // nothing done yet: no rate to go by
+    if (fraction >= 1) return 0;
     const double remaining = (1 - fraction) * static_cast<double>(elapsed) / fraction;
     constexpr double lowest = std::numeric_limits<std::int32_t>::min();
     constexpr double highest = std::numeric_limits<std::int32_t>::max();
@@ -110,6 +111,11 @@ void StepProcess::completeStepLocked() {
     stepShare_ = 0;
 }
 
+double StepProcess::getCompletedShare() const {
+    auto lock = lockMonitor();
+    return completedShare_;
+}
+
 bool StepProcess::hasChildProcess() const {
     auto lock = lockMonitor();
     return child_ != nullptr;
@@ -153,6 +159,11 @@ UniformProcess::~UniformProcess() { disconnectFromMonitor(); }
 void UniformProcess::setCurrent(std::int32_t current) {
     auto lock = lockMonitor();
     current_ = current;
+}
+
+std::int32_t UniformProcess::getCurrent() const {
+    auto lock = lockMonitor();
+    return current_;
 }
 
 double UniformProcess::getCurrentFraction() const {

@@ -76,6 +76,8 @@ public:
     // Completes the open step, if any, and opens one of the given share.
     void beginStep(double share);
     void completeStep();
+    // The sum of the shares of the steps completed so far.
+    double getCompletedShare() const;
     bool hasChildProcess() const;
     IProcess* getChildProcess() const;
 
@@ -98,6 +100,7 @@ public:
     ~UniformProcess() override;
 
     void setCurrent(std::int32_t current);
+    std::int32_t getCurrent() const;
     // (current - minimum) / (maximum - minimum); 1 when the range is empty.
     double getCurrentFraction() const override;
     void onChildStarted(IProcess* child) override;

@@ -1,0 +1,224 @@
+#include "pvn/order.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "pvn/order_task.h"
+#include "pvn/text_order.h"
+
+namespace qz::pvn {
+namespace {
+
+// A new set filled from the scheme with the bindings of previous, sorted.
+std::shared_ptr<SubstitutionSet> rebuiltSet(const Item& item, const SubstitutionSet* previous) {
+    auto set = std::make_shared<SubstitutionSet>();
+    item.productionScheme.collectSubstitutions(*set, previous);
+    set->sortElements();
+    return set;
+}
+
+// Parts without material first, then by material name, label and name.
+bool partOrderLess(const PartComponent& a, const PartComponent& b) {
+    if (!a.material || !b.material) {
+        if (a.material || b.material) return !a.material;
+    } else if (a.material->name != b.material->name) {
+        return lessByCodeUnits(a.material->name, b.material->name);
+    }
+    if (a.partScheme->label != b.partScheme->label)
+        return lessByCodeUnits(a.partScheme->label, b.partScheme->label);
+    return lessByCodeUnits(a.partScheme->name, b.partScheme->name);
+}
+
+void makeRotableFor(cutting::PartScheme& scheme, const std::shared_ptr<Material>& material) {
+    if (material && !material->texture) scheme.setRotable(true);
+}
+
+}  // namespace
+
+// Order lines.
+
+ItemComponent::ItemComponent(const std::shared_ptr<Order>& owner)
+    : order(owner),
+      substitutionSet(owner && owner->commonSubstitutionSet ? owner->substitutionSet
+                                                             : std::make_shared<SubstitutionSet>()) {}
+
+ItemComponent ItemComponent::copy(const ItemComponent& source) {
+    ItemComponent line(source.getOrder());
+    line.setItem(source.item);
+    line.quantity = source.quantity;
+    return line;
+}
+
+void ItemComponent::setItem(const std::shared_ptr<Item>& value) {
+    const auto owner = getOrder();
+    const auto former = std::exchange(item, value);
+    if (!owner) return;
+    try {
+        if (owner->commonSubstitutionSet) {
+            owner->updateSubstitutions();
+            substitutionSet = owner->substitutionSet;
+            return;
+        }
+        bool listed = false;
+        for (auto& line : owner->items) {
+            line.updateSubstitutions();
+            listed = listed || &line == this;
+        }
+        if (!listed) updateSubstitutions();  // a line still being made
+    } catch (...) {
+        item = former;  // a product whose material contains itself is not taken
+        throw;
+    }
+}
+
+void ItemComponent::updateSubstitutions() {
+    if (!item) return;
+    substitutionSet = rebuiltSet(*item, substitutionSet.get());
+}
+
+// Order parts.
+
+PartComponent::PartComponent()
+    : PartBatchScheme(cutting::makePartScheme(L"", L"", false, 1.0, 1.0), 1) {}
+
+PartComponent PartComponent::copy(const PartComponent& source) {
+    PartComponent part;
+    part.setWidth(source.getWidth());
+    part.setHeight(source.getHeight());
+    part.setLabel(source.getLabel());
+    part.setName(source.getName());
+    part.setRotable(source.getRotable());
+    part.quantity = source.quantity;
+    part.setMaterial(source.material);
+    part.leftEdge = source.leftEdge;
+    part.rightEdge = source.rightEdge;
+    part.topEdge = source.topEdge;
+    part.bottomEdge = source.bottomEdge;
+    return part;
+}
+
+void PartComponent::setMaterial(const std::shared_ptr<Material>& value) {
+    material = value;
+    makeRotableFor(*partScheme, value);
+}
+
+// The order.
+
+Order::Order() : substitutionSet(std::make_shared<SubstitutionSet>()) {}
+
+void Order::updateSubstitutions() {
+    auto set = std::make_shared<SubstitutionSet>();
+    for (const auto& line : items)
+        if (line.item) line.item->productionScheme.collectSubstitutions(*set, substitutionSet.get());
+    set->sortElements();
+    substitutionSet = set;
+    for (auto& line : items) line.substitutionSet = set;
+}
+
+void Order::setCommonSubstitutionSet(bool value) {
+    commonSubstitutionSet = value;
+    if (value) {
+        updateSubstitutions();
+        return;
+    }
+    for (auto& line : items) line.updateSubstitutions();
+}
+
+void Order::addPart(const std::shared_ptr<cutting::PartScheme>& partScheme,
+                    const std::shared_ptr<Material>& material,
+                    const std::shared_ptr<Material>& leftEdge,
+                    const std::shared_ptr<Material>& rightEdge,
+                    const std::shared_ptr<Material>& topEdge,
+                    const std::shared_ptr<Material>& bottomEdge, std::int32_t quantity) {
+    for (auto& part : parts) {
+        if (part.partScheme == partScheme && part.material == material &&
+            part.leftEdge == leftEdge && part.rightEdge == rightEdge && part.topEdge == topEdge &&
+            part.bottomEdge == bottomEdge) {
+            part.quantity += quantity;
+            return;
+        }
+    }
+    PartComponent part(partScheme, quantity);
+    part.material = material;
+    part.leftEdge = leftEdge;
+    part.rightEdge = rightEdge;
+    part.topEdge = topEdge;
+    part.bottomEdge = bottomEdge;
+    makeRotableFor(*partScheme, material);
+    parts.push_back(std::move(part));
+}
+
+void Order::addPartFromScheme(PartProductionScheme& scheme) {
+    const auto& source = scheme.part();
+    parts.emplace_back(cutting::makePartScheme(source->label, source->name, source->isRotable(),
+                                               source->getWidth(), source->getHeight()),
+                       1);
+}
+
+void Order::rebuildParts() {
+    // Expansion can meet a material that contains itself; the order then
+    // keeps its parts and tasks.
+    auto formerParts = std::move(parts);
+    auto formerTasks = std::move(tasks);
+    parts.clear();
+    tasks.clear();
+    try {
+        for (const auto& line : items)
+            if (line.item)
+                line.item->productionScheme.expand(*this, line.substitutionSet.get(), line.quantity);
+    } catch (...) {
+        parts = std::move(formerParts);
+        tasks = std::move(formerTasks);
+        throw;
+    }
+    // Until now merged parts share the catalogue's part schemes.
+    for (auto& part : parts) {
+        const auto& shared = *part.partScheme;
+        part.partScheme = cutting::makePartScheme(
+            shared.label, shared.name,
+            shared.isRotable() || (part.material && !part.material->texture), shared.getWidth(),
+            shared.getHeight());
+    }
+    std::stable_sort(parts.begin(), parts.end(), partOrderLess);
+}
+
+std::vector<std::shared_ptr<Material>> Order::collectMaterials() const {
+    std::vector<std::shared_ptr<Material>> materials;
+    std::unordered_set<const Material*> seen;
+    for (const auto& part : parts)
+        if (seen.insert(part.material.get()).second) materials.push_back(part.material);
+    std::stable_sort(materials.begin(), materials.end(),
+                     [](const std::shared_ptr<Material>& a, const std::shared_ptr<Material>& b) {
+                         if (!a || !b) return !a && b;
+                         return lessByCodeUnits(a->name, b->name);
+                     });
+    return materials;
+}
+
+void Order::rebuildTasks() {
+    OrderTaskMap former = std::move(tasks);
+    tasks.clear();
+    for (const auto& material : collectMaterials()) {
+        const auto kept = former.find(material);
+        if (kept != former.end()) {
+            tasks.emplace(material, kept->second);
+            continue;
+        }
+        auto task = std::make_shared<OrderTask>();
+        task->material = material;
+        tasks.emplace(material, std::move(task));
+    }
+    for (const auto& [material, task] : tasks) {
+        task->parts.clear();
+        partsOfMaterial(*task);
+    }
+}
+
+void Order::partsOfMaterial(OrderTask& task) const {
+    for (const auto& part : parts)
+        if (part.material == task.material)
+            task.parts.push_back(std::make_shared<cutting::PartBatchScheme>(part.partScheme, part.quantity));
+}
+
+}  // namespace qz::pvn

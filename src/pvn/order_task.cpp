@@ -1,0 +1,149 @@
+#include "pvn/order_task.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace qz::pvn {
+namespace {
+
+using cutting::PartBatchScheme;
+
+// Sums quantities per sheet scheme object, in the order the schemes are first met.
+class SheetCounter {
+public:
+    void add(const std::shared_ptr<cutting::SheetScheme>& scheme, std::int32_t quantity) {
+        const auto [entry, added] = index_.emplace(scheme.get(), batches_.size());
+        if (added)
+            batches_.push_back(std::make_shared<cutting::SheetBatchScheme>(scheme, quantity));
+        else
+            batches_[entry->second]->quantity += quantity;
+    }
+    SheetBatches take() { return std::move(batches_); }
+
+private:
+    std::unordered_map<const cutting::SheetScheme*, std::size_t> index_;
+    SheetBatches batches_;
+};
+
+// a / b, or 0 where b is 0 (no batch, or sheets of no area).
+double ratio(double a, double b) { return b != 0 ? a / b : 0; }
+
+}  // namespace
+
+std::vector<PartBatchScheme> OrderTask::partsBalance(bool includeZero) const {
+    std::unordered_map<const cutting::PartScheme*, std::int32_t> counts;
+    for (const auto& part : parts) counts[part->partScheme.get()] += part->quantity;
+    std::vector<std::pair<std::shared_ptr<cutting::PartScheme>, std::int32_t>> placed;
+    for (const auto& batch : patterns) {
+        for (const auto& entry : batch.pattern->partBatches()) {
+            counts[entry->partScheme.get()] -= entry->quantity * batch.quantity;
+            placed.emplace_back(entry->partScheme, 0);
+        }
+    }
+
+    std::vector<PartBatchScheme> balance;
+    std::unordered_set<const cutting::PartScheme*> listed;
+    for (const auto& part : parts) {
+        const auto* scheme = part->partScheme.get();
+        if (!listed.insert(scheme).second) continue;
+        const std::int32_t count = counts[scheme];
+        if (count != 0 || includeZero) balance.emplace_back(part->partScheme, count);
+    }
+    // Schemes the patterns place although the task does not ask for them.
+    for (const auto& [scheme, unused] : placed)
+        if (listed.insert(scheme.get()).second) balance.emplace_back(scheme, counts[scheme.get()]);
+    return balance;
+}
+
+std::shared_ptr<cutting::Task> OrderTask::makeCuttingTask() const {
+    auto task = std::make_shared<cutting::Task>();
+    for (const auto& entry : partsBalance(true))
+        if (entry.quantity > 0)
+            task->parts.push_back(std::make_shared<PartBatchScheme>(entry.partScheme, entry.quantity));
+    return task;
+}
+
+SheetBatches OrderTask::usedSheets() const {
+    SheetCounter counter;
+    for (const auto& batch : patterns) counter.add(batch.pattern->sheetScheme, batch.quantity);
+    return counter.take();
+}
+
+std::int32_t OrderTask::totalPatternsQuantity() const {
+    return static_cast<std::int32_t>(patterns.size());
+}
+
+std::int32_t OrderTask::totalSheetQuantity() const {
+    std::int32_t total = 0;
+    for (const auto& batch : patterns) total += batch.quantity;
+    return total;
+}
+
+double OrderTask::totalPatternsArea() const {
+    double total = 0;
+    for (const auto& batch : patterns) total += batch.pattern->area() * batch.quantity;
+    return total;
+}
+
+double OrderTask::totalTrimCutArea() const {
+    double total = 0;
+    for (const auto& batch : patterns) {
+        const auto& pattern = *batch.pattern;
+        total += batch.quantity *
+                 ((pattern.area() - pattern.trimmedSheet()->area()) + pattern.cutArea());
+    }
+    return total;
+}
+
+double OrderTask::totalPartsArea() const { return partsArea(); }
+
+double OrderTask::totalPatternPartsArea() const {
+    double total = 0;
+    for (const auto& batch : patterns) total += batch.pattern->rootNode->partsArea() * batch.quantity;
+    return total;
+}
+
+double OrderTask::totalOffcutsArea() const {
+    double total = 0;
+    for (const auto& batch : patterns) total += batch.pattern->rootNode->leavesArea() * batch.quantity;
+    return total;
+}
+
+double OrderTask::totalQuality() const {
+    if (patterns.empty()) return 0;
+    return ratio(totalPatternPartsArea(), totalPatternsArea());
+}
+
+double OrderTask::totalFreeQuality() const {
+    if (patterns.empty()) return 0;
+    return 1 - ratio(totalOffcutsArea(), totalPatternsArea());
+}
+
+double OrderTask::totalTrueQuality() const {
+    if (patterns.size() < 2) return 0;
+    const auto& last = patterns.back();
+    return ratio(totalPatternPartsArea() - last.quantity * last.pattern->rootNode->partsArea(),
+                 totalPatternsArea() - last.quantity * last.pattern->area());
+}
+
+double OrderTask::totalTrueFreeQuality() const {
+    if (patterns.size() < 2) return 0;
+    const auto& last = patterns.back();
+    return 1 - ratio(totalOffcutsArea() - last.quantity * last.pattern->rootNode->leavesArea(),
+                     totalPatternsArea() - last.quantity * last.pattern->area());
+}
+
+double OrderTask::totalCutLength() const {
+    double total = 0;
+    for (const auto& batch : patterns) total += batch.pattern->cutLength() * batch.quantity;
+    return total;
+}
+
+SheetBatches Order::usedSheets() const {
+    SheetCounter counter;
+    for (const auto& [material, task] : tasks)
+        for (const auto& used : task->usedSheets()) counter.add(used->sheetScheme, used->quantity);
+    return counter.take();
+}
+
+}  // namespace qz::pvn

@@ -1,0 +1,230 @@
+#include "fixtures.h"
+
+namespace qz::pvn::testing {
+namespace {
+
+class ExpansionTest : public ModelTest {
+protected:
+    // Binds the board substitution in the order's common set.
+    void bind(const std::shared_ptr<Substitution>& s, const std::shared_ptr<Material>& m) {
+        current->substitutionSet->assign(s, m);
+    }
+
+    std::shared_ptr<Substitution> body = substitution(L"Корпус");
+    std::shared_ptr<Material> oak = material(L"Дуб");
+    std::shared_ptr<Order> current = order();
+};
+
+TEST_F(ExpansionTest, Quantities) {
+    struct Case {
+        const char* name;
+        std::int32_t lineQuantity;       // products in the order line
+        double semiFinishedQuantity;     // 0: the part line is the product's own
+        std::int32_t partQuantity;       // per product or per semi-finished piece
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"3 products of 2 parts", 3, 0, 2, 6},
+        {"2.5 semi-finished pieces count as 2", 1, 2.5, 1, 2},
+        {"2.9999999999995 pieces count as 3", 1, 2.9999999999995, 1, 3},
+        {"2 products of 1.5 pieces of 2 parts", 2, 1.5, 2, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = catalogPart(L"Д-1", nullptr);
+        auto product = item(L"Изделие");
+        if (c.semiFinishedQuantity == 0) {
+            product->productionScheme.parts.push_back(partLine(part, c.partQuantity));
+        } else {
+            auto drawer = material(L"Ящик в сборе", true, Material::hardwareClass);
+            drawer->productionScheme.parts.push_back(partLine(part, c.partQuantity));
+            product->productionScheme.materials.push_back(materialLine(drawer, c.semiFinishedQuantity));
+        }
+        auto o = order();
+        addLine(o, product, c.lineQuantity);
+        o->rebuildParts();
+        ASSERT_EQ(o->parts.size(), 1u);
+        EXPECT_EQ(o->parts[0].quantity, c.expected);
+    }
+}
+
+TEST_F(ExpansionTest, PartsMergeByIdentity) {
+    const auto side = catalogPart(L"Б-1", body);
+    auto wardrobe = item(L"Шкаф");
+    wardrobe->productionScheme.parts.push_back(partLine(side, 2));
+    wardrobe->productionScheme.parts.push_back(partLine(side, 1));  // the same part twice
+    auto cupboard = item(L"Тумба");
+    cupboard->productionScheme.parts.push_back(partLine(side, 4));
+    // A part of equal values but another catalogue record stays apart.
+    cupboard->productionScheme.parts.push_back(partLine(catalogPart(L"Б-1", body), 1));
+    addLine(current, wardrobe, 1);
+    addLine(current, cupboard, 1);
+
+    // Both lines bound to one material: one part for the shared catalogue part.
+    bind(body, oak);
+    current->rebuildParts();
+    ASSERT_EQ(current->parts.size(), 2u);
+    EXPECT_EQ(current->parts[0].quantity, 7);  // equal in every key: the order of expansion
+    EXPECT_EQ(current->parts[1].quantity, 1);
+
+    // The lines bound to different materials: the shared part splits.
+    current->setCommonSubstitutionSet(false);
+    current->items[1].substitutionSet->assign(body, material(L"Ясень"));
+    current->rebuildParts();
+    ASSERT_EQ(current->parts.size(), 3u);
+    EXPECT_EQ(current->parts[0].material, oak);
+    EXPECT_EQ(current->parts[0].quantity, 3);
+    EXPECT_EQ(current->parts[1].material->name, L"Ясень");
+    EXPECT_EQ(current->parts[1].quantity, 4);
+    EXPECT_EQ(current->parts[2].material->name, L"Ясень");
+    EXPECT_EQ(current->parts[2].quantity, 1);
+
+    // Every part gets a scheme of its own, shared with no catalogue record.
+    EXPECT_NE(current->parts[1].partScheme, current->parts[2].partScheme);
+    for (const auto& part : current->parts) {
+        EXPECT_NE(part.partScheme, side->part());
+        EXPECT_EQ(part.partScheme->thisWP.lock(), part.partScheme);
+    }
+    current->parts[0].setWidth(0.9);
+    EXPECT_DOUBLE_EQ(side->part()->getWidth(), 0.6);
+
+    // addPart merges only what is the same in every pointer.
+    const auto scheme = current->parts[0].partScheme;
+    current->addPart(scheme, oak, nullptr, nullptr, nullptr, nullptr, 2);
+    EXPECT_EQ(current->parts[0].quantity, 5);
+    current->addPart(scheme, oak, oak, nullptr, nullptr, nullptr, 1);
+    EXPECT_EQ(current->parts.size(), 4u);
+}
+
+TEST_F(ExpansionTest, RotationFollowsTheBoard) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Material> board;
+        bool catalogueRotable;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"board without texture", material(L"МДФ", false), false, true},
+        {"textured board keeps the catalogue's flag", material(L"Дуб", true), false, false},
+        {"textured board, rotable in the catalogue", material(L"Дуб", true), true, true},
+        {"no board keeps the catalogue's flag", nullptr, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto o = order();
+        auto product = item(L"Изделие");
+        product->productionScheme.parts.push_back(
+            partLine(catalogPart(L"Д-1", body, 0.6, 0.4, c.catalogueRotable), 1));
+        addLine(o, product);
+        o->substitutionSet->assign(body, c.board);
+        o->rebuildParts();
+        ASSERT_EQ(o->parts.size(), 1u);
+        EXPECT_EQ(o->parts[0].getRotable(), c.expected);
+    }
+
+    PartComponent typed;
+    typed.setMaterial(material(L"МДФ", false));
+    EXPECT_TRUE(typed.getRotable());
+    typed.setMaterial(material(L"Дуб", true));  // a board never clears the flag
+    EXPECT_TRUE(typed.getRotable());
+}
+
+TEST_F(ExpansionTest, PartOrderAfterARebuild) {
+    const auto edge = substitution(L"Кромка", Material::edgingClass);
+    const auto pine = material(L"Сосна");
+    const auto glass = substitution(L"Стекло");
+    struct Line {
+        const wchar_t* label;
+        const wchar_t* name;
+        std::shared_ptr<Substitution> board;
+    };
+    const Line lines[] = {{L"Б-2", L"Боковина", body}, {L"Б-1", L"Полка", glass},
+                          {L"А-9", L"Дно", body},      {L"Б-1", L"Крыша", body},
+                          {L"В-1", L"Дверь", substitution(L"Нет")}};
+    auto product = item(L"Шкаф");
+    for (const auto& line : lines) {
+        auto part = catalogPart(line.label, line.board);
+        part->part()->name = line.name;
+        part->topEdge = edge;
+        product->productionScheme.parts.push_back(partLine(part, 1));
+    }
+    addLine(current, product);
+    bind(body, pine);
+    bind(glass, oak);
+    current->rebuildParts();
+
+    std::vector<std::wstring> order;
+    for (const auto& part : current->parts)
+        order.push_back((part.material ? part.material->name : L"-") + L" " + part.getLabel() + L" " +
+                        part.getName());
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"- В-1 Дверь", L"Дуб Б-1 Полка", L"Сосна А-9 Дно",
+                                                L"Сосна Б-1 Крыша", L"Сосна Б-2 Боковина"}));
+
+    // Parts added afterwards stay at the end.
+    auto loose = catalogPart(L"А-1", body, 0.3, 0.2, true);
+    current->addPartFromScheme(*loose);
+    const auto& added = current->parts.back();
+    EXPECT_EQ(added.getLabel(), L"А-1");
+    EXPECT_EQ(added.quantity, 1);
+    EXPECT_TRUE(added.getRotable());
+    EXPECT_FALSE(added.material);
+    EXPECT_NE(added.partScheme, loose->part());
+}
+
+TEST_F(ExpansionTest, WhatContributesNothing) {
+    auto product = item(L"Шкаф");
+    product->productionScheme.parts.push_back(partLine(catalogPart(L"Б-1", body), 1));
+    // Hardware without a scheme adds no parts.
+    product->productionScheme.materials.push_back(materialLine(material(L"Петля"), 4));
+    addLine(current, product);
+    current->items.emplace_back(current);  // a line without item
+    current->rebuildTasks();
+    EXPECT_EQ(current->tasks.size(), 0u);
+    current->parts.emplace_back();
+    current->rebuildTasks();
+    EXPECT_EQ(current->tasks.size(), 1u);
+
+    current->rebuildParts();
+    ASSERT_EQ(current->parts.size(), 1u);
+    EXPECT_FALSE(current->parts[0].material);  // unbound: no board
+    EXPECT_TRUE(current->tasks.empty());        // the rebuild drops the tasks
+    EXPECT_EQ(current->substitutionSet->substitutions.size(), 1u);
+}
+
+TEST_F(ExpansionTest, CollectedMaterials) {
+    const auto pine = material(L"Сосна");
+    current->parts.emplace_back().setMaterial(pine);
+    current->parts.emplace_back();
+    current->parts.emplace_back().setMaterial(oak);
+    current->parts.emplace_back().setMaterial(pine);
+    const auto materials = current->collectMaterials();
+    ASSERT_EQ(materials.size(), 3u);
+    EXPECT_EQ(materials[0], nullptr);
+    EXPECT_EQ(materials[1], oak);
+    EXPECT_EQ(materials[2], pine);
+}
+
+TEST_F(ExpansionTest, CopiedPartHasASchemeOfItsOwn) {
+    PartComponent source;
+    source.setLabel(L"Б-1");
+    source.setName(L"Боковина");
+    source.setWidth(0.7);
+    source.setHeight(0.3);
+    source.quantity = 4;
+    source.leftEdge = material(L"Кромка");
+    source.material = material(L"МДФ", false);  // set directly: the scheme stays fixed
+    const PartComponent copy = PartComponent::copy(source);
+    EXPECT_NE(copy.partScheme, source.partScheme);
+    EXPECT_EQ(copy.getLabel(), L"Б-1");
+    EXPECT_EQ(copy.getName(), L"Боковина");
+    EXPECT_DOUBLE_EQ(copy.getWidth(), 0.7);
+    EXPECT_DOUBLE_EQ(copy.getHeight(), 0.3);
+    EXPECT_EQ(copy.quantity, 4);
+    EXPECT_EQ(copy.leftEdge, source.leftEdge);
+    EXPECT_EQ(copy.getMaterial(), source.material);
+    EXPECT_TRUE(copy.getRotable());  // its board has no texture
+    EXPECT_FALSE(source.getRotable());
+}
+
+}  // namespace
+}  // namespace qz::pvn::testing
