@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "cutting/cut_type.h"
 #include "cutting/optimizer_settings.h"

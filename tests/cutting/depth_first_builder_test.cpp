@@ -159,6 +159,12 @@ TEST(DepthFirstBuilderTest, CutTypesBeyondTheMachinesLevelAreNotTried) {
     }
 }
 
+// No node of a returned tree refers to the builder that made it.
+bool allPlainNodes(const PatternNode& node) {
+    if (dynamic_cast<const PatternBuilderNode*>(&node)) return false;
+    return node.isLeaf() || (allPlainNodes(*node.lbNode) && allPlainNodes(*node.rtNode));
+}
+
 struct Totals {
     double placed = 0;
     double free = 0;
@@ -218,6 +224,7 @@ TEST(DepthFirstBuilderTest, RefillKeepsTheCutsAndFillsFreeLeaves) {
     OptimizerState state(1);
     auto sheetFormat = plainFormat(2, 1);
     auto first = buildPatternDfs(sheetFormat, makeTask({{0.9, 0.9, false, 1}}), monitor);
+    EXPECT_TRUE(allPlainNodes(*first->rootNode));
     const std::string before = describeTree(*first->rootNode);
     const auto firstRoot = first->rootNode;
     const double firstArea = first->partsArea();
@@ -241,6 +248,7 @@ TEST(DepthFirstBuilderTest, RefillKeepsTheCutsAndFillsFreeLeaves) {
     EXPECT_GT(refilled->partsArea(), firstArea + 0.12 - 1e-9);
     EXPECT_EQ(refilled->rootNode->operation, firstRoot->operation);  // the first cut stays
     EXPECT_TRUE(patternTreeFaults(*refilled).empty());
+    EXPECT_TRUE(allPlainNodes(*refilled->rootNode));
     auto asked = copyTask(*demand);
     asked->parts.push_back(std::make_shared<PartBatchScheme>(firstRoot->operation->part->partScheme, 1));
     EXPECT_TRUE(demandFaults(*refilled, *asked).empty());

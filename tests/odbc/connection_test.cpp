@@ -2,7 +2,7 @@
 
 #include <sqlext.h>
 
-#include "backend.h"
+#include "support/odbc_backend.h"
 #include "odbc/odbc_error.h"
 #include "odbc/statement.h"
 #include "tools/text.h"

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "backend.h"
+#include "support/odbc_backend.h"
 #include "odbc/odbc_error.h"
 #include "tools/errors.h"
 

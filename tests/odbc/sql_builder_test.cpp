@@ -1,7 +1,7 @@
 // The SQL texts of a recordset, golden strings per backend type names.
 #include <climits>
 
-#include "backend.h"
+#include "support/odbc_backend.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
 

@@ -1,6 +1,6 @@
 #include "odbc/statement.h"
 
-#include "backend.h"
+#include "support/odbc_backend.h"
 #include "odbc/odbc_error.h"
 #include "tools/text.h"
 

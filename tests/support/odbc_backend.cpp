@@ -1,8 +1,9 @@
-#include "backend.h"
+#include "support/odbc_backend.h"
 
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -22,7 +23,7 @@ std::string environment(const char* name) {
 class LogFolder {
 public:
     LogFolder() {
-        path_ = fs::temp_directory_path() / ("qz_odbc_" + std::to_string(::getpid()));
+        path_ = fs::temp_directory_path() / ("qz_odbc_" + std::string(program_invocation_short_name) + "_" + std::to_string(::getpid()));
         fs::create_directories(path_);
         fs::current_path(path_);
         tools::Logger::instance();

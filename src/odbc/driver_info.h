@@ -1,0 +1,24 @@
+#pragma once
+// What the driver tells beyond statements and recordsets: the database
+// product, the commit mode, the rows a statement touched and the tables
+// that exist. Catalogue calls run no statement of their own, so they are
+// safe inside an open transaction.
+#include <sql.h>
+
+#include <string>
+#include <vector>
+
+namespace qz::odbc {
+
+class Connection;
+class Statement;
+
+// SQLGetInfo(SQL_DBMS_NAME): "SQLite", "PostgreSQL", ...
+std::wstring getDbmsName(const Connection& connection);
+bool isAutoCommit(const Connection& connection);
+// The rows that the last INSERT, UPDATE or DELETE of the statement touched.
+SQLLEN getRowCount(const Statement& statement);
+// The names of the tables the connection sees, as the database spells them.
+std::vector<std::wstring> getTableNames(Connection& connection);
+
+}  // namespace qz::odbc

@@ -1,0 +1,62 @@
+#include "odbc_persistence/dialect.h"
+
+#include "odbc/driver_info.h"
+#include "odbc/recordset.h"
+#include "tools/text.h"
+
+namespace qz::odbc_persistence {
+namespace {
+
+// The schema name of the attached key database.
+const wchar_t* const keySchema = L"tavrinKeys";
+
+// The files of the databases that a SQLite connection has open, by schema name.
+std::map<std::wstring, std::wstring> attachedFiles(odbc::Connection& connection) {
+    odbc::Recordset list(L"", connection);
+    list.executeQuery(L"PRAGMA database_list");
+    std::map<std::wstring, std::wstring> files;
+    while (list.fetch())
+        files[tools::toUpper(list.getColumnByName(L"name")->holder->getAsString())] =
+            list.getColumnByName(L"file")->holder->getAsString();
+    list.closeCursor();
+    return files;
+}
+
+}  // namespace
+
+Dialect Dialect::of(const odbc::Connection& connection) {
+    const std::wstring product = tools::toUpper(odbc::getDbmsName(connection));
+    return Dialect(product.rfind(L"SQLITE", 0) == 0 ? Kind::sqlite : Kind::other);
+}
+
+std::wstring Dialect::prepareKeyTable(odbc::Connection& keyConnection,
+                                      const std::wstring& tableName) const {
+    if (kind_ != Kind::sqlite) return tableName;
+    const auto files = attachedFiles(keyConnection);
+    const std::wstring qualified = std::wstring(keySchema) + L"." + tableName;
+    if (files.count(tools::toUpper(keySchema))) return qualified;
+    const auto main = files.find(L"MAIN");
+    // A database in memory has no second writer to wait for.
+    if (main == files.end() || main->second.empty()) return tableName;
+
+    // SQLite refuses to attach inside a transaction.
+    const bool manual = !odbc::isAutoCommit(keyConnection);
+    if (manual) keyConnection.setAutoCommit(true);
+    try {
+        odbc::Statement attach(keyConnection);
+        auto file = std::make_shared<odbc::StringDataHolder>(
+            L"file",
+            domains::StringDomain{0, static_cast<std::uint32_t>(main->second.size() + 16)});
+        file->setValue(main->second + L".keys");
+        attach.addParameter(file);
+        attach.setText(L"ATTACH DATABASE ?file? AS " + std::wstring(keySchema));
+        attach.execute(true);
+    } catch (...) {
+        if (manual) keyConnection.setAutoCommit(false);
+        throw;
+    }
+    if (manual) keyConnection.setAutoCommit(false);
+    return qualified;
+}
+
+}  // namespace qz::odbc_persistence

@@ -1,0 +1,38 @@
+#pragma once
+// Where the two supported databases must be spoken to differently. The
+// product is asked once from the driver; everything else stays portable SQL.
+#include <string>
+
+#include "odbc/connection.h"
+
+namespace qz::odbc_persistence {
+
+class Dialect {
+public:
+    enum class Kind { sqlite, other };
+
+    explicit Dialect(Kind kind) : kind_(kind) {}
+    // From the driver's product name: SQLite, or any other (PostgreSQL).
+    static Dialect of(const odbc::Connection& connection);
+
+    Kind getKind() const { return kind_; }
+
+    // SQLite cannot add a foreign key to an existing table: there the keys are
+    // part of CREATE TABLE; elsewhere every table is created first and the
+    // keys are added afterwards.
+    bool foreignKeysInCreateTable() const { return kind_ == Kind::sqlite; }
+
+    // The name under which the key connection keeps the key table. SQLite lets
+    // one writer at a time into a database file, and the data connection holds
+    // its write lock until it commits a save; the keys that save needs would
+    // wait for it for ever. On SQLite the key table therefore lives in a
+    // database file of its own beside the data file ("<data file>.keys"),
+    // attached to the key connection. Elsewhere it is the table itself.
+    std::wstring prepareKeyTable(odbc::Connection& keyConnection,
+                                 const std::wstring& tableName) const;
+
+private:
+    Kind kind_;
+};
+
+}  // namespace qz::odbc_persistence

@@ -1,0 +1,102 @@
+#include "odbc_persistence/id_generator.h"
+
+#include <climits>
+
+#include "odbc/driver_info.h"
+#include "odbc/odbc_error.h"
+#include "odbc/transaction.h"
+#include "odbc_persistence/dialect.h"
+#include "tools/errors.h"
+#include "tools/logger.h"
+#include "tools/translation.h"
+
+namespace qz::odbc_persistence {
+namespace {
+
+// Attempts when other processes keep inserting the same new name first.
+constexpr int reserveAttempts = 3;
+
+void logLine(const std::wstring& text) { tools::Logger::instance().log(tools::translate(text)); }
+
+}  // namespace
+
+ODBCIdGenerator::ODBCIdGenerator(odbc::Connection& connection, const std::wstring& tableName)
+    : connection(connection),
+      nameHolder(
+          std::make_shared<odbc::StringDataHolder>(L"name", domains::StringDomain{0, nameWidth})),
+      idHolder(std::make_shared<odbc::LongDataHolder>(
+          L"id", domains::IntegerDomain(L"id", INT32_MIN, INT32_MAX))),
+      stepHolder(std::make_shared<odbc::LongDataHolder>(
+          L"step", domains::IntegerDomain(L"step", INT32_MIN, INT32_MAX))) {
+    const std::wstring table = Dialect::of(connection).prepareKeyTable(connection, tableName);
+    keyTable = std::make_unique<odbc::Recordset>(table, connection);
+    keyTable->addColumn(std::make_shared<odbc::Column>(nameHolder, false, true));
+    keyTable->addColumn(std::make_shared<odbc::Column>(idHolder, false, false));
+
+    // Raising the stored value in place is what makes a reservation safe
+    // between processes: the database serialises the updates of one row.
+    raiseStatement = std::make_unique<odbc::Statement>(connection);
+    raiseStatement->addParameter(nameHolder);
+    raiseStatement->addParameter(stepHolder);
+    raiseStatement->setText(L"UPDATE " + table + L" SET id = id + ?step? WHERE name = ?name?");
+
+    logLine(L"Создается таблица первичных ключей...");
+    try {
+        keyTable->create(0);
+        connection.commit();
+        logLine(L"Создание таблицы первичных ключей завершено");
+    } catch (const odbc::odbc_error& e) {
+        try {
+            connection.rollback();
+        } catch (...) {
+            tools::logSwallowed(L"ODBCIdGenerator", std::current_exception());
+        }
+        // One log line, though drivers break their messages into several.
+        std::wstring line = tools::toWide(e.what()) + L", " + e.getDiagnostics();
+        for (wchar_t& c : line)
+            if (c == L'\n' || c == L'\r') c = L' ';
+        tools::Logger::instance().log(line);
+        logLine(L"Создание таблицы первичных ключей прервано");
+    }
+}
+
+ODBCIdGenerator::~ODBCIdGenerator() = default;
+
+std::int32_t ODBCIdGenerator::nextId(const std::wstring& name) {
+    auto& block = blocks[name];
+    if (block.first == block.second) block = reserveBlock(name);
+    return block.first++;
+}
+
+std::pair<std::int32_t, std::int32_t> ODBCIdGenerator::reserveBlock(const std::wstring& name) {
+    for (int attempt = 1;; ++attempt) {
+        odbc::Transaction transaction(connection);
+        keyTable->clearValues();
+        nameHolder->setValue(name);
+        stepHolder->setValue(blockSize);
+        raiseStatement->execute(false);
+        if (odbc::getRowCount(*raiseStatement) > 0) {
+            // The row stays locked by the raise until the commit, so what is
+            // read back is this reservation's own value.
+            keyTable->select(1);
+            QZ_ASSERT(keyTable->fetch());
+            const std::int32_t limit = idHolder->getValue();
+            keyTable->closeCursor();
+            transaction.commit();
+            return {limit - blockSize, limit};
+        }
+        idHolder->setValue(1 + blockSize);
+        try {
+            keyTable->insert();
+            transaction.commit();
+            return {1, 1 + blockSize};
+        } catch (const odbc::odbc_error&) {
+            // Another process may have inserted the name first: its row can
+            // now be raised. The failed statement ends the transaction.
+            transaction.rollback();
+            if (attempt >= reserveAttempts) throw;
+        }
+    }
+}
+
+}  // namespace qz::odbc_persistence

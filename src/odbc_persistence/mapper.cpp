@@ -1,0 +1,129 @@
+#include "odbc_persistence/mapper.h"
+
+#include <climits>
+
+#include "odbc_persistence/fields_builder.h"
+#include "tools/errors.h"
+
+namespace qz::odbc_persistence {
+namespace {
+
+constexpr int defaultStringWidth = 127;
+
+std::shared_ptr<odbc::Column> keyColumn(const std::wstring& name, bool primaryKey,
+                                        const std::wstring& referencedTable = std::wstring()) {
+    return std::make_shared<odbc::Column>(
+        std::make_shared<odbc::LongDataHolder>(name,
+                                               domains::IntegerDomain(name, INT32_MIN, INT32_MAX)),
+        false, primaryKey, referencedTable);
+}
+
+std::wstring lastFieldName(const MappingPath& path) {
+    return path.getFields().empty() ? std::wstring() : path.getFields().back()->getName();
+}
+
+}  // namespace
+
+Mapper& Mapper::instance() {
+    static Mapper mapper;
+    return mapper;
+}
+
+std::wstring Mapper::settingKey(const MappingPath& path, int number) {
+    return path.getKey() + L"." + std::to_wstring(number);
+}
+
+void Mapper::setName(const MappingPath& path, const std::wstring& name) {
+    nameOverrides[settingKey(path, tableNameKind)] = name;
+}
+
+std::wstring Mapper::getName(const MappingPath& path, int kind) const {
+    const auto found = nameOverrides.find(settingKey(path, kind));
+    if (found != nameOverrides.end()) return found->second;
+    switch (kind) {
+        case tableNameKind:
+            return path.getClass().getName();
+        case elementTableNameKind:
+            // Always the root's own short name, never its table's override.
+            return lastFieldName(path) + L"Of" + path.getClass().getName();
+        case columnNameKind:
+            return lastFieldName(path);
+        default:
+            QZ_ASSERT(false);
+            return std::wstring();
+    }
+}
+
+void Mapper::setFlag(const MappingPath& path, int flag) {
+    pathFlags[settingKey(path, flag)] = true;
+}
+
+bool Mapper::getFlag(const MappingPath& path, int flag) const {
+    const auto found = pathFlags.find(settingKey(path, flag));
+    if (found != pathFlags.end()) return found->second;
+    QZ_ASSERT(flag == unboundReferenceFlag || flag == independentClassFlag ||
+              flag == sharedClassFlag);
+    return false;
+}
+
+int Mapper::getStringWidth(const MappingPath& path) const {
+    const auto found = stringWidths.find(settingKey(path, 0));
+    return found != stringWidths.end() ? found->second : defaultStringWidth;
+}
+
+std::shared_ptr<odbc::Recordset> Mapper::buildTable(odbc::Connection& connection,
+                                                    const meta::IClass& descriptor) const {
+    const MappingPath path(descriptor);
+    auto recordset = std::make_shared<odbc::Recordset>(getName(path, tableNameKind), connection);
+    recordset->addColumn(keyColumn(L"id", true));
+    addFieldColumns(*recordset, path);
+    return recordset;
+}
+
+std::shared_ptr<odbc::Recordset> Mapper::buildElementTable(odbc::Connection& connection,
+                                                           const meta::IContainerClass& descriptor,
+                                                           const MappingPath& path) const {
+    // The rows of such a collection would belong to rows of another element
+    // table, which no owner key of a class can name.
+    if (passesElement(path) || !dynamic_cast<const meta::IAggregateClass*>(&path.getClass()))
+        QZ_THROW(std::logic_error, L"Коллекция в элементе коллекции не поддерживается: [%1%]",
+                 path.getKey());
+    auto recordset =
+        std::make_shared<odbc::Recordset>(getName(path, elementTableNameKind), connection);
+    recordset->addColumn(keyColumn(L"id", true));
+    recordset->addColumn(
+        keyColumn(L"ownerId", false, getName(MappingPath(path.getClass()), tableNameKind)));
+    const ElementField element(descriptor.getElementClass());
+    MappingPath elementPath = path;
+    elementPath.append(element);
+    addFieldColumns(*recordset, elementPath);
+    return recordset;
+}
+
+tools::Pooled<odbc::Recordset> Mapper::borrowRecordset(const meta::IClass& descriptor,
+                                                       odbc::Connection& connection) {
+    auto& stack = recordsetPool[MappingPath(descriptor).getKey()];
+    if (stack.empty()) stack.push_back(buildTable(connection, descriptor));
+    auto recordset = std::move(stack.back());
+    stack.pop_back();
+    return tools::Pooled<odbc::Recordset>(std::move(recordset), stack);
+}
+
+tools::Pooled<odbc::Recordset> Mapper::borrowElementRecordset(
+    const MappingPath& path, odbc::Connection& connection,
+    const meta::IContainerClass& descriptor) {
+    auto& stack = recordsetPool[path.getKey()];
+    if (stack.empty()) stack.push_back(buildElementTable(connection, descriptor, path));
+    auto recordset = std::move(stack.back());
+    stack.pop_back();
+    return tools::Pooled<odbc::Recordset>(std::move(recordset), stack);
+}
+
+void Mapper::clearRecordsetPool() { recordsetPool.clear(); }
+
+void addFieldColumns(odbc::Recordset& recordset, const MappingPath& path) {
+    FieldsBuilder builder(recordset, path);
+    path.getEndClass().accept(builder, nullptr);
+}
+
+}  // namespace qz::odbc_persistence

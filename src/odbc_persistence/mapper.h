@@ -1,0 +1,78 @@
+#pragma once
+// The mapping of described classes to tables: the few settings that the rules
+// leave open (table-name overrides, string widths, per-path flags) and the
+// pool of recordsets that the database serializers share.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "meta/container_class.h"
+#include "odbc/recordset.h"
+#include "odbc_persistence/mapping_path.h"
+#include "odbc_persistence/pooled.h"
+
+namespace qz::odbc_persistence {
+
+// What a name of the mapping names.
+enum NameKind : int {
+    tableNameKind = 0,         // the table of a class (class path)
+    elementTableNameKind = 1,  // the element table of a collection (collection path)
+    columnNameKind = 2,        // the column of a field (field path)
+};
+
+// Per-path switches; a path without a flag has it off.
+enum PathFlag : int {
+    // On a reference field: no foreign key, and a "<field>Class" column beside it.
+    unboundReferenceFlag = 0,
+    // On a class: written and deleted only as the root of an operation.
+    independentClassFlag = 1,
+    // On a class: written through owners, never deleted through them.
+    sharedClassFlag = 2,
+};
+
+class Mapper {
+public:
+    static Mapper& instance();
+    Mapper(const Mapper&) = delete;
+    Mapper& operator=(const Mapper&) = delete;
+
+    // The table name of a class (kind 0 only).
+    void setName(const MappingPath& path, const std::wstring& name);
+    std::wstring getName(const MappingPath& path, int kind) const;
+    void setFlag(const MappingPath& path, int flag);
+    bool getFlag(const MappingPath& path, int flag) const;
+    int getStringWidth(const MappingPath& path) const;
+
+    // New recordsets with the columns of the rules; nothing is executed.
+    std::shared_ptr<odbc::Recordset> buildTable(odbc::Connection& connection,
+                                                const meta::IClass& descriptor) const;
+    std::shared_ptr<odbc::Recordset> buildElementTable(odbc::Connection& connection,
+                                                       const meta::IContainerClass& descriptor,
+                                                       const MappingPath& path) const;
+
+    // A recordset of the table from the pool, built on connection when the
+    // pool has none idle. Every pooled recordset stays on the connection it
+    // was built on.
+    tools::Pooled<odbc::Recordset> borrowRecordset(const meta::IClass& descriptor,
+                                                   odbc::Connection& connection);
+    tools::Pooled<odbc::Recordset> borrowElementRecordset(const MappingPath& path,
+                                                          odbc::Connection& connection,
+                                                          const meta::IContainerClass& descriptor);
+    // Before the connections close; no borrowing may be alive.
+    void clearRecordsetPool();
+
+private:
+    Mapper() = default;
+    static std::wstring settingKey(const MappingPath& path, int number);
+
+    std::map<std::wstring, std::wstring> nameOverrides;
+    std::map<std::wstring, int> stringWidths;
+    std::map<std::wstring, bool> pathFlags;
+    std::map<std::wstring, std::vector<std::shared_ptr<odbc::Recordset>>> recordsetPool;
+};
+
+// Adds the columns of the content at the path's end to the recordset.
+void addFieldColumns(odbc::Recordset& recordset, const MappingPath& path);
+
+}  // namespace qz::odbc_persistence
