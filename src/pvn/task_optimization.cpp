@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "cutting/optimizer.h"
+
 namespace qz::pvn {
 
 SheetBatches stockLeftFor(const OrderTask& task, const SheetBatches& freeStock) {
@@ -34,6 +36,14 @@ bool optimizeOrderTask(OrderTask& task, const SheetBatches& freeStock,
     auto batches = optimizer(unplaced, stock, monitor);
     task.patterns.insert(task.patterns.end(), batches.begin(), batches.end());
     return true;
+}
+
+bool optimizeOrderTask(OrderTask& task, const SheetBatches& freeStock, tools::ProcessMonitor& monitor) {
+    return optimizeOrderTask(task, freeStock, monitor,
+                             [](const std::shared_ptr<cutting::Task>& parts, const SheetBatches& sheets,
+                                tools::ProcessMonitor& progress) {
+                                 return cutting::optimizeCutting(parts, sheets, progress);
+                             });
 }
 
 }  // namespace qz::pvn

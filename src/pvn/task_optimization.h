@@ -28,5 +28,7 @@ SheetBatches stockLeftFor(const OrderTask& task, const SheetBatches& freeStock);
 // part is placed or no stock is left. The optimiser's errors reach the caller.
 bool optimizeOrderTask(OrderTask& task, const SheetBatches& freeStock,
                        tools::ProcessMonitor& monitor, const CuttingOptimizer& optimizer);
+// The same with the cutting subsystem's optimiser.
+bool optimizeOrderTask(OrderTask& task, const SheetBatches& freeStock, tools::ProcessMonitor& monitor);
 
 }  // namespace qz::pvn

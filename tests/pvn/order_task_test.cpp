@@ -256,5 +256,21 @@ TEST_F(OrderTaskTest, OptimisingATaskThroughTheOptimiser) {
     EXPECT_EQ(stand_in.calls, 1);
 }
 
+TEST_F(OrderTaskTest, OptimisingATaskWithTheCuttingOptimiser) {
+    OrderTask task;
+    task.parts.push_back(std::make_shared<cutting::PartBatchScheme>(a, 10));
+    task.parts.push_back(std::make_shared<cutting::PartBatchScheme>(b, 4));
+    tools::ProcessMonitor monitor;
+    const SheetBatches stock = {std::make_shared<cutting::SheetBatchScheme>(sheets, 20)};
+    ASSERT_TRUE(optimizeOrderTask(task, stock, monitor));
+    // Every part of the task now has its place, and nothing more.
+    std::map<std::wstring, std::int32_t> placed;
+    for (const auto& batch : task.patterns)
+        for (const auto& part : batch.pattern->partBatches())
+            placed[part->partScheme->getLabel()] += part->quantity * batch.quantity;
+    EXPECT_EQ(placed, (std::map<std::wstring, std::int32_t>{{L"A", 10}, {L"B", 4}}));
+    EXPECT_FALSE(optimizeOrderTask(task, stock, monitor));
+}
+
 }  // namespace
 }  // namespace qz::pvn::testing
