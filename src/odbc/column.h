@@ -24,6 +24,9 @@ struct Column {
     std::wstring referencedTable;
     int orderIndex = 0;  // place in ORDER BY; 0: not sorted
     bool descending = false;
+    // When not empty, selected in place of the plain column under the
+    // column's name; "%1%" stands for the qualified column name.
+    std::wstring selectExpression;
 };
 
 }  // namespace qz::odbc

@@ -54,8 +54,14 @@ std::wstring Recordset::getWhereText(int whereMode, const std::wstring& conditio
 
 std::wstring Recordset::getSelectListText() const {
     std::vector<std::wstring> items;
-    for (int i = 0; i < getColumnsNumber(); ++i)
-        items.push_back(L" " + tableName_ + L"." + nameOf(*getColumn(i)));
+    for (int i = 0; i < getColumnsNumber(); ++i) {
+        const Column& column = *getColumn(i);
+        const std::wstring qualified = tableName_ + L"." + nameOf(column);
+        items.push_back(column.selectExpression.empty()
+                            ? L" " + qualified
+                            : L" " + fill(column.selectExpression.c_str(), qualified) + L" AS " +
+                                  nameOf(column));
+    }
     return join(items, L",");
 }
 

@@ -22,6 +22,14 @@ public:
     // keys are added afterwards.
     bool foreignKeysInCreateTable() const { return kind_ == Kind::sqlite; }
 
+    // What a DOUBLE column is selected through ("%1%": the column), or empty
+    // for the column itself. The SQLite driver hands a double out rounded to
+    // 15 significant digits; quote() gives SQLite's exact text of the value,
+    // which the driver reads back without loss (and turns NULL into 'NULL').
+    std::wstring doubleSelectExpression() const {
+        return kind_ == Kind::sqlite ? L"NULLIF(quote(%1%), 'NULL')" : std::wstring();
+    }
+
     // The name under which the key connection keeps the key table. SQLite lets
     // one writer at a time into a database file, and the data connection holds
     // its write lock until it commits a save; the keys that save needs would

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "odbc_persistence/dialect.h"
 #include "odbc_persistence/fields_builder.h"
 #include "tools/errors.h"
 
@@ -16,6 +17,16 @@ std::shared_ptr<odbc::Column> keyColumn(const std::wstring& name, bool primaryKe
         std::make_shared<odbc::LongDataHolder>(name,
                                                domains::IntegerDomain(name, INT32_MIN, INT32_MAX)),
         false, primaryKey, referencedTable);
+}
+
+// Doubles are read back exactly on every database.
+void selectDoublesExactly(odbc::Recordset& recordset, odbc::Connection& connection) {
+    const std::wstring expression = Dialect::of(connection).doubleSelectExpression();
+    if (expression.empty()) return;
+    for (int i = 0; i < recordset.getColumnsNumber(); ++i) {
+        odbc::Column& column = *recordset.getColumn(i);
+        if (column.holder->getSqlType() == SQL_DOUBLE) column.selectExpression = expression;
+    }
 }
 
 std::wstring lastFieldName(const MappingPath& path) {
@@ -77,6 +88,7 @@ std::shared_ptr<odbc::Recordset> Mapper::buildTable(odbc::Connection& connection
     auto recordset = std::make_shared<odbc::Recordset>(getName(path, tableNameKind), connection);
     recordset->addColumn(keyColumn(L"id", true));
     addFieldColumns(*recordset, path);
+    selectDoublesExactly(*recordset, connection);
     return recordset;
 }
 
@@ -97,6 +109,7 @@ std::shared_ptr<odbc::Recordset> Mapper::buildElementTable(odbc::Connection& con
     MappingPath elementPath = path;
     elementPath.append(element);
     addFieldColumns(*recordset, elementPath);
+    selectDoublesExactly(*recordset, connection);
     return recordset;
 }
 

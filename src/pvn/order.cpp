@@ -34,6 +34,19 @@ void makeRotableFor(cutting::PartScheme& scheme, const std::shared_ptr<Material>
     if (material && !material->texture) scheme.setRotable(true);
 }
 
+// The own sets of the lines with item, and of extra (a line not yet among
+// them), rebuilt all before any is replaced: a product whose material
+// contains itself leaves every line's set as it was.
+void rebuildOwnSets(std::vector<ItemComponent>& lines, ItemComponent* extra) {
+    std::vector<std::pair<ItemComponent*, std::shared_ptr<SubstitutionSet>>> rebuilt;
+    const auto rebuild = [&rebuilt](ItemComponent& line) {
+        if (line.item) rebuilt.emplace_back(&line, rebuiltSet(*line.item, line.substitutionSet.get()));
+    };
+    for (auto& line : lines) rebuild(line);
+    if (extra) rebuild(*extra);
+    for (auto& [line, set] : rebuilt) line->substitutionSet = std::move(set);
+}
+
 }  // namespace
 
 // Order lines.
@@ -60,12 +73,9 @@ void ItemComponent::setItem(const std::shared_ptr<Item>& value) {
             substitutionSet = owner->substitutionSet;
             return;
         }
-        bool listed = false;
-        for (auto& line : owner->items) {
-            line.updateSubstitutions();
-            listed = listed || &line == this;
-        }
-        if (!listed) updateSubstitutions();  // a line still being made
+        const bool listed = std::any_of(owner->items.begin(), owner->items.end(),
+                                        [this](const ItemComponent& line) { return &line == this; });
+        rebuildOwnSets(owner->items, listed ? nullptr : this);  // else a line still being made
     } catch (...) {
         item = former;  // a product whose material contains itself is not taken
         throw;
@@ -117,12 +127,13 @@ void Order::updateSubstitutions() {
 }
 
 void Order::setCommonSubstitutionSet(bool value) {
-    commonSubstitutionSet = value;
-    if (value) {
+    // The flag is stored once the sets are rebuilt: a refused rebuild leaves
+    // the flag and the sets as they were.
+    if (value)
         updateSubstitutions();
-        return;
-    }
-    for (auto& line : items) line.updateSubstitutions();
+    else
+        rebuildOwnSets(items, nullptr);
+    commonSubstitutionSet = value;
 }
 
 void Order::addPart(const std::shared_ptr<cutting::PartScheme>& partScheme,
@@ -131,12 +142,31 @@ void Order::addPart(const std::shared_ptr<cutting::PartScheme>& partScheme,
                     const std::shared_ptr<Material>& rightEdge,
                     const std::shared_ptr<Material>& topEdge,
                     const std::shared_ptr<Material>& bottomEdge, std::int32_t quantity) {
+    if (mergePart(partScheme, material, leftEdge, rightEdge, topEdge, bottomEdge, quantity))
+        makeRotableFor(*partScheme, material);
+}
+
+void Order::addExpandedPart(const std::shared_ptr<cutting::PartScheme>& partScheme,
+                            const std::shared_ptr<Material>& material,
+                            const std::shared_ptr<Material>& leftEdge,
+                            const std::shared_ptr<Material>& rightEdge,
+                            const std::shared_ptr<Material>& topEdge,
+                            const std::shared_ptr<Material>& bottomEdge, std::int32_t quantity) {
+    mergePart(partScheme, material, leftEdge, rightEdge, topEdge, bottomEdge, quantity);
+}
+
+PartComponent* Order::mergePart(const std::shared_ptr<cutting::PartScheme>& partScheme,
+                                const std::shared_ptr<Material>& material,
+                                const std::shared_ptr<Material>& leftEdge,
+                                const std::shared_ptr<Material>& rightEdge,
+                                const std::shared_ptr<Material>& topEdge,
+                                const std::shared_ptr<Material>& bottomEdge, std::int32_t quantity) {
     for (auto& part : parts) {
         if (part.partScheme == partScheme && part.material == material &&
             part.leftEdge == leftEdge && part.rightEdge == rightEdge && part.topEdge == topEdge &&
             part.bottomEdge == bottomEdge) {
             part.quantity += quantity;
-            return;
+            return nullptr;
         }
     }
     PartComponent part(partScheme, quantity);
@@ -145,8 +175,8 @@ void Order::addPart(const std::shared_ptr<cutting::PartScheme>& partScheme,
     part.rightEdge = rightEdge;
     part.topEdge = topEdge;
     part.bottomEdge = bottomEdge;
-    makeRotableFor(*partScheme, material);
     parts.push_back(std::move(part));
+    return &parts.back();
 }
 
 void Order::addPartFromScheme(PartProductionScheme& scheme) {
@@ -172,7 +202,8 @@ void Order::rebuildParts() {
         tasks = std::move(formerTasks);
         throw;
     }
-    // Until now merged parts share the catalogue's part schemes.
+    // Until now merged parts share the catalogue's part schemes, which the
+    // expansion left unchanged; each part's own scheme takes its board's rule.
     for (auto& part : parts) {
         const auto& shared = *part.partScheme;
         part.partScheme = cutting::makePartScheme(

@@ -113,6 +113,17 @@ public:
                  const std::shared_ptr<Material>& material, const std::shared_ptr<Material>& leftEdge,
                  const std::shared_ptr<Material>& rightEdge, const std::shared_ptr<Material>& topEdge,
                  const std::shared_ptr<Material>& bottomEdge, std::int32_t quantity);
+    // addPart for the expansion of the lines, which hands over the
+    // catalogue's own part schemes: they are left as they are (another
+    // order, or a textured board of the same part, must not find one made
+    // rotable), and rebuildParts applies the boards' rule to each part's
+    // own scheme.
+    void addExpandedPart(const std::shared_ptr<cutting::PartScheme>& partScheme,
+                         const std::shared_ptr<Material>& material,
+                         const std::shared_ptr<Material>& leftEdge,
+                         const std::shared_ptr<Material>& rightEdge,
+                         const std::shared_ptr<Material>& topEdge,
+                         const std::shared_ptr<Material>& bottomEdge, std::int32_t quantity);
     // Appends one part with a new scheme of the catalogue part's values.
     void addPartFromScheme(PartProductionScheme& scheme);
     // Replaces the parts by the expansion of the lines and drops the tasks.
@@ -151,6 +162,15 @@ public:
 
 private:
     friend class OrderClass;
+    // The part equal to the one given grows by quantity; otherwise a new
+    // part is appended and returned.
+    PartComponent* mergePart(const std::shared_ptr<cutting::PartScheme>& partScheme,
+                             const std::shared_ptr<Material>& material,
+                             const std::shared_ptr<Material>& leftEdge,
+                             const std::shared_ptr<Material>& rightEdge,
+                             const std::shared_ptr<Material>& topEdge,
+                             const std::shared_ptr<Material>& bottomEdge, std::int32_t quantity);
+
     std::int32_t state = waiting;  // changed by setState only
 };
 

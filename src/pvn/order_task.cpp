@@ -115,8 +115,9 @@ double OrderTask::totalQuality() const {
 }
 
 double OrderTask::totalFreeQuality() const {
-    if (patterns.empty()) return 0;
-    return 1 - ratio(totalOffcutsArea(), totalPatternsArea());
+    const double area = totalPatternsArea();
+    if (patterns.empty() || area == 0) return 0;
+    return 1 - totalOffcutsArea() / area;
 }
 
 double OrderTask::totalTrueQuality() const {
@@ -129,8 +130,9 @@ double OrderTask::totalTrueQuality() const {
 double OrderTask::totalTrueFreeQuality() const {
     if (patterns.size() < 2) return 0;
     const auto& last = patterns.back();
-    return 1 - ratio(totalOffcutsArea() - last.quantity * last.pattern->rootNode->leavesArea(),
-                     totalPatternsArea() - last.quantity * last.pattern->area());
+    const double area = totalPatternsArea() - last.quantity * last.pattern->area();
+    if (area == 0) return 0;  // no sheet to speak of, as for the other figures
+    return 1 - (totalOffcutsArea() - last.quantity * last.pattern->rootNode->leavesArea()) / area;
 }
 
 double OrderTask::totalCutLength() const {

@@ -98,9 +98,9 @@ void expandInto(const ProductionScheme& scheme, Order& order, const Substitution
         PartProductionScheme& part = *line.part;
         // The catalogue's part scheme itself: parts of one catalogue part
         // merge across lines and products; rebuildParts separates them later.
-        order.addPart(part.part(), resolve(set, part.material), resolve(set, part.leftEdge),
-                      resolve(set, part.rightEdge), resolve(set, part.topEdge),
-                      resolve(set, part.bottomEdge), quantity * line.quantity);
+        order.addExpandedPart(part.part(), resolve(set, part.material), resolve(set, part.leftEdge),
+                              resolve(set, part.rightEdge), resolve(set, part.topEdge),
+                              resolve(set, part.bottomEdge), quantity * line.quantity);
     }
     for (const auto& line : scheme.materials) {
         const auto material = lineMaterial(line, set);

@@ -57,7 +57,8 @@ public:
     // contains itself.
     void collectSubstitutions(SubstitutionSet& set, const SubstitutionSet* previous) const;
     // Adds the parts of quantity pieces to order, resolving substitutions
-    // through set (which may be absent). std::logic_error as above.
+    // through set (which may be absent); the catalogue's part schemes are
+    // merged by identity and left unchanged. std::logic_error as above.
     void expand(Order& order, const SubstitutionSet* set, std::int32_t quantity) const;
     // Adds factor times the scheme's material lines to list, semi-finished
     // materials replaced by what they consist of. std::logic_error as above.

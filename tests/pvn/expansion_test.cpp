@@ -129,6 +129,36 @@ TEST_F(ExpansionTest, RotationFollowsTheBoard) {
     EXPECT_TRUE(typed.getRotable());
 }
 
+// One catalogue part on a board without texture and on a textured one: the
+// expansion must not make the catalogue's scheme rotable on the way.
+TEST_F(ExpansionTest, ExpansionLeavesTheCataloguePartAlone) {
+    const auto mdf = material(L"МДФ", false);
+    const auto side = catalogPart(L"Б-1", body);
+    auto product = item(L"Шкаф");
+    product->productionScheme.parts.push_back(partLine(side, 1));
+    addLine(current, product);
+    addLine(current, product);
+    current->setCommonSubstitutionSet(false);
+    current->items[0].substitutionSet->assign(body, mdf);
+    current->items[1].substitutionSet->assign(body, oak);
+    current->rebuildParts();
+
+    ASSERT_EQ(current->parts.size(), 2u);
+    EXPECT_EQ(current->parts[0].material, oak);
+    EXPECT_FALSE(current->parts[0].getRotable());  // the grain stays where it is
+    EXPECT_EQ(current->parts[1].material, mdf);
+    EXPECT_TRUE(current->parts[1].getRotable());
+    EXPECT_FALSE(side->part()->isRotable());
+
+    // The next order of the same catalogue part on a textured board.
+    auto next = order();
+    addLine(next, product);
+    next->substitutionSet->assign(body, oak);
+    next->rebuildParts();
+    ASSERT_EQ(next->parts.size(), 1u);
+    EXPECT_FALSE(next->parts[0].getRotable());
+}
+
 TEST_F(ExpansionTest, PartOrderAfterARebuild) {
     const auto edge = substitution(L"Кромка", Material::edgingClass);
     const auto pine = material(L"Сосна");

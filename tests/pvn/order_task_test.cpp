@@ -167,10 +167,17 @@ TEST_F(OrderTaskTest, SheetsWithoutAreaGiveNoQualityFigures) {
     const auto empty = format(tool, 0, 0);
     OrderTask task;
     task.patterns = {{std::make_shared<Pattern>(empty), 1}, {std::make_shared<Pattern>(empty), 1}};
-    EXPECT_EQ(task.totalQuality(), 0);  // not a division by zero
-    EXPECT_EQ(task.totalFreeQuality(), 1);
+    // Not a division by zero, and no yield claimed for sheets of nothing.
+    EXPECT_EQ(task.totalQuality(), 0);
+    EXPECT_EQ(task.totalFreeQuality(), 0);
     EXPECT_EQ(task.totalTrueQuality(), 0);
-    EXPECT_EQ(task.totalTrueFreeQuality(), 1);
+    EXPECT_EQ(task.totalTrueFreeQuality(), 0);
+
+    // Only the batches before the last without area: the true figures are 0.
+    task.patterns = {{std::make_shared<Pattern>(empty), 1}, {rowsPattern(sheets, {{a, 3}}), 1}};
+    EXPECT_EQ(task.totalTrueQuality(), 0);
+    EXPECT_EQ(task.totalTrueFreeQuality(), 0);
+    EXPECT_NEAR(task.totalFreeQuality(), 1 - 1.5384 / 2.0, 1e-12);
 }
 
 TEST_F(OrderTaskTest, TrimCountsInTheTotals) {

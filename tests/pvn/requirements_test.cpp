@@ -188,6 +188,46 @@ TEST_F(CycleTest, CyclicSchemesAreRefused) {
     expectRefused([&] { o->materials(); }, "Узел в сборе");
 }
 
+// A catalogue changed after the lines took their products: rebuilding the
+// sets is refused and leaves the flag and every line's set as they were.
+TEST_F(CycleTest, RefusedSetRebuildsChangeNothing) {
+    auto first = material(L"Первый", true, Material::hardwareClass);
+    auto second = material(L"Второй", true, Material::hardwareClass);
+    first->productionScheme.materials.push_back(materialLine(second, 1));
+    const auto slot = substitution(L"Корпус");
+    auto plain = item(L"Полка");
+    plain->productionScheme.parts.push_back(partLine(catalogPart(L"П-1", slot), 1));
+    auto looped = item(L"Комод");
+    looped->productionScheme.materials.push_back(materialLine(first, 1));
+    const std::shared_ptr<void> breakCycle(nullptr,
+                                           [&](void*) { second->productionScheme.materials.clear(); });
+
+    for (const bool common : {true, false}) {
+        SCOPED_TRACE(common ? "common set" : "sets of their own");
+        auto o = order();
+        o->setCommonSubstitutionSet(common);
+        addLine(o, plain);
+        addLine(o, looped);
+        o->items[0].substitutionSet->assign(slot, material(L"Дуб"));
+        second->productionScheme.materials.push_back(materialLine(first, 1));  // now a cycle
+
+        std::vector<std::shared_ptr<SubstitutionSet>> before;
+        for (const auto& line : o->items) before.push_back(line.substitutionSet);
+        const auto orderSet = o->substitutionSet;
+        const auto expectUnchanged = [&] {
+            EXPECT_EQ(o->getCommonSubstitutionSet(), common);
+            EXPECT_EQ(o->substitutionSet, orderSet);
+            for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(o->items[i].substitutionSet, before[i]);
+            EXPECT_EQ(o->items[0].item, plain);
+        };
+        expectRefused([&] { o->setCommonSubstitutionSet(!common); }, "Первый");
+        expectUnchanged();
+        expectRefused([&] { o->items[0].setItem(plain); }, "Первый");
+        expectUnchanged();
+        second->productionScheme.materials.clear();
+    }
+}
+
 TEST_F(CycleTest, AMaterialUsedTwiceIsNoCycle) {
     auto drawer = material(L"Ящик", true, Material::hardwareClass);
     drawer->productionScheme.materials.push_back(materialLine(screw, 2));

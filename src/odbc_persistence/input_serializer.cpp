@@ -1,0 +1,140 @@
+#include "odbc_persistence/input_serializer.h"
+
+#include "meta/container_class.h"
+#include "meta/primitive_class.h"
+#include "meta/string_class.h"
+#include "odbc_persistence/column_value.h"
+#include "odbc_persistence/mapper.h"
+#include "odbc_persistence/row_snapshot.h"
+#include "odbc_persistence/serializer_support.h"
+#include "persistence/serializer.h"
+#include "tools/errors.h"
+
+namespace qz::odbc_persistence {
+namespace {
+
+struct ReadContext {
+    bool root;
+    std::int32_t rootKey;
+    void* value;  // what the visited descriptor describes: pointer, object, field, element
+    std::int32_t currentKey;
+    MappingPath path;
+    odbc::Recordset* recordset;  // positioned on the current row; none for the root
+};
+
+ReadContext& contextOf(void* object) { return *static_cast<ReadContext*>(object); }
+
+}  // namespace
+
+InputODBCSerializer::InputODBCSerializer(
+    odbc::Connection& connection,
+    std::shared_ptr<persistence::WeakControlledValueRegistry> liveRegistry,
+    std::shared_ptr<persistence::IValueRegistry> callerRegistry)
+    : IODBCSerializer(connection, std::move(liveRegistry), std::move(callerRegistry)) {}
+
+void InputODBCSerializer::load(const meta::IXPClass& descriptor, std::int32_t key,
+                               void* pointer) {
+    ReadContext context{true, key, pointer, 0, MappingPath(descriptor), nullptr};
+    descriptor.accept(*this, &context);
+}
+
+std::shared_ptr<void> InputODBCSerializer::findKnownObject(const std::wstring& typeName,
+                                                           std::int32_t key) const {
+    if (callerRegistry && callerRegistry->contains(typeName, key))
+        return callerRegistry->find(typeName, key);
+    if (liveRegistry && liveRegistry->contains(typeName, key))
+        return liveRegistry->find(typeName, key);
+    if (ownRegistry->contains(typeName, key)) return ownRegistry->find(typeName, key);
+    return nullptr;
+}
+
+void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
+    ReadContext& context = contextOf(object);
+    std::int32_t key = context.rootKey;
+    if (!context.root) {
+        const odbc::LongDataHolder& link = linkColumn(*context.recordset, context.path);
+        if (link.isNull()) {
+            descriptor.set(context.value, nullptr);
+            return;
+        }
+        key = link.getValue();
+    }
+    const meta::IAggregateClass& record = pointeeRecord(descriptor);
+    const std::wstring& typeName = record.getTypeName();
+    // The object in memory, with any changes it carries, is the result.
+    if (const std::shared_ptr<void> known = findKnownObject(typeName, key)) {
+        descriptor.set(context.value, known);
+        return;
+    }
+
+    auto rs = Mapper::instance().borrowRecordset(record, connection);
+    selectByKey(*rs, key);
+    QZ_ASSERT(rs->fetch());
+    rs->closeCursor();
+
+    const std::shared_ptr<void> made = descriptor.makePointer(record.newInstance());
+    ownRegistry->add(typeName, key, made);
+    if (liveRegistry) liveRegistry->add(typeName, key, made);
+    ReadContext inner{false, 0, made.get(), key, MappingPath(record), &*rs};
+    record.accept(*this, &inner);
+    descriptor.set(context.value, made);
+}
+
+void InputODBCSerializer::visitAggregate(const meta::IAggregateClass& descriptor, void* object) {
+    ReadContext& context = contextOf(object);
+    void* const whole = context.value;
+    for (const auto& ancestor : descriptor.getAncestors()) {
+        context.value = ancestor->cast(whole);
+        ancestor->getClass().accept(*this, object);
+    }
+    // "id" included: the key column gives every object, and every record
+    // held in a collection row, the key of its row.
+    for (const auto& [name, field] : descriptor.getFields()) {
+        context.value = field->getAddress(whole);
+        context.path.append(*field);
+        field->getClass().accept(*this, object);
+        context.path.removeLast();
+    }
+    context.value = whole;
+}
+
+void InputODBCSerializer::readValue(const meta::IClass& descriptor, void* object) {
+    ReadContext& context = contextOf(object);
+    readColumn(descriptor, valueColumn(*context.recordset, context.path), context.value);
+}
+
+void InputODBCSerializer::visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) {
+    readValue(descriptor, object);
+}
+
+void InputODBCSerializer::visitString(const meta::IStringClass& descriptor, void* object) {
+    readValue(descriptor, object);
+}
+
+void InputODBCSerializer::visitContainer(const meta::IContainerClass& descriptor, void* object) {
+    ReadContext& context = contextOf(object);
+    auto rs = Mapper::instance().borrowElementRecordset(context.path, connection, descriptor);
+    selectByOwner(*rs, context.currentKey);
+    const std::vector<RowSnapshot> rows = fetchRows(*rs);
+
+    const meta::IClass& elementClass = descriptor.getElementClass();
+    const ElementField element(elementClass);
+    ReadContext inner{false, 0, nullptr, 0, context.path, &*rs};
+    inner.path.append(element);
+    // Appended to what the collection holds: nothing, for a new object.
+    for (const RowSnapshot& row : rows) {
+        row.restore(*rs);
+        inner.currentKey = keyColumn(*rs, L"id").getValue();
+        const persistence::NewValue value(elementClass);
+        inner.value = value.get();
+        elementClass.accept(*this, &inner);
+        descriptor.insert(context.value, value.get());
+    }
+}
+
+void loadValue(const meta::IXPClass& descriptor, InputODBCSerializer& serializer,
+               std::int32_t key, void* pointer) {
+    serializer.load(descriptor, key, pointer);
+}
+
+}  // namespace qz::odbc_persistence

@@ -1,0 +1,40 @@
+#pragma once
+// Reads an object and everything it references from their tables. An
+// object already known (to the caller's registry, the live registry or this
+// load) is linked in, not read again, so one row gives at most one object
+// in the process; each new object is registered before its content is
+// read, so references back to it resolve to it.
+#include <cstdint>
+
+#include "meta/pointer_class.h"
+#include "odbc_persistence/odbc_serializer.h"
+
+namespace qz::odbc_persistence {
+
+class InputODBCSerializer : public IODBCSerializer {
+public:
+    InputODBCSerializer(odbc::Connection& connection,
+                        std::shared_ptr<persistence::WeakControlledValueRegistry> liveRegistry,
+                        std::shared_ptr<persistence::IValueRegistry> callerRegistry);
+    virtual ~InputODBCSerializer() = default;
+
+    // Stores the object of the pointee class with that key into the pointer
+    // at pointer; the pointer is left as it was when the load fails.
+    void load(const meta::IXPClass& descriptor, std::int32_t key, void* pointer);
+
+    void visitString(const meta::IStringClass& descriptor, void* object) override;
+    void visitPointer(const meta::IXPClass& descriptor, void* object) override;
+    void visitContainer(const meta::IContainerClass& descriptor, void* object) override;
+    void visitAggregate(const meta::IAggregateClass& descriptor, void* object) override;
+    void visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) override;
+
+private:
+    std::shared_ptr<void> findKnownObject(const std::wstring& typeName, std::int32_t key) const;
+    void readValue(const meta::IClass& descriptor, void* object);
+};
+
+// One serializer serves one call.
+void loadValue(const meta::IXPClass& descriptor, InputODBCSerializer& serializer,
+               std::int32_t key, void* pointer);
+
+}  // namespace qz::odbc_persistence

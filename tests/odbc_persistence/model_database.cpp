@@ -1,0 +1,98 @@
+#include "model_database.h"
+
+#include "tools/property_registry.h"
+
+namespace qz::odbc_persistence::testing {
+
+void configureProgramMapping() {
+    Mapper& mapper = Mapper::instance();
+    mapper.setName(MappingPath(pvn::OrderClass::instance()), L"Orders");
+    const meta::IClass* independent[] = {
+        &cutting::ToolClass::instance(),    &pvn::SubstitutionClass::instance(),
+        &pvn::MaterialClass::instance(),    &pvn::PartProductionSchemeClass::instance(),
+        &pvn::ItemClass::instance(),        &pvn::OrderClass::instance()};
+    for (const meta::IClass* descriptor : independent)
+        mapper.setFlag(MappingPath(*descriptor), independentClassFlag);
+    const meta::IClass* shared[] = {
+        &cutting::PartSchemeClass::instance(), &cutting::PartClass::instance(),
+        &cutting::SheetSchemeClass::instance(), &cutting::SheetClass::instance()};
+    for (const meta::IClass* descriptor : shared)
+        mapper.setFlag(MappingPath(*descriptor), sharedClassFlag);
+}
+
+std::vector<const meta::IAggregateClass*> tableRoots() {
+    return {&pvn::SubstitutionClass::instance(),  &pvn::MaterialClass::instance(),
+            &pvn::PartProductionSchemeClass::instance(), &pvn::SheetBalanceClass::instance(),
+            &pvn::ItemClass::instance(),          &pvn::OrderClass::instance()};
+}
+
+void setOffcutSaving(bool on) {
+    auto& settings = tools::PropertyRegistry::instance();
+    settings.section = L"OffcutOptions";
+    settings.setBool(L"saveOffcuts", on);
+}
+
+std::wstring fullWidthLabel() {
+    const std::wstring alphabet = L"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя";
+    std::wstring label;
+    for (std::size_t i = 0; i < 127; ++i) label += alphabet[i % alphabet.size()];
+    return label;
+}
+
+FullOrder makeFullOrder() {
+    using namespace pvn::testing;
+    FullOrder made;
+    made.catalogue.tool = cutting::testing::machine(0.004);
+    made.sheets = cutting::testing::format(made.catalogue.tool, 2.0, 1.5);
+
+    const auto body = substitution(L"Корпус");
+    const auto edge = substitution(L"Кромка", Material::edgingClass);
+    edge->cost = edgeCost;
+    auto side = catalogPart(L"Б-1", body, sideWidth, 0.3);
+    side->leftEdge = edge;
+    auto shelf = catalogPart(L"П-1", body, 0.4, 0.2);
+    const auto hinge = material(L"Петля", true, Material::hardwareClass);
+    auto wardrobe = item(L"Шкаф");
+    wardrobe->cost = wardrobeCost;
+    wardrobe->productionScheme.parts.push_back(partLine(side, 2));
+    wardrobe->productionScheme.materials.push_back(materialLine(hinge, 4));
+    auto rack = item(L"Стеллаж");
+    rack->productionScheme.parts.push_back(partLine(shelf, 3));
+    const auto board = material(L"ЛДСП Дуб");
+    board->cost = boardCost;
+    board->minOffcutWidth = offcutWidth;
+    const auto banding = material(L"Кромка ПВХ", true, Material::edgingClass);
+
+    auto order = pvn::testing::order();
+    order->label = fullWidthLabel();
+    order->customer = L"ООО \"Ромашка\"";
+    addLine(order, wardrobe, 3);
+    addLine(order, rack, 1);
+    order->substitutionSet->assign(body, board);
+    order->substitutionSet->assign(edge, banding);
+    order->rebuildParts();
+    order->addPartFromScheme(*shelf);  // a part without material: a second task
+    order->rebuildTasks();
+
+    auto& task = *order->tasks.at(order->parts[0].material);
+    const auto& sideScheme = order->parts[0].partScheme;
+    const auto& shelfScheme = order->parts[1].partScheme;
+    task.patterns.emplace_back(rowsPattern(made.sheets, {{sideScheme, 3}, {shelfScheme, 3}}), 2);
+    order->setState(pvn::inProduction);
+
+    made.catalogue.substitutions = {body, edge};
+    made.catalogue.materials = {hinge, board, banding};
+    made.catalogue.parts = {side, shelf};
+    made.catalogue.items = {wardrobe, rack};
+    made.order = order;
+    return made;
+}
+
+int statementsStartingWith(const LogWatch& log, const std::wstring& word) {
+    int count = 0;
+    for (const std::wstring& line : log.statementLines())
+        if (line.rfind(L"getBoundText() = " + word, 0) == 0) ++count;
+    return count;
+}
+
+}  // namespace qz::odbc_persistence::testing
