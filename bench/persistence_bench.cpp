@@ -1,0 +1,208 @@
+// Saves a large order (hundreds of lines, dozens of tasks with patterns) to
+// a fresh database and loads it back, and prints rows per second each way.
+//
+//   persistence_bench sqlite|postgresql [lines] [materials]
+//
+// PostgreSQL needs the cluster that bench/run_persistence_bench.sh starts.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "cutting/optimizer_settings.h"
+#include "cutting/random.h"
+#include "odbc/driver_info.h"
+#include "odbc/transaction.h"
+#include "odbc_persistence/input_serializer.h"
+#include "odbc_persistence/mapper.h"
+#include "odbc_persistence/output_serializer.h"
+#include "odbc_persistence/structure_builder.h"
+#include "pvn/fixtures.h"
+#include "pvn/task_optimization.h"
+#include "support/odbc_backend.h"
+#include "tools/process_monitor.h"
+#include "tools/property_registry.h"
+
+namespace {
+
+using namespace qz;
+using Clock = std::chrono::steady_clock;
+
+void configureMapping() {
+    auto& mapper = odbc_persistence::Mapper::instance();
+    mapper.setName(odbc_persistence::MappingPath(pvn::OrderClass::instance()), L"Orders");
+    const meta::IClass* independent[] = {&cutting::ToolClass::instance(), &pvn::SubstitutionClass::instance(),
+                                         &pvn::MaterialClass::instance(), &pvn::PartProductionSchemeClass::instance(),
+                                         &pvn::ItemClass::instance(), &pvn::OrderClass::instance()};
+    for (const auto* descriptor : independent)
+        mapper.setFlag(odbc_persistence::MappingPath(*descriptor), odbc_persistence::independentClassFlag);
+    const meta::IClass* shared[] = {&cutting::PartSchemeClass::instance(), &cutting::PartClass::instance(),
+                                    &cutting::SheetSchemeClass::instance(), &cutting::SheetClass::instance()};
+    for (const auto* descriptor : shared)
+        mapper.setFlag(odbc_persistence::MappingPath(*descriptor), odbc_persistence::sharedClassFlag);
+}
+
+struct LargeOrder {
+    std::shared_ptr<cutting::Tool> tool;
+    std::vector<std::shared_ptr<pvn::Substitution>> substitutions;
+    std::vector<std::shared_ptr<pvn::Material>> materials;
+    std::vector<std::shared_ptr<pvn::PartProductionScheme>> parts;
+    std::vector<std::shared_ptr<pvn::Item>> items;
+    std::shared_ptr<pvn::Order> order;
+};
+
+// lines order lines over materials boards, every task cut by the optimiser.
+LargeOrder makeLargeOrder(int lines, int materials) {
+    using namespace pvn::testing;
+    std::mt19937 random(1);
+    const auto between = [&](double low, double high) {
+        return std::round(std::uniform_real_distribution<double>(low, high)(random) * 1000) / 1000;
+    };
+    LargeOrder made;
+    made.tool = cutting::testing::machine(0.004);
+    made.order = order();
+    std::vector<std::shared_ptr<cutting::SheetScheme>> formats;
+    for (int m = 0; m < materials; ++m) {
+        made.substitutions.push_back(substitution(L"Корпус " + std::to_wstring(m)));
+        made.materials.push_back(material(L"ЛДСП " + std::to_wstring(m), m % 3 != 0));
+        formats.push_back(cutting::testing::format(made.tool, 2.8, 2.07, 0.01));
+        for (int p = 0; p < 3; ++p)
+            made.parts.push_back(catalogPart(L"Д-" + std::to_wstring(m) + L"-" + std::to_wstring(p),
+                                             made.substitutions.back(), between(0.1, 0.9), between(0.1, 0.6)));
+    }
+    for (int i = 0; i < 60; ++i) {
+        auto product = item(L"Изделие " + std::to_wstring(i));
+        for (int p = 0; p < 4; ++p)
+            product->productionScheme.parts.push_back(
+                partLine(made.parts[random() % made.parts.size()], 1 + static_cast<int>(random() % 3)));
+        made.items.push_back(product);
+    }
+    for (int line = 0; line < lines; ++line)
+        addLine(made.order, made.items[random() % made.items.size()], 1 + static_cast<int>(random() % 2));
+    // The order's set holds the substitutions of its lines once they are there.
+    for (int m = 0; m < materials; ++m) made.order->substitutionSet->assign(made.substitutions[m], made.materials[m]);
+    made.order->rebuildParts();
+    made.order->rebuildTasks();
+
+    cutting::setAlgorithmPower(0);
+    cutting::setFastAlgorithm(true);
+    cutting::seedOptimizerRandom(1);
+    tools::ProcessMonitor monitor;
+    for (auto& [material, task] : made.order->tasks) {
+        if (!material) continue;
+        const auto index = std::find(made.materials.begin(), made.materials.end(), material) - made.materials.begin();
+        pvn::optimizeOrderTask(*task, {std::make_shared<cutting::SheetBatchScheme>(formats[index], 1000)}, monitor);
+    }
+    return made;
+}
+
+template <class C>
+void save(odbc::Connection& connection, const std::shared_ptr<persistence::WeakControlledValueRegistry>& live,
+          std::shared_ptr<typename C::Type> object) {
+    odbc::Transaction transaction(connection);
+    odbc_persistence::OutputODBCSerializer serializer(connection, live, nullptr);
+    odbc_persistence::saveValue(meta::SPClass<C>::instance(), serializer, &object);
+    transaction.commit();
+}
+
+long totalRows(odbc::Connection& connection) {
+    long rows = 0;
+    for (const std::wstring& table : odbc::getTableNames(connection)) {
+        odbc::Recordset rs(L"", connection);
+        rs.executeQuery(L"SELECT COUNT(*) AS rowCount FROM " + table);
+        if (rs.fetch()) rows += std::stol(rs.getColumnByName(L"rowCount")->holder->getAsString());
+        rs.closeCursor();
+    }
+    connection.commit();
+    return rows;
+}
+
+template <class Backend>
+int run(int lines, int materials) {
+    Backend backend;
+    bool skip = false;
+    const std::string why = Backend::unavailable(skip);
+    if (!why.empty()) {
+        std::fprintf(stderr, "%s: %s\n", Backend::name, why.c_str());
+        return 1;
+    }
+    const auto scratch = odbc::testing::makeScratchFolder();
+    backend.createDatabase(scratch);
+    backend.writeDsn(scratch);
+    int status = 0;
+    {
+        odbc::Connection connection(odbc::fileDataSourceConnectionString(scratch.wstring() + L"/"));
+        connection.setAutoCommit(false);
+        connection.setTransactionIsolation(SQL_TXN_READ_COMMITTED);
+        connection.connect();
+
+        pvn::testing::setUpModel();
+        configureMapping();
+        odbc_persistence::ODBCStructureBuilder builder(connection);
+        for (const meta::IAggregateClass* root :
+             {static_cast<const meta::IAggregateClass*>(&pvn::SubstitutionClass::instance()),
+              static_cast<const meta::IAggregateClass*>(&pvn::MaterialClass::instance()),
+              static_cast<const meta::IAggregateClass*>(&pvn::PartProductionSchemeClass::instance()),
+              static_cast<const meta::IAggregateClass*>(&pvn::SheetBalanceClass::instance()),
+              static_cast<const meta::IAggregateClass*>(&pvn::ItemClass::instance()),
+              static_cast<const meta::IAggregateClass*>(&pvn::OrderClass::instance())})
+            builder.addClass(*root);
+        builder.buildAll();
+        connection.commit();
+
+        const LargeOrder made = makeLargeOrder(lines, materials);
+        auto live = std::make_shared<persistence::WeakControlledValueRegistry>();
+        save<cutting::ToolClass>(connection, live, made.tool);
+        for (const auto& record : made.substitutions) save<pvn::SubstitutionClass>(connection, live, record);
+        for (const auto& record : made.materials) save<pvn::MaterialClass>(connection, live, record);
+        for (const auto& record : made.parts) save<pvn::PartProductionSchemeClass>(connection, live, record);
+        for (const auto& record : made.items) save<pvn::ItemClass>(connection, live, record);
+        const long catalogueRows = totalRows(connection);
+
+        const auto saveStart = Clock::now();
+        save<pvn::OrderClass>(connection, live, made.order);
+        const double saveSeconds = std::chrono::duration<double>(Clock::now() - saveStart).count();
+        const long allRows = totalRows(connection);
+        const long orderRows = allRows - catalogueRows;
+
+        // A fresh registry: every row of the order and of what it reaches is read.
+        const auto loadStart = Clock::now();
+        std::shared_ptr<pvn::Order> loaded;
+        {
+            odbc_persistence::InputODBCSerializer serializer(
+                connection, std::make_shared<persistence::WeakControlledValueRegistry>(), nullptr);
+            odbc_persistence::loadValue(meta::SPClass<pvn::OrderClass>::instance(), serializer,
+                                        made.order->getId(), &loaded);
+        }
+        connection.commit();
+        const double loadSeconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
+        if (!loaded || loaded->items.size() != made.order->items.size() ||
+            loaded->tasks.size() != made.order->tasks.size()) {
+            std::fprintf(stderr, "the order read back differs from the one saved\n");
+            status = 1;
+        }
+        std::size_t patterns = 0;
+        for (const auto& [material, task] : made.order->tasks) patterns += task->patterns.size();
+        std::printf("%-10s lines %4zu parts %5zu tasks %3zu patterns %4zu | save %6ld rows %7.3fs %8.0f rows/s | "
+                    "load %6ld rows %7.3fs %8.0f rows/s\n",
+                    Backend::name, made.order->items.size(), made.order->parts.size(),
+                    made.order->tasks.size(), patterns, orderRows, saveSeconds, orderRows / saveSeconds,
+                    allRows, loadSeconds, allRows / loadSeconds);
+        odbc_persistence::Mapper::instance().clearRecordsetPool();
+    }
+    backend.dropDatabase();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string backend = argc > 1 ? argv[1] : "sqlite";
+    const int lines = argc > 2 ? std::atoi(argv[2]) : 300;
+    const int materials = argc > 3 ? std::atoi(argv[3]) : 40;
+    if (backend == "sqlite") return run<odbc::testing::SqliteBackend>(lines, materials);
+    if (backend == "postgresql") return run<odbc::testing::PostgresBackend>(lines, materials);
+    std::fprintf(stderr, "usage: persistence_bench sqlite|postgresql [lines] [materials]\n");
+    return 2;
+}

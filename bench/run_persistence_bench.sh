@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Saves and loads a large order on SQLite and on a temporary PostgreSQL
+# cluster, in a release build, and prints rows per second each way.
+#   bench/run_persistence_bench.sh [lines] [materials]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh build/release >/dev/null
+# shellcheck source=scripts/postgres.sh
+source scripts/postgres.sh
+trap stop_postgres EXIT
+start_postgres >/dev/null
+bench=build/release/bench/persistence_bench
+"$bench" sqlite "$@"
+"$bench" postgresql "$@"
