@@ -51,8 +51,9 @@ void BasisBuilder::initStatistics() {
 BasisBuilder::PartStatistics& BasisBuilder::statisticsOf(const std::shared_ptr<PartScheme>& scheme) {
     const auto entry = std::find_if(statistics_.begin(), statistics_.end(),
                                     [&](const auto& s) { return s.batch->partScheme == scheme; });
-    // A pattern made from a basis of the task always finds its parts.
-    QZ_ASSERT(entry != statistics_.end());
+    // A pattern made from a basis of the task always finds its parts; the
+    // assertion names no condition of its own.
+    if (entry == statistics_.end()) QZ_ASSERT(false);
     return *entry;
 }
 

@@ -131,14 +131,17 @@ std::vector<PatternBatch> optimizeCutting(const std::shared_ptr<Task>& task,
     std::vector<PatternBatch> result;
     auto demand = copyDemand(*task);
 
-    // Formats that cannot be cut are passed over, and said so once.
+    // Formats that cannot be cut are passed over, and said so once. Entries
+    // of no or negative quantity stay: they count against the other entries
+    // of their format, so the free count is never above the net stock.
     std::vector<std::shared_ptr<SheetBatchScheme>> stock;
     for (const auto& batch : sheetBatches) {
-        if (!batch || !batch->sheetScheme || batch->quantity <= 0) continue;
+        if (!batch || !batch->sheetScheme) continue;
         if (!canCut(*batch->sheetScheme)) {
-            tools::Logger::instance().log(tools::formatMessage(
-                L"Формат листа [%1%] пропущен: не задан станок или схема обрезки кромок",
-                batch->sheetScheme->label));
+            if (batch->quantity > 0)
+                tools::Logger::instance().log(tools::formatMessage(
+                    L"Формат листа [%1%] пропущен: не задан станок или схема обрезки кромок",
+                    batch->sheetScheme->label));
             continue;
         }
         stock.push_back(batch);

@@ -5,6 +5,7 @@
 #include "cutting/pattern_validity.h"
 #include "cutting/random.h"
 #include "optimizer_fixtures.h"
+#include "tools/errors.h"
 
 namespace qz::cutting::testing {
 namespace {
@@ -107,6 +108,20 @@ TEST(BasisBuilderTest, PruningLowersOneOfTheMostUsedParts) {
     }
     EXPECT_GT(picksOfX, 240);
     EXPECT_LT(picksOfX, 360);
+}
+
+TEST(BasisBuilderTest, StatisticsOfAPartOutsideTheTaskFailAnAssertion) {
+    ProcessMonitor monitor;
+    BasisBuilder builder(1, testing::format(machine(0), 2.0, 1.0), makeTask({{0.5, 0.5, false, 2}}), monitor);
+    builder.initStatistics();
+    const auto stranger = makePartScheme(L"X", L"", false, 0.3, 0.3);
+    try {
+        builder.statisticsOf(stranger);
+        FAIL() << "no assertion";
+    } catch (const tools::assertion_failed& error) {
+        // The condition text is "false", whatever the code looks like.
+        EXPECT_EQ(std::string(error.what()).rfind("[false] is false, ", 0), 0u) << error.what();
+    }
 }
 
 TEST(BasisBuilderTest, UsageGrowsByTheShareOfEachBatchAPatternPlaces) {

@@ -109,6 +109,36 @@ TEST(CombinationSearchTest, DerivedChildrenInheritAndSkipWhatCannotBeUsed) {
     EXPECT_LE(placed[1], 8);
 }
 
+TEST(CombinationSearchTest, KeepZeroInheritsNothing) {
+    OptimizerState state(1);
+    ProcessMonitor monitor;
+    auto format = testing::format(machine(0), 2.0, 1.0);
+    auto task = makeTask({{0.5, 0.5, false, 6}});
+    const std::vector<std::shared_ptr<SheetBatchScheme>> stock = {std::make_shared<SheetBatchScheme>(format, 10)};
+    PatternCombinationSearch search(*task, {rowPattern(format, task->parts[0]->partScheme, 2)}, stock, monitor);
+    PatternCombination parent;
+    parent.entries = {{0, 1}};  // less than the greedy fill would take
+    // Every parent entry is inherited with keep 1, none with keep 0.
+    EXPECT_EQ(search.derive(parent, 1.0)->entries, parent.entries);
+    EXPECT_EQ(search.derive(parent, 0.0)->entries, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 3}}));
+}
+
+TEST(CombinationSearchTest, ChildrenEqualToAMemberAreNotAdded) {
+    OptimizerState state(1);
+    ProcessMonitor monitor;
+    auto format = testing::format(machine(0), 2.0, 1.0);
+    auto task = makeTask({{0.5, 0.5, false, 4}});
+    const auto scheme = task->parts[0]->partScheme;
+    // Two ways to cut the four parts: [(0, 2)] or [(1, 4)]; every child is one of them.
+    PatternCombinationSearch search(*task, {rowPattern(format, scheme, 2), rowPattern(format, scheme, 1)},
+                                    {std::make_shared<SheetBatchScheme>(format, 10)}, monitor);
+    search.seed();
+    search.prune();
+    ASSERT_LT(search.beam().front()->cost, search.beam().back()->cost);  // both are in the beam
+    search.step(0.0);
+    EXPECT_EQ(search.beam().size(), static_cast<std::size_t>(PatternCombinationSearch::beamWidth()));
+}
+
 TEST(CombinationSearchTest, ChoicesOfRandomPassesKeepWithinStockAndDemand) {
     std::mt19937 random(7);
     for (int round = 0; round < 25; ++round) {

@@ -116,6 +116,15 @@ TEST(OptimizerTest, RefillGivesEverySheetOfABatchTheSameExtraParts) {
         refillPatternBatches(batches, *task, monitor);
         EXPECT_EQ(batches[0].pattern->partBatches()[0]->quantity, c.perSheet) << c.demand;
         EXPECT_TRUE(patternTreeFaults(*batches[0].pattern).empty());
+        // The next pass sees the demand less the refilled parts on every sheet.
+        subtractPlacedParts(*task, batches);
+        const int left = c.demand - 3 * c.perSheet;
+        if (left == 0) {
+            EXPECT_TRUE(task->parts.empty()) << c.demand;
+        } else {
+            ASSERT_EQ(task->parts.size(), 1u) << c.demand;
+            EXPECT_EQ(task->parts[0]->quantity, left) << c.demand;
+        }
     }
 }
 
@@ -168,6 +177,45 @@ TEST(OptimizerTest, FormatWithoutMachineIsPassedOver) {
     const auto result = optimizeCutting(task, {sheets(bare, 3), sheets(f, 1)}, monitor);
     ASSERT_FALSE(result.empty());
     EXPECT_EQ(result[0].pattern->sheetScheme, f);
+}
+
+TEST(OptimizerTest, EntriesOfNoOrNegativeQuantityCountAgainstTheirFormat) {
+    struct Case {
+        const char* name;
+        std::vector<int> entries;  // quantities of the one format, in order
+        int free;
+    };
+    const Case cases[] = {
+        {"five less two", {5, -2}, 3},
+        {"negative first", {-4, 6}, 2},
+        {"nothing left", {2, -2, 0}, 0},
+        {"a zero entry changes nothing", {0, 2}, 2},
+    };
+    for (const auto& c : cases) {
+        OptimizerState state;
+        ProcessMonitor monitor;
+        auto f = format(machine(0), 1.0, 1.0);
+        std::vector<std::shared_ptr<SheetBatchScheme>> stock;
+        for (int quantity : c.entries) stock.push_back(sheets(f, quantity));
+        // Far more parts than the stock holds: every free sheet is used.
+        auto task = makeTask({{0.5, 0.5, false, 40}});
+        const auto result = optimizeCutting(task, stock, monitor);
+        int used = 0;
+        for (const auto& batch : result) used += batch.quantity;
+        EXPECT_EQ(used, c.free) << c.name;
+        expectSoundResult(result, *task, stock);
+    }
+}
+
+TEST(OptimizerTest, StopBeforeTheFirstPassGivesNothing) {
+    OptimizerState state;
+    ProcessMonitor monitor;
+    monitor.stopRequested = true;
+    auto f = format(machine(0.004), 2.0, 1.0);
+    auto task = makeTask({{0.5, 0.3, true, 7}, {0.3, 0.25, true, 9}});
+    EXPECT_TRUE(optimizeCutting(task, {sheets(f, 5)}, monitor).empty());
+    EXPECT_EQ(task->parts[0]->quantity, 7);
+    EXPECT_FALSE(monitor.isRunning());
 }
 
 TEST(OptimizerTest, FastModeWithManyPassesRunsToTheEnd) {
