@@ -46,6 +46,16 @@ public:
     // The trim of sheet, applied at once; not_applicable when the trims exceed it.
     std::shared_ptr<class TrimOperation> createOperation(const std::shared_ptr<Sheet>& sheet) const;
 
+    // The machine editor binds its trim fields to these.
+    double getLeftEdgeWidth() const { return leftEdgeWidth; }
+    void setLeftEdgeWidth(double value) { leftEdgeWidth = value; }
+    double getTopEdgeWidth() const { return topEdgeWidth; }
+    void setTopEdgeWidth(double value) { topEdgeWidth = value; }
+    double getRightEdgeWidth() const { return rightEdgeWidth; }
+    void setRightEdgeWidth(double value) { rightEdgeWidth = value; }
+    double getBottomEdgeWidth() const { return bottomEdgeWidth; }
+    void setBottomEdgeWidth(double value) { bottomEdgeWidth = value; }
+
     std::weak_ptr<Tool> tool;
     double leftEdgeWidth = 0;
     double topEdgeWidth = 0;

@@ -141,9 +141,9 @@ void StepProcess::onChildStarted(IProcess* child) {
     child_ = child;
 }
 
-void StepProcess::onChildFinished(IProcess* child) {
+void StepProcess::onChildFinished(IProcess* process) {
     auto lock = lockMonitor();
-    QZ_ASSERT(getChildProcess() == child);
+    QZ_ASSERT(getChildProcess() == process);
     child_ = nullptr;
     completeStepLocked();
 }

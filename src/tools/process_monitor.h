@@ -83,7 +83,7 @@ public:
 
     double getCurrentFraction() const override;
     void onChildStarted(IProcess* child) override;
-    void onChildFinished(IProcess* child) override;
+    void onChildFinished(IProcess* process) override;
 
 private:
     void completeStepLocked();

@@ -193,5 +193,34 @@ TEST_F(PatternTest, ImproveOnceMovesTheFullerStripFirst) {
     EXPECT_FALSE(pattern.improveOnce(pattern.rootNode));
 }
 
+TEST_F(PatternTest, ImproveOnceMovesTheFullerRowUp) {
+    // Two HS strips on a 2.0 × 1.0 sheet, kerf 0: the top one holds one
+    // 0.3 × 0.3 part (fill 0.09 / 0.6), the one below a row of two
+    // 0.5 × 0.4 parts (fill 0.4 / 0.8).
+    auto exact = machine(0.0);
+    Pattern pattern(format(exact, 2.0, 1.0));
+    auto small = makePartScheme(L"S", L"", false, 0.3, 0.3);
+    auto wide = makePartScheme(L"W", L"", false, 0.5, 0.4);
+    pattern.rootNode->applyOperation(exact->hsOperation, small->part(), 1);
+    pattern.rootNode->lbNode->applyOperation(exact->hsOperation, wide->part(), 2);
+    const double parts = pattern.partsArea();
+    const double leaves = pattern.rootNode->leavesArea();
+
+    EXPECT_TRUE(pattern.improveOnce(pattern.rootNode));
+    const auto& root = *pattern.rootNode;
+    EXPECT_EQ(root.part(), wide->part());
+    EXPECT_EQ(root.operation->quantity, 2);
+    EXPECT_EQ(root.lbNode->part(), small->part());
+    EXPECT_NEAR(root.rtNode->sheet->width, 1.0, 1e-12);
+    EXPECT_NEAR(root.rtNode->sheet->height, 0.4, 1e-12);
+    EXPECT_NEAR(root.lbNode->rtNode->sheet->width, 1.7, 1e-12);
+    EXPECT_NEAR(root.lbNode->lbNode->sheet->height, 0.3, 1e-12);
+    EXPECT_EQ(root.lbNode->cutLevel, 0);
+    EXPECT_EQ(root.lbNode->rtNode->cutLevel, 1);
+    EXPECT_NEAR(pattern.partsArea(), parts, 1e-12);
+    EXPECT_NEAR(pattern.rootNode->leavesArea(), leaves, 1e-12);
+    EXPECT_FALSE(pattern.improveOnce(pattern.rootNode));
+}
+
 }  // namespace
 }  // namespace qz::cutting::testing

@@ -31,6 +31,9 @@ TEST(ToolTest, CloneCopiesValuesAndCutTypesWithSchemesOfItsOwn) {
     tool->setName(L"Раскроечный центр");
     tool->setSawThickness(0.0032);
     tool->trimOperation->topEdgeWidth = 0.01;
+    tool->trimOperation->setLeftEdgeWidth(0.02);
+    tool->trimOperation->setRightEdgeWidth(0.03);
+    tool->trimOperation->setBottomEdgeWidth(0.04);
     tool->enableCvsOperation(false);
     tool->setId(6);
     const auto originalVs = tool->vsOperation;
@@ -40,6 +43,10 @@ TEST(ToolTest, CloneCopiesValuesAndCutTypesWithSchemesOfItsOwn) {
     EXPECT_EQ(copy->getName(), L"Раскроечный центр");
     EXPECT_DOUBLE_EQ(copy->getSawThickness(), 0.0032);
     EXPECT_DOUBLE_EQ(copy->trimOperation->topEdgeWidth, 0.01);
+    EXPECT_DOUBLE_EQ(copy->trimOperation->getTopEdgeWidth(), 0.01);
+    EXPECT_DOUBLE_EQ(copy->trimOperation->getLeftEdgeWidth(), 0.02);
+    EXPECT_DOUBLE_EQ(copy->trimOperation->getRightEdgeWidth(), 0.03);
+    EXPECT_DOUBLE_EQ(copy->trimOperation->getBottomEdgeWidth(), 0.04);
     EXPECT_FALSE(copy->hasCvsOperation());
     EXPECT_NE(copy->vsOperation, originalVs);
     EXPECT_EQ(copy->vsOperation->tool.lock(), copy);

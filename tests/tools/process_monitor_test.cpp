@@ -67,6 +67,20 @@ TEST(ProcessMonitorTest, ChildNeedsAnOpenStep) {
                            "[getCurrentFraction() > 0] is false"));
 }
 
+TEST(ProcessMonitorTest, OnlyTheRecordedChildMayFinish) {
+    ProcessMonitor monitor;
+    StepProcess bottom(monitor);
+    bottom.beginStep(0.5);
+    UniformProcess child(monitor, 0, 1);
+    ProcessMonitor elsewhere;
+    UniformProcess stranger(elsewhere, 0, 1);
+    EXPECT_TRUE(startsWith(assertionText([&] { bottom.onChildFinished(&stranger); }),
+                           "[getChildProcess() == process] is false"));
+    // The refused call changed nothing: the child still runs in its step.
+    EXPECT_EQ(bottom.getChildProcess(), &child);
+    EXPECT_DOUBLE_EQ(bottom.getCompletedShare(), 0);
+}
+
 TEST(ProcessMonitorTest, CountedProcessHostsNoChild) {
     ProcessMonitor monitor;
     StepProcess bottom(monitor);
