@@ -20,6 +20,7 @@
 #include "odbc_persistence/structure_builder.h"
 #include "pvn/fixtures.h"
 #include "pvn/task_optimization.h"
+#include "odbc_persistence/model_database.h"
 #include "support/odbc_backend.h"
 #include "tools/process_monitor.h"
 #include "tools/property_registry.h"
@@ -28,20 +29,6 @@ namespace {
 
 using namespace qz;
 using Clock = std::chrono::steady_clock;
-
-void configureMapping() {
-    auto& mapper = odbc_persistence::Mapper::instance();
-    mapper.setName(odbc_persistence::MappingPath(pvn::OrderClass::instance()), L"Orders");
-    const meta::IClass* independent[] = {&cutting::ToolClass::instance(), &pvn::SubstitutionClass::instance(),
-                                         &pvn::MaterialClass::instance(), &pvn::PartProductionSchemeClass::instance(),
-                                         &pvn::ItemClass::instance(), &pvn::OrderClass::instance()};
-    for (const auto* descriptor : independent)
-        mapper.setFlag(odbc_persistence::MappingPath(*descriptor), odbc_persistence::independentClassFlag);
-    const meta::IClass* shared[] = {&cutting::PartSchemeClass::instance(), &cutting::PartClass::instance(),
-                                    &cutting::SheetSchemeClass::instance(), &cutting::SheetClass::instance()};
-    for (const auto* descriptor : shared)
-        mapper.setFlag(odbc_persistence::MappingPath(*descriptor), odbc_persistence::sharedClassFlag);
-}
 
 struct LargeOrder {
     std::shared_ptr<cutting::Tool> tool;
@@ -138,16 +125,9 @@ int run(int lines, int materials) {
         connection.connect();
 
         pvn::testing::setUpModel();
-        configureMapping();
+        odbc_persistence::testing::configureProgramMapping();
         odbc_persistence::ODBCStructureBuilder builder(connection);
-        for (const meta::IAggregateClass* root :
-             {static_cast<const meta::IAggregateClass*>(&pvn::SubstitutionClass::instance()),
-              static_cast<const meta::IAggregateClass*>(&pvn::MaterialClass::instance()),
-              static_cast<const meta::IAggregateClass*>(&pvn::PartProductionSchemeClass::instance()),
-              static_cast<const meta::IAggregateClass*>(&pvn::SheetBalanceClass::instance()),
-              static_cast<const meta::IAggregateClass*>(&pvn::ItemClass::instance()),
-              static_cast<const meta::IAggregateClass*>(&pvn::OrderClass::instance())})
-            builder.addClass(*root);
+        for (const meta::IAggregateClass* root : odbc_persistence::testing::tableRoots()) builder.addClass(*root);
         builder.buildAll();
         connection.commit();
 
