@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 #include "domains/bool_domain.h"
 #include "domains/floating_point_domain.h"
@@ -52,6 +54,8 @@ void PropertyRegistry::savePropertiesAtExit() noexcept {
 PropertyRegistry::PropertyRegistry(const std::wstring& fileName) : fileName_(fileName) {
     try {
         load();
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         // No file, or one that does not read: every getter gives its default.
     }
@@ -77,7 +81,7 @@ std::int32_t PropertyRegistry::getInt(const std::wstring& name, std::int32_t def
     if (!text) return defaultValue;
     try {
         return intDomain().fromString(*text);
-    } catch (const std::exception&) {
+    } catch (const std::logic_error&) {  // the domains' errors; memory exhaustion passes
         return defaultValue;
     }
 }
@@ -87,7 +91,7 @@ double PropertyRegistry::getDouble(const std::wstring& name, double defaultValue
     if (!text) return defaultValue;
     try {
         return doubleDomain().fromString(*text);
-    } catch (const std::exception&) {
+    } catch (const std::logic_error&) {  // the domains' errors; memory exhaustion passes
         return defaultValue;
     }
 }
@@ -97,7 +101,7 @@ bool PropertyRegistry::getBool(const std::wstring& name, bool defaultValue) cons
     if (!text) return defaultValue;
     try {
         return domains::BoolDomain().fromString(*text);
-    } catch (const std::exception&) {
+    } catch (const std::logic_error&) {  // the domains' errors; memory exhaustion passes
         return defaultValue;
     }
 }

@@ -71,17 +71,25 @@ void InputXMLSerializer::readNamedValue(const std::wstring& name, const meta::IC
     descriptor.accept(*this, object);
 }
 
+namespace {
+
+bool isText(const DOMNode* node) {
+    const auto type = node->getNodeType();
+    return type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE;
+}
+
+}  // namespace
+
 std::wstring InputXMLSerializer::currentText() const {
+    // The value is the text that opens the element; anything else there is
+    // no text. Later nodes other than text are not the value's and are passed over.
+    const DOMNode* first = currentElement->getFirstChild();
+    if (!first) return std::wstring();
+    if (!isText(first)) checkNodeType(first, DOMNode::TEXT_NODE);
     std::wstring text;
-    for (const DOMNode* child = currentElement->getFirstChild(); child;
-         child = child->getNextSibling()) {
-        const auto type = child->getNodeType();
-        if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE) {
-            // A text may come in several nodes (a CDATA section between two texts).
-            text += xml_tools::fromXMLText(child->getNodeValue());
-        } else if (type != DOMNode::COMMENT_NODE && type != DOMNode::PROCESSING_INSTRUCTION_NODE) {
-            checkNodeType(child, DOMNode::TEXT_NODE);
-        }
+    for (const DOMNode* child = first; child; child = child->getNextSibling()) {
+        // A text may come in several nodes (a CDATA section between two texts).
+        if (isText(child)) text += xml_tools::fromXMLText(child->getNodeValue());
     }
     return text;
 }
@@ -124,16 +132,17 @@ void InputXMLSerializer::visitPointer(const meta::IXPClass& descriptor, void* ob
     }
     std::int32_t key = 0;
     meta::IntClass::instance().fromString(&key, uid);
+    const meta::IClass& actual = meta::ClassRegistry::instance().findClass(typeName);
+    // An object of an unrelated class behind this pointer would be used as
+    // the declared class: refuse it, also when the caller holds it or it was
+    // made for another pointer.
+    if (!persistence::isKindOf(actual, descriptor.getPointeeClass()))
+        QZ_THROW(invalid_serialization_format, L"Класс [%1%] не является классом [%2%]", typeName,
+                 descriptor.getPointeeClass().getTypeName());
     if (callerRegistry && callerRegistry->contains(typeName, key)) {
         descriptor.set(object, callerRegistry->find(typeName, key));
         return;
     }
-    const meta::IClass& actual = meta::ClassRegistry::instance().findClass(typeName);
-    // An object of an unrelated class behind this pointer would be used as
-    // the declared class: refuse it, also when it was made for another pointer.
-    if (!persistence::isKindOf(actual, descriptor.getPointeeClass()))
-        QZ_THROW(invalid_serialization_format, L"Класс [%1%] не является классом [%2%]", typeName,
-                 descriptor.getPointeeClass().getTypeName());
     if (ownRegistry->contains(typeName, key)) {  // also closes cycles
         descriptor.set(object, ownRegistry->find(typeName, key));
         return;

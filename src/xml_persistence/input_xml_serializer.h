@@ -38,7 +38,8 @@ public:
     void visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) override;
 
 private:
-    // The text of the current element: its text and CDATA children joined.
+    // The text of the current element: its text and CDATA children joined;
+    // an element that opens with anything but text holds no text value.
     std::wstring currentText() const;
 };
 

@@ -27,21 +27,34 @@ void XMLTools::initialize() {
 }
 
 XMLTools::XMLTools() {
+    // Set up in this order and torn down in the reverse one; a step that
+    // fails undoes the steps before it, so that the next call starts afresh.
+    int done = 0;
     try {
         xercesc::XMLPlatformUtils::Initialize();
+        ++done;
         // The stylesheet transformer and the XPath evaluator of the reports.
-        xalanc::XPathEvaluator::initialize();
         xalanc::XalanTransformer::initialize();
-    } catch (const xercesc::XMLException& error) {
-        QZ_THROW(std::runtime_error, L"Ошибка инициализации XML [%1%]",
-                 fromXMLText(error.getMessage()));
+        ++done;
+        xalanc::XPathEvaluator::initialize();
+    } catch (...) {
+        if (done > 1) xalanc::XalanTransformer::terminate();
+        if (done > 0) xercesc::XMLPlatformUtils::Terminate();
+        try {
+            throw;
+        } catch (const xercesc::XMLException& error) {
+            QZ_THROW(std::runtime_error, L"Ошибка инициализации XML [%1%]",
+                     fromXMLText(error.getMessage()));
+        }
     }
 }
 
 XMLTools::~XMLTools() {
-    xalanc::XalanTransformer::terminate();
     xalanc::XPathEvaluator::terminate();
+    xalanc::XalanTransformer::terminate();
     xercesc::XMLPlatformUtils::Terminate();
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    if (instance == this) instance = nullptr;
 }
 
 }  // namespace qz::xml_tools

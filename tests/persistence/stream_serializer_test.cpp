@@ -141,7 +141,15 @@ TEST_F(StreamSerializerTest, EveryKindRoundTrips) {
         EXPECT_EQ(back.names, sample.names);
         EXPECT_EQ(back.groups, sample.groups);
         ASSERT_EQ(back.batches.size(), 2u);
-        EXPECT_EQ(back.batches[1].pattern->name, L"abc");
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(back.batches[i].peekId(), sample.batches[i].peekId());
+            EXPECT_EQ(back.batches[i].quantity, sample.batches[i].quantity);
+        }
+        ASSERT_TRUE(back.batches[0].pattern);
+        EXPECT_EQ(back.batches[0].pattern, back.batches[1].pattern);
+        EXPECT_EQ(back.batches[0].pattern->peekId(), 7);
+        EXPECT_EQ(back.batches[0].pattern->name, L"abc");
+        EXPECT_EQ(back.batches[0].pattern->width, 1.5);
     }
 }
 

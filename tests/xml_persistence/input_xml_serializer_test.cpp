@@ -138,6 +138,7 @@ TEST_F(InputXMLSerializerTest, ReaderEdgeCases) {
     InputXMLSerializer reader(nullptr);
     reader.parse(serialized(
         "<empty/><text>ab<![CDATA[<c> & ]]>d<!-- note -->e</text>"
+        "<mixed>  one <b>ignored</b>two</mixed>"
         "<grid><element><element>1</element><element>2</element></element>"
         "<element><element>9</element></element></grid>"
         R"(<p class="class qz::testing::Pattern" uid="007"/>)"
@@ -153,6 +154,12 @@ TEST_F(InputXMLSerializerTest, ReaderEdgeCases) {
     EXPECT_EQ(number, 5);  // no text: the value stays
     reader.readNamedValue(L"text", meta::StringClass::instance(), &text);
     EXPECT_EQ(text, L"ab<c> & de");  // text and CDATA together
+    // A text that opens the element is read; an element after it is no part of it.
+    reader.readNamedValue(L"mixed", meta::StringClass::instance(), &text);
+    EXPECT_EQ(text, L"  one two");
+    number = 5;
+    reader.readNamedValue(L"mixed", meta::IntClass::instance(), &number);
+    EXPECT_EQ(number, 5);  // "  one two" is no number
 
     // Only the direct "element" children belong to the container.
     std::vector<std::vector<std::int32_t>> grid;
@@ -168,6 +175,63 @@ TEST_F(InputXMLSerializerTest, ReaderEdgeCases) {
     std::map<std::wstring, std::wstring> map = {{L"a", L"old"}};
     reader.readNamedValue(L"map", testing::StringMapClass::instance(), &map);
     EXPECT_EQ(map, (std::map<std::wstring, std::wstring>{{L"a", L"old"}, {L"b", L"2"}}));
+}
+
+TEST_F(InputXMLSerializerTest, RecordsOfTheCallersRegistryAreUsedAsTheyAre) {
+    auto pattern = std::make_shared<testing::Pattern>();
+    pattern->name = L"caller's";
+    auto node = std::make_shared<Node>();
+    auto registry = std::make_shared<persistence::ControlledValueRegistry>();
+    registry->add(L"class qz::testing::Pattern", 7, pattern);
+    registry->add(L"class qz::testing::Node", 8, node);
+    // No class table: the records are the caller's.
+    const std::wstring path = serialized(R"(<p class="class qz::testing::Pattern" uid="7"/>)"
+                                         R"(<n class="class qz::testing::Node" uid="8"/>)");
+    InputXMLSerializer reader(registry);
+    reader.parse(path);
+    std::shared_ptr<testing::Pattern> back;
+    reader.readNamedValue(L"p", meta::SPClass<testing::PatternClass>::instance(), &back);
+    EXPECT_EQ(back, pattern);
+
+    // The caller's node is no pattern, and a pattern pointer does not take it.
+    try {
+        reader.readNamedValue(L"n", meta::SPClass<testing::PatternClass>::instance(), &back);
+        ADD_FAILURE() << "no error";
+    } catch (const invalid_serialization_format& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("Класс [class qz::testing::Node] не является "
+                                                       "классом [class qz::testing::Pattern]"));
+    }
+    EXPECT_EQ(back, pattern);
+}
+
+// Doubles and floats travel as their six significant digits.
+TEST_F(InputXMLSerializerTest, NumbersComeBackAsTheirText) {
+    struct Case {
+        double ratio;
+        float share;
+        double ratioBack;
+        float shareBack;
+    };
+    const Case cases[] = {
+        {0.125, 2.5f, 0.125, 2.5f},
+        {0.123456789, 1.23456789f, 0.123457, 1.23457f},
+        {-123456789.0, 3e-20f, -1.23457e8, 3e-20f},
+        {1e-300, -0.0f, 1e-300, -0.0f},
+    };
+    const std::wstring path = TempFolder::wide(folder.file("numbers.xml"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        Sample sample;
+        sample.ratio = c.ratio;
+        sample.share = c.share;
+        writeFile(path, L"sample", SampleClass::instance(), sample);
+        InputXMLSerializer reader(nullptr);
+        reader.parse(path);
+        Sample back;
+        reader.readNamedValue(L"sample", SampleClass::instance(), &back);
+        EXPECT_EQ(back.ratio, c.ratioBack);
+        EXPECT_EQ(back.share, c.shareBack);
+    }
 }
 
 TEST_F(InputXMLSerializerTest, ErrorsNameTheirReason) {
