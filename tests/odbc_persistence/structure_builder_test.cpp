@@ -49,6 +49,17 @@ protected:
         this->connection->commit();
     }
 
+    // The production model's tables with the program's table name for orders.
+    void buildWholeModel(const std::vector<const meta::IAggregateClass*>& listed) {
+        pvn::registerClasses();
+        Mapper::instance().setName(MappingPath(pvn::OrderClass::instance()), L"Orders");
+        ODBCStructureBuilder builder(*this->connection);
+        for (const meta::IAggregateClass* descriptor : listed) builder.addClass(*descriptor);
+        builder.buildAll();
+        this->connection->commit();
+        EXPECT_EQ(dumpSchema(*this->connection), wholeModelSchema());
+    }
+
     bool foreignKeysInCreate() const {
         return odbc::getDbmsName(*this->connection).rfind(L"SQLite", 0) == 0;
     }
@@ -83,18 +94,27 @@ TYPED_TEST(StructureBuilderTest, CuttingModelGivesTheTablesOfTheRules) {
 
 // The classes and the table name the program gives the builder.
 TYPED_TEST(StructureBuilderTest, WholeModelGivesTheTablesOfTheRules) {
-    pvn::registerClasses();
-    Mapper::instance().setName(MappingPath(pvn::OrderClass::instance()), L"Orders");
-    ODBCStructureBuilder builder(*this->connection);
-    builder.addClass(pvn::SubstitutionClass::instance());
-    builder.addClass(pvn::MaterialClass::instance());
-    builder.addClass(pvn::PartProductionSchemeClass::instance());
-    builder.addClass(pvn::SheetBalanceClass::instance());
-    builder.addClass(pvn::ItemClass::instance());
-    builder.addClass(pvn::OrderClass::instance());
-    builder.buildAll();
-    this->connection->commit();
-    EXPECT_EQ(dumpSchema(*this->connection), wholeModelSchema());
+    this->buildWholeModel({&pvn::SubstitutionClass::instance(), &pvn::MaterialClass::instance(),
+                           &pvn::PartProductionSchemeClass::instance(),
+                           &pvn::SheetBalanceClass::instance(), &pvn::ItemClass::instance(),
+                           &pvn::OrderClass::instance()});
+}
+
+// The order alone reaches every class of the model; all foreign keys follow
+// the last table.
+TYPED_TEST(StructureBuilderTest, OrderAloneReachesTheWholeModel) {
+    const LogWatch log;
+    this->buildWholeModel({&pvn::OrderClass::instance()});
+    const auto lines = log.statementLines();
+    const auto isCreate = [](const std::wstring& l) {
+        return l.rfind(L"getBoundText() = CREATE TABLE", 0) == 0;
+    };
+    const auto isAlter = [](const std::wstring& l) {
+        return l.rfind(L"getBoundText() = ALTER TABLE", 0) == 0;
+    };
+    const auto afterLastCreate = std::find_if(lines.rbegin(), lines.rend(), isCreate).base();
+    EXPECT_EQ(std::count_if(lines.begin(), afterLastCreate, isAlter), 0);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isAlter) > 0, !this->foreignKeysInCreate());
 }
 
 TYPED_TEST(StructureBuilderTest, SecondBuildLeavesTheDatabaseIntact) {
