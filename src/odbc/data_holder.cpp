@@ -59,7 +59,12 @@ void StringDataHolder::setNull(bool null) { indicator_ = null ? SQL_NULL_DATA : 
 std::wstring StringDataHolder::getValue() const {
     if (isNull()) return std::wstring();
     const auto end = std::find(buffer_.begin(), buffer_.end(), SQLWCHAR(0));
-    return tools::fromUtf16(std::u16string(buffer_.begin(), end));
+    std::wstring value = tools::fromUtf16(std::u16string(buffer_.begin(), end));
+    // The buffer has room for twice the width in UTF-16 units, so a longer
+    // value that the driver cut to fit holds more than maxLength characters
+    // and may end in half a surrogate pair; the width keeps whole characters.
+    if (value.size() > domain_.maxLength) value.resize(domain_.maxLength);
+    return value;
 }
 
 void StringDataHolder::setValue(const std::wstring& value) {

@@ -71,7 +71,8 @@ public:
     void setAsString(const std::wstring& text) override;
     void setNull(bool null) override;
 
-    // Empty when NULL.
+    // Empty when NULL; at most maxLength characters, even after a fetch that
+    // the driver cut.
     std::wstring getValue() const;
     // Clears NULL; keeps at most the first maxLength characters.
     void setValue(const std::wstring& value);

@@ -52,8 +52,9 @@ void Recordset::addParameter(const std::shared_ptr<IDataHolder>& holder) {
 }
 
 const std::shared_ptr<Column>& Recordset::getColumn(int index) const {
-    QZ_ASSERT(index >= 0);
-    QZ_ASSERT(index < getColumnsNumber());
+    // A negative index is out of range too, and reports the same condition.
+    tools::checkAssertion(index >= 0 && index < getColumnsNumber(), "index < getColumnsNumber()",
+                          __FILE__, __LINE__);
     return columns_[static_cast<std::size_t>(index)];
 }
 

@@ -4,6 +4,7 @@
 
 #include "support/odbc_backend.h"
 #include "odbc/odbc_error.h"
+#include "odbc/recordset.h"
 #include "odbc/statement.h"
 #include "tools/text.h"
 
@@ -97,6 +98,45 @@ TYPED_TEST(ConnectionTest, PendingChangesOfADestroyedConnectionAreRolledBack) {
     }
     auto reader = this->openConnection();
     EXPECT_EQ(TestFixture::countRows(*reader, L"Item"), 1);
+}
+
+// A rollback that fails in the destructor is logged, once, and the
+// disconnection is not attempted. Only a server can drop a connection under
+// its client: SQLite's rollback does not fail.
+TYPED_TEST(ConnectionTest, FailedRollbackOfADestroyedConnectionIsLoggedOnce) {
+    if (std::string(TypeParam::name) != "PostgreSQL")
+        GTEST_SKIP() << "an embedded database cannot lose its connection";
+    this->run(L"CREATE TABLE Item (id INTEGER NOT NULL, PRIMARY KEY(id))");
+    auto writer = this->openConnection();
+    Statement pending(*writer);
+    pending.setText(L"INSERT INTO Item (id) VALUES (1)");
+    pending.execute(true);
+    {
+        Recordset server(L"", *writer);
+        server.executeQuery(L"SELECT pg_backend_pid() AS pid");
+        ASSERT_TRUE(server.fetch());
+        const std::wstring pid = server.getColumnByName(L"pid")->holder->getAsString();
+        Statement terminate(*this->connection);
+        terminate.setText(L"SELECT pg_terminate_backend(" + pid + L")");
+        terminate.execute(true);
+        this->connection->rollback();
+    }
+    const LogWatch log;
+    writer.reset();
+    const auto lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    const std::wstring first = L"Исключение в деструкторе: Невозможно откатить изменения, [connection.cpp, ";
+    EXPECT_EQ(lines[0].rfind(first, 0), 0u) << tools::toNarrow(lines[0]);
+    EXPECT_NE(lines[0].find(L"], диагностика "), std::wstring::npos) << tools::toNarrow(lines[0]);
+    int rollbacks = 0;
+    for (const auto& line : lines) {
+        rollbacks += line.find(L"Невозможно откатить изменения") != std::wstring::npos;
+        EXPECT_EQ(line.find(L"Не удается разорвать соединение"), std::wstring::npos)
+            << tools::toNarrow(line);
+    }
+    EXPECT_EQ(rollbacks, 1);
+    auto reader = this->openConnection();
+    EXPECT_EQ(TestFixture::countRows(*reader, L"Item"), 0);
 }
 
 TYPED_TEST(ConnectionTest, AttributesSetBeforeConnectTakeEffect) {

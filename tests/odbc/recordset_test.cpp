@@ -5,6 +5,7 @@
 #include "support/odbc_backend.h"
 #include "odbc/odbc_error.h"
 #include "tools/errors.h"
+#include "tools/text.h"
 
 namespace qz::odbc::testing {
 namespace {
@@ -174,8 +175,41 @@ TYPED_TEST(RecordsetTest, SuccessWithInfoPassesSilently) {
     EXPECT_EQ(raw, SQL_SUCCESS_WITH_INFO);
     rs.select(0);
     EXPECT_TRUE(rs.fetch());
-    EXPECT_EQ(shortName->getValue().substr(0, 5), L"Длинн");
+    EXPECT_EQ(shortName->getValue(), L"Длинн");
     EXPECT_EQ(log.lines().size(), log.statementLines().size());
+}
+
+// The driver cuts a value to the holder's buffer, which has room for twice
+// the width in UTF-16 units: the holder still gives at most its width, in
+// whole characters.
+TYPED_TEST(RecordsetTest, ValuesCutByTheDriverKeepTheWidthInWholeCharacters) {
+    const struct Case {
+        const wchar_t* stored;
+        const wchar_t* read;
+    } cases[] = {
+        {L"Длинное название изделия", L"Длинн"},
+        {L"Шкаф-", L"Шкаф-"},
+        // Ten UTF-16 units fit: the last character is split by the cut.
+        {L"a\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600",
+         L"a\U0001F600\U0001F600\U0001F600\U0001F600"},
+    };
+    int id = 0;
+    for (const Case& c : cases) this->insertItem(++id, c.stored, 0);
+    this->connection->commit();
+
+    Recordset rs(L"Item", *this->connection);
+    auto key = std::make_shared<LongDataHolder>(
+        L"id", domains::IntegerDomain(L"id", INT32_MIN, INT32_MAX));
+    auto shortName = std::make_shared<StringDataHolder>(L"name", domains::StringDomain{0, 5});
+    rs.addColumn(std::make_shared<Column>(key, false, true));
+    rs.addColumn(std::make_shared<Column>(shortName, true, false));
+    rs.getColumn(0)->orderIndex = 1;
+    rs.select(0);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(rs.fetch());
+        EXPECT_EQ(shortName->getValue(), c.read) << tools::toNarrow(c.stored);
+    }
+    EXPECT_FALSE(rs.fetch());
 }
 
 TYPED_TEST(RecordsetTest, RepeatedSelectsPrepareOnce) {
@@ -252,7 +286,15 @@ TYPED_TEST(RecordsetTest, ColumnNamesAndTheirErrors) {
     EXPECT_THROW(rs.getColumnIndex(L"RUBRICID"), std::invalid_argument);
     EXPECT_EQ(rs.getColumnByName(L"RUBRICID")->holder, this->columns.rubricId);
     EXPECT_THROW(rs.getColumnByName(L"missing"), std::logic_error);
-    EXPECT_THROW(rs.getColumn(5), tools::assertion_failed);
+    for (int index : {5, -1}) {
+        try {
+            rs.getColumn(index);
+            ADD_FAILURE() << "column " << index << " given";
+        } catch (const tools::assertion_failed& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("[index < getColumnsNumber()] is false, [", 0), 0u)
+                << e.what();
+        }
+    }
 
     auto sized = rs.createColumn(L"note", 0, SQL_VARCHAR, SQL_NO_NULLS);
     EXPECT_EQ(std::static_pointer_cast<StringDataHolder>(sized->holder)->getDomain().maxLength, 31u);

@@ -76,6 +76,10 @@ TYPED_TEST(SqlBuilderTest, WhereModesAndOrder) {
     EXPECT_EQ(rs.getOrderByText(), L" ORDER BY T.b, T.a DESC");
     EXPECT_EQ(rs.getSelectText(2, L""),
               L"SELECT T.a, T.b, T.label FROM T WHERE T.label = ?label? ORDER BY T.b, T.a DESC");
+    // Pieces go in verbatim: a caller's condition is not read as a template.
+    EXPECT_EQ(rs.getSelectText(3, L"T.label LIKE '%1%' AND T.a <> 100%"),
+              L"SELECT T.a, T.b, T.label FROM T WHERE T.label LIKE '%1%' AND T.a <> 100% "
+              L"ORDER BY T.b, T.a DESC");
 }
 
 TYPED_TEST(SqlBuilderTest, DefinitionsAndForeignKeys) {

@@ -141,6 +141,51 @@ TYPED_TEST(StatementTest, StatementsThatTouchNoRowComplete) {
     EXPECT_NO_THROW(statement.execute(false));
 }
 
+// A holder whose buffer type the driver manager refuses.
+class UnbindableHolder : public LongDataHolder {
+public:
+    using LongDataHolder::LongDataHolder;
+    SQLSMALLINT getCType() const override { return 9999; }
+};
+
+// A failed binding leaves the statement unbound, so that the next execution
+// binds from the start; a failed preparation leaves it unprepared.
+TYPED_TEST(StatementTest, FailedBindingAndPreparationLeaveTheirFlagsDown) {
+    Statement statement(*this->connection);
+    auto refused = std::make_shared<UnbindableHolder>(
+        L"id", domains::IntegerDomain(L"id", INT32_MIN, INT32_MAX));
+    refused->setValue(1);
+    statement.addParameter(refused);
+    statement.setText(L"SELECT id FROM Material WHERE id = ?id?");
+    try {
+        statement.execute(false);
+        FAIL() << "bound a buffer of no C type";
+    } catch (const odbc_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Не могу привязать параметр, [data_holder.cpp, ", 0), 0u)
+            << e.what();
+        EXPECT_FALSE(e.getDiagnostics().empty());
+    }
+    EXPECT_FALSE(statement.areParametersBound());
+    EXPECT_FALSE(statement.isPrepared());
+
+    Statement broken(*this->connection);
+    broken.setText(L"SELEC id FROM Material");
+    try {
+        broken.execute(false);
+        FAIL() << "ran a broken text";
+    } catch (const odbc_error& e) {
+        // psqlODBC may leave the parsing to the execution.
+        const std::string what = e.what();
+        if (broken.isPrepared())
+            EXPECT_EQ(what.rfind("Невозможно выполнить подготовленный запрос, [statement.cpp, ", 0), 0u) << what;
+        else
+            EXPECT_EQ(what.rfind("Невозможно подготовить запрос, [statement.cpp, ", 0), 0u) << what;
+    }
+    // The owner closes what the failed execution left open (psqlODBC keeps
+    // the failed result until then).
+    SQLFreeStmt(broken.getHandle().get(), SQL_CLOSE);
+}
+
 TYPED_TEST(StatementTest, ParameterTable) {
     Statement statement(*this->connection);
     auto first = number(L"id", 1);
