@@ -8,15 +8,7 @@ namespace qz::odbc_persistence::testing {
 namespace {
 
 template <class Backend>
-class DeleteTest : public ModelDatabaseTest<Backend> {
-protected:
-    FullOrder savedOrder() {
-        FullOrder made = makeFullOrder();
-        this->saveCatalogue(made.catalogue);
-        this->template save<pvn::OrderClass>(made.order);
-        return made;
-    }
-};
+class DeleteTest : public ModelDatabaseTest<Backend> {};
 TYPED_TEST_SUITE(DeleteTest, Backends, BackendNames);
 
 TYPED_TEST(DeleteTest, OrderInMemoryIsRefusedAndDeletedOnceReleased) {
@@ -92,7 +84,7 @@ TYPED_TEST(DeleteTest, SaveFailingHalfWayLeavesTheDatabaseUnchanged) {
     pvn::testing::addLine(saved.order, saved.catalogue.items[1], order.items[0].quantity);
     const LogWatch log;
     EXPECT_THROW(this->template save<pvn::OrderClass>(saved.order), odbc::odbc_error);
-    EXPECT_GT(statementsStartingWith(log, L"INSERT INTO Pattern "), 0);
+    EXPECT_FALSE(statementsStartingWith(log, L"INSERT INTO Pattern ").empty());
     EXPECT_EQ(this->tableRows(), before);
     EXPECT_EQ(this->column(L"SELECT label FROM Orders"), labels);
 

@@ -4,12 +4,8 @@
 // deletion.
 #include <algorithm>
 
-#include "backend.h"
 #include "fixtures.h"
-#include "odbc/transaction.h"
-#include "odbc_persistence/delete_serializer.h"
-#include "odbc_persistence/input_serializer.h"
-#include "odbc_persistence/output_serializer.h"
+#include "serializer_fixture.h"
 #include "odbc_persistence/structure_builder.h"
 
 namespace qz::odbc_persistence::testing {
@@ -29,19 +25,11 @@ private:
     persistence::DefaultIdGenerator inner_;
 };
 
-std::vector<std::wstring> statementsStartingWith(const LogWatch& log, const std::wstring& start) {
-    std::vector<std::wstring> result;
-    for (const std::wstring& line : log.statementLines())
-        if (line.rfind(L"getBoundText() = " + start, 0) == 0)
-            result.push_back(line.substr(std::wstring(L"getBoundText() = ").size()));
-    return result;
-}
-
 template <class Backend>
-class GraphRulesTest : public DatabaseTest<Backend> {
+class GraphRulesTest : public SerializerTest<Backend> {
 protected:
     void SetUp() override {
-        DatabaseTest<Backend>::SetUp();
+        SerializerTest<Backend>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
         persistence::setCurrentIdGenerator(nullptr);  // every sequence from 1
         configureFixtureMapping();
@@ -55,33 +43,7 @@ protected:
     void TearDown() override {
         Mapper::instance().clearRecordsetPool();
         persistence::setCurrentIdGenerator(nullptr);
-        DatabaseTest<Backend>::TearDown();
-    }
-
-    template <class C>
-    void save(std::shared_ptr<typename C::Type> object) {
-        odbc::Transaction transaction(*this->connection);
-        OutputODBCSerializer serializer(*this->connection, live, nullptr);
-        saveValue(meta::SPClass<C>::instance(), serializer, &object);
-        transaction.commit();
-    }
-
-    template <class C>
-    std::shared_ptr<typename C::Type> loadFresh(std::int32_t key) {
-        InputODBCSerializer serializer(
-            *this->connection, std::make_shared<persistence::WeakControlledValueRegistry>(),
-            nullptr);
-        std::shared_ptr<typename C::Type> result;
-        loadValue(meta::SPClass<C>::instance(), serializer, key, &result);
-        return result;
-    }
-
-    template <class C>
-    void remove(std::int32_t key) {
-        odbc::Transaction transaction(*this->connection);
-        DeleteODBCSerializer serializer(*this->connection, live, nullptr);
-        deleteValue(meta::SPClass<C>::instance(), serializer, key);
-        transaction.commit();
+        SerializerTest<Backend>::TearDown();
     }
 
     std::vector<std::wstring> column(const std::wstring& query) {
@@ -97,8 +59,6 @@ protected:
         return values;
     }
 
-    std::shared_ptr<persistence::WeakControlledValueRegistry> live =
-        std::make_shared<persistence::WeakControlledValueRegistry>();
 };
 TYPED_TEST_SUITE(GraphRulesTest, Backends, BackendNames);
 

@@ -88,11 +88,4 @@ FullOrder makeFullOrder() {
     return made;
 }
 
-int statementsStartingWith(const LogWatch& log, const std::wstring& word) {
-    int count = 0;
-    for (const std::wstring& line : log.statementLines())
-        if (line.rfind(L"getBoundText() = " + word, 0) == 0) ++count;
-    return count;
-}
-
 }  // namespace qz::odbc_persistence::testing

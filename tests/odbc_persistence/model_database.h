@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
+#include "serializer_fixture.h"
 #include "odbc/driver_info.h"
 #include "odbc/transaction.h"
 #include "odbc_persistence/delete_serializer.h"
@@ -61,10 +61,10 @@ struct FullOrder {
 FullOrder makeFullOrder();
 
 template <class Backend>
-class ModelDatabaseTest : public DatabaseTest<Backend> {
+class ModelDatabaseTest : public SerializerTest<Backend> {
 protected:
     void SetUp() override {
-        DatabaseTest<Backend>::SetUp();
+        SerializerTest<Backend>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
         pvn::testing::setUpModel();
         setOffcutSaving(true);
@@ -79,43 +79,24 @@ protected:
         // Pooled recordsets must not outlive the connection they were built on.
         Mapper::instance().clearRecordsetPool();
         setOffcutSaving(false);
-        DatabaseTest<Backend>::TearDown();
-    }
-
-    // One save in a transaction of its own.
-    template <class C>
-    void save(std::shared_ptr<typename C::Type> object) {
-        odbc::Transaction transaction(*this->connection);
-        OutputODBCSerializer serializer(*this->connection, live, nullptr);
-        saveValue(meta::SPClass<C>::instance(), serializer, &object);
-        transaction.commit();
+        SerializerTest<Backend>::TearDown();
     }
 
     void saveCatalogue(const Catalogue& catalogue) {
         // Products refer to parts, parts to substitutions: those go first.
-        save<cutting::ToolClass>(catalogue.tool);
-        for (const auto& record : catalogue.substitutions) save<pvn::SubstitutionClass>(record);
-        for (const auto& record : catalogue.materials) save<pvn::MaterialClass>(record);
-        for (const auto& record : catalogue.parts) save<pvn::PartProductionSchemeClass>(record);
-        for (const auto& record : catalogue.items) save<pvn::ItemClass>(record);
+        this->template save<cutting::ToolClass>(catalogue.tool);
+        for (const auto& record : catalogue.substitutions) this->template save<pvn::SubstitutionClass>(record);
+        for (const auto& record : catalogue.materials) this->template save<pvn::MaterialClass>(record);
+        for (const auto& record : catalogue.parts) this->template save<pvn::PartProductionSchemeClass>(record);
+        for (const auto& record : catalogue.items) this->template save<pvn::ItemClass>(record);
     }
 
-    template <class C>
-    std::shared_ptr<typename C::Type> load(
-        std::int32_t key, std::shared_ptr<persistence::WeakControlledValueRegistry> registry) {
-        InputODBCSerializer serializer(*this->connection, std::move(registry), nullptr);
-        std::shared_ptr<typename C::Type> result;
-        loadValue(meta::SPClass<C>::instance(), serializer, key, &result);
-        return result;
-    }
-
-    // One deletion in a transaction of its own.
-    template <class C>
-    void remove(std::int32_t key) {
-        odbc::Transaction transaction(*this->connection);
-        DeleteODBCSerializer serializer(*this->connection, live, nullptr);
-        deleteValue(meta::SPClass<C>::instance(), serializer, key);
-        transaction.commit();
+    // The catalogue and the order saved, each record in the program's order.
+    FullOrder savedOrder() {
+        FullOrder made = makeFullOrder();
+        saveCatalogue(made.catalogue);
+        this->template save<pvn::OrderClass>(made.order);
+        return made;
     }
 
     // Rows of every table, by table name.
@@ -139,13 +120,6 @@ protected:
         return values;
     }
 
-    // The program's registry of live objects.
-    std::shared_ptr<persistence::WeakControlledValueRegistry> live =
-        std::make_shared<persistence::WeakControlledValueRegistry>();
-
 };
-
-// Statements of the log that begin with the word ("INSERT", "DELETE").
-int statementsStartingWith(const LogWatch& log, const std::wstring& word);
 
 }  // namespace qz::odbc_persistence::testing

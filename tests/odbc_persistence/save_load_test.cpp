@@ -13,19 +13,6 @@ using cutting::PatternNode;
 template <class Backend>
 class SaveLoadTest : public ModelDatabaseTest<Backend> {
 protected:
-    // The catalogue and the order saved, each record in the program's order.
-    FullOrder savedOrder() {
-        FullOrder made = makeFullOrder();
-        this->saveCatalogue(made.catalogue);
-        this->template save<pvn::OrderClass>(made.order);
-        return made;
-    }
-
-    std::shared_ptr<Order> loadFresh(std::int32_t key) {
-        return this->template load<pvn::OrderClass>(
-            key, std::make_shared<persistence::WeakControlledValueRegistry>());
-    }
-
     // The keys of a collection table's rows, in key order.
     std::vector<std::wstring> rowKeys(const std::wstring& table) {
         return this->column(L"SELECT id FROM " + table + L" ORDER BY id");
@@ -54,7 +41,7 @@ TYPED_TEST(SaveLoadTest, FullOrderComesBackFieldByField) {
     FullOrder saved = this->savedOrder();
     const std::int32_t key = saved.order->getId();
 
-    auto loaded = this->loadFresh(key);
+    auto loaded = this->template loadFresh<pvn::OrderClass>(key);
     ASSERT_TRUE(loaded);
     ASSERT_NE(loaded, saved.order);
     auto& descriptor = meta::SPClass<pvn::OrderClass>::instance();
@@ -98,7 +85,7 @@ TYPED_TEST(SaveLoadTest, KeysComeFromTheKeyTableDuringTheSave) {
 
     FullOrder saved = this->savedOrder();
     EXPECT_EQ(saved.catalogue.tool->getId(), 1);  // the first key of its class
-    auto loaded = this->loadFresh(saved.order->getId());
+    auto loaded = this->template loadFresh<pvn::OrderClass>(saved.order->getId());
     const auto differences = compareGraphs(meta::SPClass<pvn::OrderClass>::instance(),
                                            &saved.order, &loaded);
     EXPECT_TRUE(differences.empty()) << tools::toNarrow(differences.front());
@@ -154,9 +141,9 @@ TYPED_TEST(SaveLoadTest, UnchangedSecondSaveOnlyUpdates) {
 
     const LogWatch log;
     this->template save<pvn::OrderClass>(saved.order);
-    EXPECT_EQ(statementsStartingWith(log, L"INSERT"), 0);
-    EXPECT_EQ(statementsStartingWith(log, L"DELETE"), 0);
-    EXPECT_GT(statementsStartingWith(log, L"UPDATE"), 0);
+    EXPECT_EQ(statementsStartingWith(log, L"INSERT").size(), 0u);
+    EXPECT_EQ(statementsStartingWith(log, L"DELETE").size(), 0u);
+    EXPECT_GT(statementsStartingWith(log, L"UPDATE").size(), 0u);
     EXPECT_EQ(this->tableRows(), before);
     EXPECT_EQ(this->rowKeys(L"partsOfOrder"), partKeys);
 }
@@ -175,8 +162,8 @@ TYPED_TEST(SaveLoadTest, RemovingTheFirstOfFiveShiftsTheRows) {
     order->parts.erase(order->parts.begin());
     const LogWatch log;
     this->template save<pvn::OrderClass>(order);
-    EXPECT_EQ(statementsStartingWith(log, L"DELETE"), 1);
-    EXPECT_EQ(statementsStartingWith(log, L"INSERT"), 0);
+    EXPECT_EQ(statementsStartingWith(log, L"DELETE").size(), 1u);
+    EXPECT_EQ(statementsStartingWith(log, L"INSERT").size(), 0u);
     EXPECT_EQ(this->rowKeys(L"partsOfOrder"),
               std::vector<std::wstring>(keys.begin(), keys.begin() + 4));
     EXPECT_EQ(this->column(L"SELECT quantity FROM partsOfOrder ORDER BY id"),
@@ -190,7 +177,7 @@ TYPED_TEST(SaveLoadTest, RemovingTheFirstOfFiveShiftsTheRows) {
     const auto grown = this->rowKeys(L"partsOfOrder");
     ASSERT_EQ(grown.size(), 5u);
     EXPECT_GT(std::stoi(grown[4]), std::stoi(keys[4]));
-    const auto loaded = this->loadFresh(order->getId());
+    const auto loaded = this->template loadFresh<pvn::OrderClass>(order->getId());
     ASSERT_EQ(loaded->parts.size(), 5u);
     EXPECT_EQ(loaded->parts[0].quantity, 2);
     EXPECT_EQ(loaded->parts[4].quantity, 6);
