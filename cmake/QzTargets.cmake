@@ -19,10 +19,11 @@ function(qz_library folder)
   endforeach()
 endfunction()
 
-# qz_tests(<folder> [DEPENDS <libs>...]): builds <folder>_tests from
-# tests/<folder>/*.cpp; its tests carry the label <folder>.
+# qz_tests(<folder> [GUI] [DEPENDS <libs>...]): builds <folder>_tests from
+# tests/<folder>/*.cpp; its tests carry the label <folder>. A GUI folder's
+# executable starts wx before its tests instead of using gtest's main.
 function(qz_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
   if(NOT sources OR NOT TARGET ${folder})
@@ -30,8 +31,13 @@ function(qz_tests folder)
   endif()
   add_executable(${folder}_tests ${sources})
   target_include_directories(${folder}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  if(ARG_GUI)
+    set(test_main wx_test_support)
+  else()
+    set(test_main GTest::gtest_main)
+  endif()
   target_link_libraries(${folder}_tests PRIVATE ${folder} ${ARG_DEPENDS}
-                        GTest::gtest GTest::gmock GTest::gtest_main)
+                        GTest::gtest GTest::gmock ${test_main})
   gtest_discover_tests(${folder}_tests
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"

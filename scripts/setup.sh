@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   libboost-dev libxerces-c-dev libxalan-c-dev libwxgtk3.2-dev
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core imagemagick
 )
 
 missing=()

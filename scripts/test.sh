@@ -8,6 +8,10 @@
 # QZ_PG_DATABASE) and stops it by its process id afterwards, whatever the
 # result. A cluster that cannot start fails the run. A developer without
 # PostgreSQL may set QZ_SKIP_POSTGRESQL=1 (CI never does).
+#
+# The window tests run on a private Xvfb server that this script starts on a
+# free display and stops by its process id; a server that cannot start fails
+# the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,11 +19,16 @@ scripts/setup.sh build/asan
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 
 log=$(mktemp)
 # shellcheck source=scripts/postgres.sh
 source scripts/postgres.sh
-trap 'stop_postgres; rm -f "$log"' EXIT
+# shellcheck source=scripts/xvfb.sh
+source scripts/xvfb.sh
+trap 'stop_xvfb; stop_postgres; rm -f "$log"' EXIT
+
+start_xvfb
 
 if [ "${QZ_SKIP_POSTGRESQL:-}" = "1" ]; then
   echo "QZ_SKIP_POSTGRESQL=1: the PostgreSQL tests are skipped"
