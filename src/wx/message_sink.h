@@ -1,0 +1,43 @@
+#pragma once
+// Every message box and question of the program goes through one sink, so
+// tests can install a sink that records what was shown and answers questions.
+#include <memory>
+#include <string>
+
+namespace qz::wx {
+
+enum class MessageIcon { error, warning, information };
+
+class IMessageSink {
+public:
+    virtual ~IMessageSink() = default;
+    // A box with an OK button.
+    virtual void show(const std::wstring& title, const std::wstring& text, MessageIcon icon) = 0;
+    // A question with Yes and No, the exclamation icon and no parent window;
+    // true for Yes.
+    virtual bool askYesNo(const std::wstring& title, const std::wstring& question,
+                          bool yesIsDefault) = 0;
+};
+
+// The sink in use: the toolkit's message boxes unless a test installed another.
+IMessageSink& messageSink();
+
+// Installs a sink for the life of this object, then puts the previous one back.
+class ScopedMessageSink {
+public:
+    explicit ScopedMessageSink(IMessageSink& sink);
+    ~ScopedMessageSink();
+    ScopedMessageSink(const ScopedMessageSink&) = delete;
+    ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
+
+private:
+    IMessageSink* previous_;
+};
+
+// The box "Ошибка" with the stop icon.
+void showError(const std::wstring& text);
+// A question titled "Подтверждение" (or another title) with Yes and No.
+bool askYesNo(const std::wstring& question, bool yesIsDefault,
+              const std::wstring& title = L"Подтверждение");
+
+}  // namespace qz::wx
