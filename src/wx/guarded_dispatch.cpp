@@ -1,0 +1,78 @@
+#include "wx/guarded_dispatch.h"
+
+#include "odbc/odbc_error.h"
+#include "tools/logger.h"
+#include "tools/text.h"
+#include "tools/translation.h"
+#include "wx/message_sink.h"
+
+namespace qz::wx {
+namespace {
+
+struct ErrorTexts {
+    std::wstring shown;
+    std::wstring logged;
+};
+
+ErrorTexts textsOf(const std::exception_ptr& error) {
+    try {
+        if (!error) throw 0;  // called outside a handler: nothing to tell
+        std::rethrow_exception(error);
+    } catch (const odbc::odbc_error& e) {
+        const std::wstring what = tools::toWide(e.what());
+        const std::wstring& diagnostics = e.getDiagnostics();
+        // A driver that gave no diagnostic records still leaves the message.
+        return {diagnostics.empty() ? what : diagnostics, what + L", " + diagnostics};
+    } catch (const std::exception& e) {
+        const std::wstring what = tools::toWide(e.what());
+        return {what, what};
+    } catch (...) {
+        const std::wstring unknown = tools::translate(L"Неизвестная ошибка");
+        return {unknown, unknown};
+    }
+}
+
+}  // namespace
+
+std::wstring errorTextOf(const std::exception_ptr& error) { return textsOf(error).shown; }
+
+void showCurrentException() {
+    const ErrorTexts texts = textsOf(std::current_exception());
+    tools::Logger::instance().log(texts.logged);
+    try {
+        showError(texts.shown);
+    } catch (...) {
+        // A sink that fails cannot report its own failure; the log has the error.
+    }
+}
+
+bool runGuarded(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (...) {
+        showCurrentException();
+        return false;
+    }
+}
+
+void GuardedApp::HandleEvent(wxEvtHandler* handler, wxEventFunction func, wxEvent& event) const {
+    runGuarded([&] { wxApp::HandleEvent(handler, func, event); });
+}
+
+void GuardedApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                                  wxEvent& event) const {
+    // Method handlers come back through HandleEvent; guard the others here.
+    if (functor.GetEvtMethod()) {
+        wxApp::CallEventHandler(handler, functor, event);
+        return;
+    }
+    runGuarded([&] { wxApp::CallEventHandler(handler, functor, event); });
+}
+
+bool GuardedApp::OnExceptionInMainLoop() {
+    showCurrentException();
+    return true;  // the loop goes on
+}
+
+}  // namespace qz::wx
