@@ -1,0 +1,133 @@
+#include "dpm/grid_data_source.h"
+
+#include "tools/errors.h"
+
+namespace qz::dpm {
+
+int IGridDataSource::GetNumberCols() {
+    return static_cast<int>(columns.size());
+}
+
+bool IGridDataSource::isValidIndices(int row, int col) {
+    return row >= 0 && row < GetNumberRows() && col >= 0 && col < GetNumberCols();
+}
+
+IDataField& IGridDataSource::checkedField(int row, int col) {
+    QZ_ASSERT(isValidIndices(row, col));
+    return *columns[static_cast<std::size_t>(col)];
+}
+
+bool IGridDataSource::IsEmptyCell(int row, int col) {
+    return !isValidIndices(row, col);
+}
+
+wxString IGridDataSource::GetValue(int row, int col) {
+    IDataField& field = checkedField(row, col);
+    return wxString(field.getAsString(getRow(row)));
+}
+
+void IGridDataSource::SetValue(int row, int col, const wxString& text) {
+    IDataField& field = checkedField(row, col);
+    field.setAsString(getRow(row), text.ToStdWstring());
+}
+
+wxString IGridDataSource::GetTypeName(int row, int col) {
+    if (!isValidIndices(row, col)) return wxGRID_VALUE_FLOAT;
+    return wxString(columns[static_cast<std::size_t>(col)]->getTypeName());
+}
+
+bool IGridDataSource::CanGetValueAs(int row, int col, const wxString& typeName) {
+    return checkedField(row, col).canGetValueAs(typeName.ToStdWstring());
+}
+
+long IGridDataSource::GetValueAsLong(int row, int col) {
+    IDataField& field = checkedField(row, col);
+    return field.getValueAsLong(getRow(row));
+}
+
+void IGridDataSource::SetValueAsLong(int row, int col, long value) {
+    IDataField& field = checkedField(row, col);
+    field.setValueAsLong(getRow(row), value);
+}
+
+bool IGridDataSource::AppendRows(size_t) {
+    return false;
+}
+
+bool IGridDataSource::DeleteRows(size_t, size_t) {
+    return false;
+}
+
+wxString IGridDataSource::GetColLabelValue(int col) {
+    if (col < 0 || col >= GetNumberCols()) return wxString();
+    return wxString(columns[static_cast<std::size_t>(col)]->getName());
+}
+
+void IGridDataSource::SetRowLabelValue(int, const wxString&) {}
+
+void IGridDataSource::SetColLabelValue(int, const wxString&) {}
+
+bool IGridDataSource::CanHaveAttributes() {
+    return true;
+}
+
+wxGridCellAttr* IGridDataSource::GetAttr(int, int col, wxGridCellAttr::wxAttrKind) {
+    if (col < 0 || col >= GetNumberCols()) return nullptr;
+    wxGridCellAttr* attr = columns[static_cast<std::size_t>(col)]->getCellAttr();
+    attr->IncRef();
+    return attr;
+}
+
+void IGridDataSource::SetView(wxGrid* grid) {
+    view_ = grid;
+    wxGridTableBase::SetView(grid);
+}
+
+wxGrid* IGridDataSource::GetView() const {
+    return view_.get();
+}
+
+void IGridDataSource::refresh() {
+    wxGrid* grid = GetView();
+    if (!grid) return;
+    closeCellEditor();
+    const int shown = grid->GetNumberRows();
+    const int now = GetNumberRows();
+    grid->BeginBatch();
+    if (now < shown) notifyRowsDeleted(static_cast<std::size_t>(now),
+                                       static_cast<std::size_t>(shown - now));
+    if (now > shown) notifyRowsAppended(static_cast<std::size_t>(now - shown));
+    grid->EndBatch();
+    grid->ForceRefresh();
+}
+
+void IGridDataSource::commitRow(int) {}
+
+void IGridDataSource::notifyRowsAppended(std::size_t count) {
+    wxGrid* grid = GetView();
+    if (!grid || count == 0) return;
+    wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, static_cast<int>(count));
+    grid->ProcessTableMessage(message);
+}
+
+void IGridDataSource::notifyRowsDeleted(std::size_t pos, std::size_t count) {
+    wxGrid* grid = GetView();
+    if (!grid || count == 0) return;
+    wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, static_cast<int>(pos),
+                               static_cast<int>(count));
+    grid->ProcessTableMessage(message);
+}
+
+void IGridDataSource::closeCellEditor() {
+    wxGrid* grid = GetView();
+    if (grid && grid->IsCellEditControlEnabled()) grid->DisableCellEditControl();
+}
+
+void IGridDataSource::moveCursorToRow(int row) {
+    wxGrid* grid = GetView();
+    if (!grid || row < 0 || row >= GetNumberRows() || GetNumberCols() == 0) return;
+    grid->SetGridCursor(row, 0);
+    grid->MakeCellVisible(row, 0);
+}
+
+}  // namespace qz::dpm
