@@ -1,0 +1,71 @@
+#include "app/snapshots/refresh_stream_serializer.h"
+
+#include "app/snapshots/snapshot_cache.h"
+#include "meta/class_registry.h"
+#include "meta/container_class.h"
+#include "meta/primitive_class.h"
+#include "meta/string_class.h"
+#include "persistence/serialization_error.h"
+#include "tools/errors.h"
+
+namespace qz::Tavrin {
+namespace {
+
+// The class of a stored type name, which must be the declared class or
+// derive from it, as the base reader requires.
+const meta::IClass& classOfStoredName(const std::wstring& typeName, const meta::IClass& declared) {
+    const auto& registry = meta::ClassRegistry::instance();
+    if (!registry.isRegistered(typeName) || !persistence::isKindOf(registry.findClass(typeName), declared))
+        QZ_THROW(persistence::invalid_serialization_format,
+                 L"Класс [%1%] в потоке не является классом [%2%]", typeName, declared.getTypeName());
+    return registry.findClass(typeName);
+}
+
+}  // namespace
+
+RefreshStreamSerializer::RefreshStreamSerializer(
+    std::shared_ptr<persistence::IValueRegistry> callerRegistry, std::shared_ptr<std::istream> stream,
+    bool staticTyping, std::shared_ptr<persistence::WeakControlledValueRegistry> cache)
+    : InputStreamSerializer(std::move(callerRegistry), std::move(stream), staticTyping),
+      cache(std::move(cache)) {
+    QZ_ASSERT(this->cache);
+}
+
+void RefreshStreamSerializer::visitContainer(const meta::IContainerClass& descriptor, void* object) {
+    descriptor.clear(object);
+    InputStreamSerializer::visitContainer(descriptor, object);
+}
+
+void RefreshStreamSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
+    std::int32_t key = 0;
+    visitPrimitive(meta::IntClass::instance(), &key);
+    if (key == 0) {
+        descriptor.set(object, nullptr);
+        return;
+    }
+    const meta::IClass* actual = &descriptor.getPointeeClass();
+    if (!staticTyping) {
+        std::wstring typeName;
+        visitString(meta::StringClass::instance(), &typeName);
+        actual = &classOfStoredName(typeName, descriptor.getPointeeClass());
+    }
+    const std::wstring& typeName = actual->getTypeName();
+    if (std::shared_ptr<void> known = findKnown(typeName, key)) {
+        descriptor.set(object, known);
+        return;
+    }
+    // The live object is read again in place, so whoever holds it sees the
+    // restored state; an object that died comes back as a new one.
+    std::shared_ptr<void> target;
+    if (cache->contains(typeName, key)) {
+        target = cache->find(typeName, key);
+    } else {
+        target = descriptor.makePointer(actual->newInstance());
+        enterIntoCache(cache.get(), typeName, key, target);
+    }
+    ownRegistry->add(typeName, key, target);  // before its content: references back find it
+    actual->accept(*this, target.get());
+    descriptor.set(object, target);
+}
+
+}  // namespace qz::Tavrin

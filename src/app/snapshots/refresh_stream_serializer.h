@@ -1,0 +1,30 @@
+#pragma once
+// The binary stream reader that reads a snapshot back into the objects that
+// are still alive: an object found in the cache under its type name and key
+// is overwritten in place (a view that holds it sees the restored state);
+// only objects that died are made anew, and are entered into the cache.
+// Every container is emptied before it is read, so it ends with exactly
+// the snapshot's elements.
+#include <istream>
+#include <memory>
+
+#include "persistence/input_stream_serializer.h"
+#include "persistence/value_registry.h"
+
+namespace qz::Tavrin {
+
+class RefreshStreamSerializer : public persistence::InputStreamSerializer {
+public:
+    // cache must not be empty.
+    RefreshStreamSerializer(std::shared_ptr<persistence::IValueRegistry> callerRegistry,
+                            std::shared_ptr<std::istream> stream, bool staticTyping,
+                            std::shared_ptr<persistence::WeakControlledValueRegistry> cache);
+
+    void visitPointer(const meta::IXPClass& descriptor, void* object) override;
+    void visitContainer(const meta::IContainerClass& descriptor, void* object) override;
+
+protected:
+    std::shared_ptr<persistence::WeakControlledValueRegistry> cache;
+};
+
+}  // namespace qz::Tavrin
