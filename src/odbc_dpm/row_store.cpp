@@ -1,0 +1,131 @@
+#include "odbc_dpm/row_store.h"
+
+#include <exception>
+
+#include "odbc/connection.h"
+#include "odbc/odbc_error.h"
+#include "odbc/recordset.h"
+#include "tools/errors.h"
+#include "tools/logger.h"
+#include "wx/message_sink.h"
+
+namespace qz::odbc_dpm {
+namespace {
+
+void logDroppedRow(const odbc::odbc_error& error) {
+    tools::Logger::instance().log(tools::formatMessage(
+        L"Строка пропущена: %1%, диагностика %2%", tools::toWide(error.what()),
+        error.getDiagnostics()));
+}
+
+// Runs work and commits; on any error rolls back (a failed rollback is only
+// logged, the first error matters) and raises the error again.
+template <class Work>
+void inOwnTransaction(odbc::Connection& connection, Work work) {
+    try {
+        work();
+        connection.commit();
+    } catch (...) {
+        try {
+            connection.rollback();
+        } catch (...) {
+            tools::logSwallowed(L"RowStore", std::current_exception());
+        }
+        throw;
+    }
+}
+
+// A key value that a new row may be inserted with: present and not zero.
+bool isSetKey(odbc::IDataHolder& holder) {
+    if (holder.isNull()) return false;
+    if (auto* text = dynamic_cast<odbc::StringDataHolder*>(&holder))
+        return !text->getValue().empty();
+    if (auto* number = dynamic_cast<odbc::LongDataHolder*>(&holder))
+        return number->getValue() != 0;
+    return true;
+}
+
+}  // namespace
+
+void fetchRows(const std::function<bool()>& fetch, const std::function<void()>& keep) {
+    bool failedBefore = false;
+    for (;;) {
+        try {
+            if (!fetch()) return;
+            keep();
+            failedBefore = false;
+        } catch (const odbc::odbc_error& error) {
+            if (failedBefore) throw;
+            logDroppedRow(error);
+            failedBefore = true;
+        }
+    }
+}
+
+RowStore::RowStore(odbc::Recordset& recordset) : recordset_(recordset) {}
+
+RowSnapshot& RowStore::row(int index) {
+    QZ_ASSERT(index >= 0 && index < size());
+    return rows_[static_cast<std::size_t>(index)];
+}
+
+void RowStore::refresh() {
+    rows_.clear();
+    recordset_.requery();
+    fetchRows([this] { return recordset_.fetch(); },
+              [this] { rows_.push_back(RowSnapshot::fetched(recordset_)); });
+}
+
+void RowStore::appendNew() {
+    rows_.push_back(RowSnapshot::newRow(recordset_));
+}
+
+bool RowStore::keyIsSet() const {
+    bool anyKey = false;
+    for (int i = 0; i < recordset_.getColumnsNumber(); ++i) {
+        const auto& column = recordset_.getColumn(i);
+        if (!column->primaryKey) continue;
+        if (!isSetKey(*column->holder)) return false;
+        anyKey = true;
+    }
+    return anyKey;
+}
+
+void RowStore::save(int index) {
+    RowSnapshot& snapshot = row(index);
+    if (!snapshot.modified) return;
+    snapshot.loadInto(recordset_);
+    // A new row is given its key by the page that inserts it; a zero key
+    // would clash with every other unkeyed row.
+    if (snapshot.isNew) QZ_ASSERT(keyIsSet());
+    try {
+        inOwnTransaction(recordset_.getConnection(), [&] {
+            if (snapshot.isNew)
+                recordset_.insert();
+            else
+                recordset_.update();
+        });
+    } catch (const odbc::odbc_error& error) {
+        wx::showError(error.getDiagnostics());
+        throw;
+    }
+    snapshot.isNew = false;
+    snapshot.modified = false;
+}
+
+bool RowStore::remove(int index) {
+    RowSnapshot& snapshot = row(index);
+    if (!snapshot.isNew) {
+        snapshot.loadInto(recordset_);
+        try {
+            inOwnTransaction(recordset_.getConnection(), [&] { recordset_.remove(); });
+        } catch (const odbc::odbc_error& error) {
+            wx::showError(error.getDiagnostics());
+            return false;
+        }
+    }
+    rows_.erase(rows_.begin() + index);
+    return true;
+}
+
+}  // namespace qz::odbc_dpm

@@ -1,0 +1,57 @@
+#pragma once
+// The rows of a query held in memory and written back one at a time: the
+// model behind the grid source over a recordset. Every save and every delete
+// is one transaction of its own on the recordset's connection, which must be
+// in manual-commit mode; a database error is rolled back and shown in the box
+// "Ошибка" with its diagnostics.
+#include <functional>
+#include <vector>
+
+#include "odbc_dpm/row_snapshot.h"
+
+namespace qz::odbc {
+class Recordset;
+}
+
+namespace qz::odbc_dpm {
+
+class RowStore {
+public:
+    // The recordset is opened by the caller (columns added, SELECT run) and
+    // must outlive the store. Reads no rows yet.
+    explicit RowStore(odbc::Recordset& recordset);
+
+    odbc::Recordset& getRecordset() const { return recordset_; }
+    int size() const { return static_cast<int>(rows_.size()); }
+    // An assertion for an index outside the rows.
+    RowSnapshot& row(int index);
+
+    // Runs the query again with the current parameter values and reads every
+    // row; unsaved edits are lost. A row whose fetch fails is dropped; a
+    // failure right after another one is raised (the rows read stay).
+    void refresh();
+    // A new row at the end; nothing reaches the database until it is saved.
+    void appendNew();
+    // Saves a modified row: INSERT for a new one (whose key columns must be
+    // set), else UPDATE by its key. A database error is shown and raised; the
+    // row keeps its marks, so the user can correct it and save again.
+    void save(int index);
+    // Deletes the row; one never saved touches nothing in the database.
+    // When the database refuses, the error is shown, the row stays and the
+    // result is false.
+    bool remove(int index);
+
+private:
+    bool keyIsSet() const;
+
+    odbc::Recordset& recordset_;
+    std::vector<RowSnapshot> rows_;
+};
+
+// The fetching loop of refresh. keep takes the row just fetched. A fetch or
+// keep that raises a database error drops that row; when the next one fails
+// as well the driver is not moving past the failure (the statement or the
+// connection failed), so the loop stops there and raises it.
+void fetchRows(const std::function<bool()>& fetch, const std::function<void()>& keep);
+
+}  // namespace qz::odbc_dpm
