@@ -1,0 +1,35 @@
+#pragma once
+// The database format as the program sets it: the mapping of its classes
+// (flags, the table "Orders"), the tables of a new database and the seven
+// upgrades that bring an older database up to date.
+#include <string>
+#include <vector>
+
+#include "meta/aggregate_class.h"
+#include "odbc/connection.h"
+
+namespace qz::Tavrin {
+
+// Registers the descriptors of every class the program stores.
+void registerStoredClasses();
+// The flags of independent and shared classes and the name "Orders";
+// repeating it changes nothing.
+void configureProgramMapping();
+// The classes whose tables the program builds, in the order it lists them.
+std::vector<const meta::IAggregateClass*> programTableRoots();
+
+inline constexpr int databaseUpgradeCount = 7;
+
+// Every step logs its start and its outcome, runs in its own transaction on
+// the data connection and rolls back alone when the database refuses it (an
+// upgrade already applied is refused at its first statement). Only a failed
+// rollback escapes, as odbc_error.
+void createDatabaseStructure(odbc::Connection& data);
+// number: 1 to databaseUpgradeCount.
+void updateDatabaseStructure(odbc::Connection& data, int number);
+
+// The tables without which the program cannot work, as the mapping names
+// them; fatal_database_error naming the first one missing.
+void checkProgramTables(odbc::Connection& data);
+
+}  // namespace qz::Tavrin

@@ -1,0 +1,257 @@
+#include "app/orders/order_operations.h"
+
+#include <climits>
+#include <map>
+#include <stdexcept>
+
+#include "app/database/application_data.h"
+#include "app/orders/busy_status.h"
+#include "app/orders/order_snapshot.h"
+#include "meta/pointer_class.h"
+#include "odbc/odbc_error.h"
+#include "odbc/recordset.h"
+#include "odbc/transaction.h"
+#include "odbc_persistence/input_serializer.h"
+#include "odbc_persistence/output_serializer.h"
+#include "pvn/pvn_classes.h"
+#include "tools/errors.h"
+#include "tools/logger.h"
+#include "wx/message_sink.h"
+
+namespace qz::Tavrin {
+
+using odbc_persistence::InputODBCSerializer;
+using odbc_persistence::OutputODBCSerializer;
+
+namespace {
+
+std::shared_ptr<odbc::LongDataHolder> keyHolder(const std::wstring& name) {
+    return std::make_shared<odbc::LongDataHolder>(
+        name, domains::IntegerDomain(name, INT32_MIN, INT32_MAX));
+}
+
+std::shared_ptr<odbc::StringDataHolder> codeHolder() {
+    return std::make_shared<odbc::StringDataHolder>(L"externalLabel", domains::StringDomain{0, 63});
+}
+
+// The diagnostics, then where the failure was seen.
+void logDatabaseError(const odbc::odbc_error& error, const char* file, int line) {
+    tools::Logger::instance().log(tools::toWide(tools::makeErrorText(error.getDiagnostics(), file, line)));
+}
+
+// Sheets out of stock when an order leaves waiting, back when it returns.
+std::int32_t stockDirection(std::int32_t from, std::int32_t to) {
+    if (from == to) return 0;
+    if (to == pvn::waiting) return +1;
+    if (from == pvn::waiting) return -1;
+    return 0;
+}
+
+template <class C>
+std::shared_ptr<typename C::Type> loadByKey(ApplicationData& data, std::int32_t key) {
+    InputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
+    std::shared_ptr<typename C::Type> result;
+    odbc_persistence::loadValue(meta::SPClass<C>::instance(), serializer, key, &result);
+    return result;
+}
+
+template <class C>
+void save(ApplicationData& data, std::shared_ptr<typename C::Type> object) {
+    OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
+    odbc_persistence::saveValue(meta::SPClass<C>::instance(), serializer, &object);
+}
+
+// changeSheetBalance with the first quantities kept for the caller.
+void moveStock(ApplicationData& data, const pvn::SheetBatches& used, std::int32_t direction,
+               StockQuantities& kept) {
+    if (direction == 0) return;
+    odbc::Recordset stock(L"SheetBalance", data.getDataConnection());
+    auto scheme = keyHolder(L"sheetSchemeId");
+    auto id = keyHolder(L"id");
+    stock.addParameter(scheme);
+    stock.addColumn(std::make_shared<odbc::Column>(id, true, false));
+    for (const auto& batch : used) {
+        scheme->setValue(batch->sheetScheme ? batch->sheetScheme->peekId() : 0);
+        stock.executeQuery(
+            L"select SheetBalance.id from SheetBatchScheme, SheetBalance "
+            L"where SheetBatchScheme.sheetSchemeId = ?sheetSchemeId? "
+            L"and SheetBalance.sheetBatchId = SheetBatchScheme.id");
+        const bool found = stock.fetch();
+        const std::int32_t key = id->getValue();
+        stock.closeCursor();
+        if (!found)
+            QZ_THROW(std::logic_error, L"Остаток листа, используемый заказом, был удален");
+
+        const auto balance = loadByKey<pvn::SheetBalanceClass>(data, key);
+        kept.remember(balance->sheetBatch);
+        balance->sheetBatch->quantity += direction * batch->quantity;
+        if (balance->sheetBatch->quantity < 0)
+            QZ_THROW(std::logic_error,
+                     L"TavrinApplication::changeSheetBalance(): Недостаточный остаток материала");
+        save<pvn::SheetBalanceClass>(data, balance);
+    }
+}
+
+const wchar_t* stateStatus(std::int32_t state) {
+    switch (state) {
+        case pvn::waiting: return L"Возврат заказа...";
+        case pvn::inProduction: return L"Передача заказа в производство...";
+        default: return L"Установка готовности заказа...";
+    }
+}
+
+}  // namespace
+
+OrderOperations::OrderOperations(ApplicationData& data, IBusyStatus* status)
+    : data_(data), status_(status) {}
+
+bool OrderOperations::saveOrder() {
+    ScopedBusyStatus busy(status_, tools::translate(L"Сохранение заказа..."));
+    try {
+        odbc::Transaction transaction(data_.getDataConnection());
+        save<pvn::OrderClass>(data_, data_.getCurrentOrder());
+        transaction.commit();
+        return true;
+    } catch (const odbc::odbc_error& error) {
+        logDatabaseError(error, __FILE__, __LINE__);
+        wx::showError(error.getDiagnostics());
+        return false;
+    }
+}
+
+void OrderOperations::openOrder(std::int32_t key) {
+    ScopedBusyStatus busy(status_, tools::translate(L"Открытие заказа..."));
+    // An unsaved order has no key yet and must not draw one here.
+    if (data_.getCurrentOrder()->peekId() == key) return;
+    try {
+        data_.setCurrentOrder(loadByKey<pvn::OrderClass>(data_, key));
+    } catch (const odbc::odbc_error& error) {
+        // A failed statement spoils the open transaction on some databases.
+        try {
+            data_.getDataConnection().rollback();
+        } catch (...) {
+            tools::logSwallowed(L"OrderOperations::openOrder", std::current_exception());
+        }
+        logDatabaseError(error, __FILE__, __LINE__);
+        wx::showError(error.getDiagnostics());
+    }
+}
+
+void OrderOperations::newOrder() { data_.setCurrentOrder(std::make_shared<pvn::Order>()); }
+
+void OrderOperations::changeOrderState(std::int32_t newState) {
+    QZ_ASSERT(newState == pvn::waiting || newState == pvn::inProduction || newState == pvn::ready);
+    ScopedBusyStatus busy(status_, tools::translate(stateStatus(newState)));
+    const auto order = data_.getCurrentOrder();
+    const std::int32_t direction = stockDirection(order->getState(), newState);
+    // Taken before anything changes: a rolled-back change must not leave a
+    // new state in memory that a later save would store without its stock.
+    OrderSnapshot before(order, data_.getValueRegistry());
+    StockQuantities stock;
+    try {
+        odbc::Transaction transaction(data_.getDataConnection());
+        const pvn::SheetBatches used = order->usedSheets();
+        moveStock(data_, used, direction, stock);
+        order->setState(newState);
+        save<pvn::OrderClass>(data_, order);
+        transaction.commit();
+    } catch (...) {
+        stock.restore();
+        before.restore();
+        throw;
+    }
+}
+
+void OrderOperations::changeSheetBalance(const pvn::SheetBatches& used, std::int32_t direction) {
+    StockQuantities kept;
+    try {
+        moveStock(data_, used, direction, kept);
+    } catch (...) {
+        kept.restore();
+        throw;
+    }
+}
+
+pvn::SheetBatches OrderOperations::loadFreeSheetBalances(
+    const std::shared_ptr<pvn::Material>& material) {
+    // A material without a key has no stock rows.
+    if (!material || material->peekId() == 0) return {};
+    std::vector<std::int32_t> batchKeys;
+    {
+        odbc::Recordset stock(L"SheetBalance", data_.getDataConnection());
+        auto batch = keyHolder(L"sheetBatchId");
+        auto owner = keyHolder(L"materialId");
+        auto free = std::make_shared<odbc::BoolDataHolder>(L"freeForUse");
+        for (const auto& holder : {std::shared_ptr<odbc::IDataHolder>(batch),
+                                   std::shared_ptr<odbc::IDataHolder>(owner),
+                                   std::shared_ptr<odbc::IDataHolder>(free)})
+            stock.addColumn(std::make_shared<odbc::Column>(holder, true, false));
+        owner->setValue(material->peekId());
+        free->setValue(true);
+        stock.select(2);
+        while (stock.fetch()) batchKeys.push_back(batch->getValue());
+        stock.closeCursor();
+    }
+    pvn::SheetBatches result;
+    for (const std::int32_t key : batchKeys) {
+        if (key == 0) continue;
+        auto batch = loadByKey<cutting::SheetBatchSchemeClass>(data_, key);
+        const auto& scheme = batch ? batch->sheetScheme : nullptr;
+        if (scheme && scheme->cutPolicy && scheme->cutPolicy->tool) result.push_back(std::move(batch));
+    }
+    return result;
+}
+
+pvn::SheetBatches OrderOperations::buildSheetBatchSchemes(const pvn::SheetBatches& available,
+                                                          const pvn::SheetBatches& used) const {
+    std::map<std::shared_ptr<cutting::SheetScheme>, std::int32_t> left;
+    for (const auto& batch : available) left[batch->sheetScheme] += batch->quantity;
+    for (const auto& batch : used) {
+        const auto entry = left.find(batch->sheetScheme);
+        if (entry != left.end()) entry->second -= batch->quantity;
+    }
+    pvn::SheetBatches result;
+    for (const auto& [scheme, quantity] : left)
+        if (quantity > 0) result.push_back(std::make_shared<cutting::SheetBatchScheme>(scheme, quantity));
+    return result;
+}
+
+std::shared_ptr<pvn::Material> OrderOperations::findMaterialByExternalLabel(const std::wstring& code) {
+    // An empty code names no material, though many carry none.
+    if (code.empty()) return nullptr;
+    std::int32_t key = 0;
+    {
+        odbc::Recordset materials(L"Material", data_.getDataConnection());
+        auto id = keyHolder(L"id");
+        auto label = codeHolder();
+        materials.addColumn(std::make_shared<odbc::Column>(id, false, true));
+        auto labelColumn = std::make_shared<odbc::Column>(label, true, false);
+        labelColumn->orderIndex = 1;
+        materials.addColumn(labelColumn);
+        label->setValue(code);
+        materials.select(2);
+        if (materials.fetch()) key = id->getValue();
+        materials.closeCursor();
+    }
+    if (key == 0) return nullptr;
+    return loadByKey<pvn::MaterialClass>(data_, key);
+}
+
+bool OrderOperations::isExternalLabelUsed(const std::wstring& code, std::int32_t materialKey) {
+    if (code.empty()) return false;
+    odbc::Recordset materials(L"Material", data_.getDataConnection());
+    auto id = keyHolder(L"id");
+    auto label = codeHolder();
+    materials.addParameter(id);
+    materials.addParameter(label);
+    id->setValue(materialKey);
+    label->setValue(code);
+    materials.executeQuery(
+        L"SELECT Material.id AS otherId FROM Material "
+        L"WHERE externalLabel = ?externalLabel? AND id <> ?id?");
+    const bool used = materials.fetch();
+    materials.closeCursor();
+    return used;
+}
+
+}  // namespace qz::Tavrin

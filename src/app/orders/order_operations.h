@@ -1,0 +1,64 @@
+#pragma once
+// What the application does with the current order and the sheet stock:
+// new, open, save, the change of state with its stock movement, the stock
+// offered to the optimiser and the look-ups of materials by external code.
+// Every database access runs on the data connection with the registry of
+// live objects, so an object already in memory is the one returned.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pvn/order.h"
+
+namespace qz::Tavrin {
+
+class ApplicationData;
+class IBusyStatus;
+
+class OrderOperations {
+public:
+    // status may be null (no cursor, no message).
+    explicit OrderOperations(ApplicationData& data, IBusyStatus* status = nullptr);
+
+    // Writes the whole current order in one transaction. A database error is
+    // rolled back, logged and shown in the box "Ошибка" and gives false;
+    // another error is rolled back and raised.
+    bool saveOrder();
+    // Makes the stored order of that key current, unless it is current
+    // already (its key compared without drawing one). A database error is
+    // logged and shown; the previous order stays current.
+    void openOrder(std::int32_t key);
+    // An empty order becomes current; nothing is saved.
+    void newOrder();
+
+    // Moves the sheets the order uses (0 → 1 or 2 out of stock, back to 0
+    // into stock), changes the state and saves the order, in one
+    // transaction. On any error the database is rolled back, the order and
+    // the stock records in memory are as before, and the error is raised.
+    void changeOrderState(std::int32_t newState);
+    // Adds direction × quantity of each batch to the stock row of its sheet
+    // scheme, within the caller's transaction (nothing committed). A missing
+    // row or stock below zero raises std::logic_error with the stock records
+    // in memory left as they were.
+    void changeSheetBalance(const pvn::SheetBatches& used, std::int32_t direction);
+
+    // The batches of the material's stock rows free for use whose format a
+    // machine cuts, in the order of the rows; none for no material.
+    pvn::SheetBatches loadFreeSheetBalances(const std::shared_ptr<pvn::Material>& material);
+    // New batches, one per sheet scheme (by identity): the available
+    // quantities less the used ones, schemes with nothing left omitted.
+    pvn::SheetBatches buildSheetBatchSchemes(const pvn::SheetBatches& available,
+                                             const pvn::SheetBatches& used) const;
+
+    // The first material carrying the code, or none.
+    std::shared_ptr<pvn::Material> findMaterialByExternalLabel(const std::wstring& code);
+    // Whether a material other than the one of that key carries the code;
+    // false for an empty code.
+    bool isExternalLabelUsed(const std::wstring& code, std::int32_t materialKey);
+
+private:
+    ApplicationData& data_;
+    IBusyStatus* status_;
+};
+
+}  // namespace qz::Tavrin
