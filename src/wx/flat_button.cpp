@@ -27,7 +27,11 @@ constexpr int labelGap = 2;  // the label starts at x = 5 after a bitmap
 FlatButton::FlatButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,
                        const wxValidator& validator, const wxString& name, const wxString& label)
     : bitmap_(bitmap) {
-    Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, validator, name);
+    // The main frame's page ids lie above the range the toolkit checks at
+    // creation (below 32767); they are valid command ids all the same.
+    Create(parent, id < 32767 ? id : wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
+           validator, name);
+    SetId(id);
     // The ground is the parent's, like a toolbar's.
     SetBackgroundColour(parent->GetBackgroundColour());
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -107,8 +111,11 @@ void FlatButton::onPaint(wxPaintEvent&) {
     }
 }
 
-void FlatButton::onLeftDown(wxMouseEvent&) {
+void FlatButton::onLeftDown(wxMouseEvent& event) {
     if (selected_) return;
+    // GTK sends no enter event for a window mapped under the pointer; a press
+    // that reaches the button without a capture is over it.
+    if (!HasCapture() && wxRect(GetClientSize()).Contains(event.GetPosition())) hover_ = true;
     if (hover_) pressed_ = true;
     redraw();
     if (!HasCapture()) CaptureMouse();
@@ -135,9 +142,9 @@ void FlatButton::onLeftDoubleClick(wxMouseEvent&) {
 }
 
 void FlatButton::onMotion(wxMouseEvent& event) {
-    // While the mouse is captured, enter and leave may not come on every
-    // platform: the position decides.
-    if (!HasCapture() || selected_) return;
+    // Enter and leave may not come on every platform (a window mapped under
+    // the pointer, a captured mouse): the position decides.
+    if (selected_) return;
     const bool inside = wxRect(GetClientSize()).Contains(event.GetPosition());
     if (inside == hover_) return;
     hover_ = inside;

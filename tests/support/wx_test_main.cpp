@@ -1,5 +1,8 @@
 // The main of the window folders' test executables: starts wx (GTK, on the
 // display that scripts/test.sh provides) once, then runs the tests inside it.
+// The test application guards its event dispatch like the program's, and a
+// message box that no test expected fails the test instead of waiting for a
+// click that never comes.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -15,13 +18,18 @@
 #include <string>
 
 #include "support/wx_test.h"
+#include "tools/text.h"
+#include "wx/guarded_dispatch.h"
+#include "wx/message_sink.h"
 
 namespace qz::wx::testing {
 
 void yieldFor(int milliseconds) {
     wxStopWatch watch;
     do {
-        if (wxTheApp) wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_ALL);
+        // Not SafeYieldFor: it disables every window while it yields, so
+        // simulated clicks would reach none.
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
         wxMilliSleep(5);
     } while (watch.Time() < milliseconds);
 }
@@ -36,10 +44,34 @@ void focusAndYield(wxWindow* window) {
 
 namespace {
 
-class TestApp : public wxApp {
+class TestApp : public qz::wx::GuardedApp {
 public:
     bool OnInit() override { return true; }
 };
+
+// Installed for the whole run; a test that expects boxes installs a
+// RecordingMessageSink over it.
+class UnexpectedMessageSink : public qz::wx::IMessageSink {
+public:
+    void show(const std::wstring& title, const std::wstring& text, qz::wx::MessageIcon) override {
+        ADD_FAILURE() << "unexpected message box \"" << qz::tools::toNarrow(title)
+                      << "\": " << qz::tools::toNarrow(text);
+    }
+    bool askYesNo(const std::wstring& title, const std::wstring& question, bool) override {
+        ADD_FAILURE() << "unexpected question \"" << qz::tools::toNarrow(title)
+                      << "\": " << qz::tools::toNarrow(question);
+        return false;
+    }
+};
+
+// A failed toolkit assertion fails the test instead of opening a dialog
+// that nobody answers.
+void failOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message) {
+    ADD_FAILURE() << "wx assertion \"" << condition.utf8_string() << "\" failed in "
+                  << function.utf8_string() << " (" << file.utf8_string() << ":" << line
+                  << "): " << message.utf8_string();
+}
 
 bool listingOnly(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -59,6 +91,7 @@ int main(int argc, char** argv) {
                      "(which starts Xvfb) or set DISPLAY.\n";
         return 1;
     }
+    wxSetAssertHandler(failOnAssert);
     wxApp::SetInstance(new TestApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -70,6 +103,8 @@ int main(int argc, char** argv) {
     // the dialogs themselves or from yieldFor.
     wxEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
+    UnexpectedMessageSink unexpected;
+    const qz::wx::ScopedMessageSink sinkScope(unexpected);
     const int result = RUN_ALL_TESTS();
     wxEventLoopBase::SetActive(nullptr);
     wxTheApp->OnExit();
