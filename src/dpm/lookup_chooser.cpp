@@ -1,0 +1,72 @@
+#include "dpm/lookup_chooser.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "tools/logger.h"
+#include "tools/property_registry.h"
+#include "tools/translation.h"
+
+namespace qz::dpm {
+
+namespace {
+
+const int defaultWidth = 640;
+const int defaultHeight = 480;
+
+}  // namespace
+
+wxSize loadChooserSize(const std::wstring& section) {
+    auto& settings = tools::PropertyRegistry::instance();
+    settings.section = section;
+    return wxSize(settings.getInt(L"width", defaultWidth), settings.getInt(L"height", defaultHeight));
+}
+
+void saveChooserSize(const std::wstring& section, const wxSize& size) {
+    auto& settings = tools::PropertyRegistry::instance();
+    settings.section = section;
+    settings.setInt(L"width", size.x);
+    settings.setInt(L"height", size.y);
+}
+
+LookupChooserDialog::LookupChooserDialog(std::wstring section)
+    : wx::Dialog(tools::translate(L"Выберите элемент")), section_(std::move(section)) {}
+
+LookupChooserDialog::~LookupChooserDialog() {
+    try {
+        saveChooserSize(section_, GetSize());
+    } catch (...) {
+        tools::logSwallowed(L"LookupChooserDialog", std::current_exception());
+    }
+}
+
+void LookupChooserDialog::placePanel(wxWindow* panel) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    panel->Fit();
+    sizer->Add(panel, 1, wxEXPAND | wxALL, 2);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(buttons, 0, wxALIGN_CENTRE | wxALL, 8);
+    auto* choose = new wxButton(this, wxID_OK, tools::translate(L"Выбрать"), wxDefaultPosition,
+                                wxDefaultSize, 0, wxDefaultValidator, "button");
+    choose->SetDefault();
+    buttons->Add(choose, 0, wxALIGN_CENTRE);
+    auto* cancel = new wxButton(this, wxID_CANCEL, tools::translate(L"Отменить"),
+                                wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    buttons->Add(cancel, 0, wxALIGN_CENTRE | wxLEFT, 8);
+
+    Fit();
+    const wxSize fitted = GetSize();
+    SetSize(std::clamp(fitted.x, 400, 640), std::clamp(fitted.y, 300, 480));
+    Layout();
+    SetSize(loadChooserSize(section_));
+    CentreOnScreen(wxBOTH);
+}
+
+bool LookupChooserDialog::showChooser() { return ShowModal() == wxID_OK; }
+
+}  // namespace qz::dpm

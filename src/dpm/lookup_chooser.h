@@ -1,0 +1,39 @@
+#pragma once
+// The chooser dialog of lookup fields: hosts a catalogue panel in its choose
+// mode above the buttons "Выбрать" and "Отменить", and remembers its size per
+// panel type in the settings registry.
+#include <string>
+
+#include <wx/gdicmn.h>
+
+#include "wx/dialog_base.h"
+
+namespace qz::dpm {
+
+// The settings section holds "width" and "height" of the chooser of one
+// panel type; 640 × 480 until a chooser of that type was closed.
+wxSize loadChooserSize(const std::wstring& section);
+void saveChooserSize(const std::wstring& section, const wxSize& size);
+
+// The part of the chooser that does not depend on the panel's type.
+class LookupChooserDialog : public wx::Dialog {
+public:
+    ~LookupChooserDialog() override;  // stores the size under the section
+
+    const std::wstring& section() const { return section_; }
+
+protected:
+    // section: the panel type's stored name, "class qz::Tavrin::MaterialsPanel".
+    explicit LookupChooserDialog(std::wstring section);
+
+    // Lays the panel out above the buttons, takes the stored size and
+    // centres the dialog on the screen.
+    void placePanel(wxWindow* panel);
+    // Shows the dialog modally; true when it closed with "Выбрать".
+    bool showChooser();
+
+private:
+    std::wstring section_;
+};
+
+}  // namespace qz::dpm
