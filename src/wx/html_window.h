@@ -24,7 +24,6 @@ public:
     // test put another opener in.
     void setOpener(Opener opener) { opener_ = std::move(opener); }
 
-protected:
     void OnLinkClicked(const wxHtmlLinkInfo& link) override;
 
 private:

@@ -68,7 +68,7 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "flat button", wxPoint(10, 10), wxSize(300, 120));
         frame->SetBackgroundColour(wxColour(112, 112, 112));
         button = new FlatButton(frame, 4100, TransparentBitmap(L"ADD"), wxDefaultValidator,
-                                "button", "Добавить");
+                                "button", L"Добавить");
         // Two children, so the frame does not stretch the button over itself.
         new wxWindow(frame, wxID_ANY, wxPoint(200, 20), wxSize(20, 20));
         button->SetSize(20, 20, 160, 30);
@@ -163,7 +163,7 @@ TEST_F(FlatButtonTest, MissingBitmapLeavesOnlyTheLabel) {
     button->Refresh();
     button->Update();  // paints without a bitmap
     EXPECT_FALSE(button->getBitmap().IsOk());
-    EXPECT_EQ(button->GetLabel(), "Добавить");
+    EXPECT_EQ(button->GetLabel(), L"Добавить");
 }
 
 }  // namespace
