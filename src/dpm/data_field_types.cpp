@@ -138,6 +138,10 @@ bool IEnumDataField::isChoice(std::int64_t index) const {
     return index >= 0 && index < getChoiceCount();
 }
 
+std::wstring IEnumDataField::getTypeName() const {
+    return L"choice";
+}
+
 // ---- string
 
 IStringDataField::IStringDataField(const std::wstring& name, const domains::StringDomain& domain,
