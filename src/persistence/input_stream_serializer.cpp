@@ -122,6 +122,7 @@ void InputStreamSerializer::visitPointer(const meta::IXPClass& descriptor, void*
     }
     const std::shared_ptr<void> made = descriptor.makePointer(actual->newInstance());
     ownRegistry->add(typeName, key, made);  // before its content: references back find it
+    const NestedRecord level(*this);
     actual->accept(*this, made.get());
     descriptor.set(object, made);
 }

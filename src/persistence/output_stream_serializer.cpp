@@ -82,7 +82,9 @@ void OutputStreamSerializer::visitPointer(const meta::IXPClass& descriptor, void
         std::wstring typeName = actual.getTypeName();
         visitString(meta::StringClass::instance(), &typeName);
     }
-    if (enterForWriting(actual.getTypeName(), key, pointee)) actual.accept(*this, pointee.get());
+    if (!enterForWriting(actual.getTypeName(), key, pointee)) return;
+    const NestedRecord level(*this);
+    actual.accept(*this, pointee.get());
 }
 
 }  // namespace qz::persistence

@@ -1,12 +1,20 @@
 #include "persistence/serializer.h"
 
 #include "meta/aggregate_class.h"
+#include "persistence/serialization_error.h"
+#include "tools/errors.h"
 
 namespace qz::persistence {
 
 ISerializer::ISerializer(std::shared_ptr<IValueRegistry> callerRegistry)
     : ownRegistry(std::make_shared<ControlledValueRegistry>()),
       callerRegistry(std::move(callerRegistry)) {}
+
+ISerializer::NestedRecord::NestedRecord(ISerializer& serializer) : depth_(serializer.nesting_) {
+    if (depth_ >= maxNesting)
+        QZ_THROW(invalid_serialization_format, L"Записи вложены глубже %1% уровней", maxNesting);
+    ++depth_;
+}
 
 bool ISerializer::enterForWriting(const std::wstring& typeName, std::int32_t key,
                                   const std::shared_ptr<void>& object) {

@@ -17,6 +17,12 @@ public:
     // data being written or read.
     explicit ISerializer(std::shared_ptr<IValueRegistry> callerRegistry);
 
+    // Records nest through pointers, and each level costs the visit a few
+    // stack frames: a chain deeper than this (far beyond any real model)
+    // is refused with invalid_serialization_format instead of overflowing
+    // the stack.
+    static constexpr int maxNesting = 2000;
+
 protected:
     // Serializers are local objects, never deleted through the base.
     ~ISerializer() = default;
@@ -32,6 +38,21 @@ protected:
 
     std::shared_ptr<ControlledValueRegistry> ownRegistry;
     std::shared_ptr<IValueRegistry> callerRegistry;
+
+    // One level of record nesting, held while a record's content is visited.
+    class NestedRecord {
+    public:
+        explicit NestedRecord(ISerializer& serializer);
+        ~NestedRecord() { --depth_; }
+        NestedRecord(const NestedRecord&) = delete;
+        NestedRecord& operator=(const NestedRecord&) = delete;
+
+    private:
+        int& depth_;
+    };
+
+private:
+    int nesting_ = 0;
 };
 
 // Owns a value made by a descriptor's newInstance: a reader fills it, then

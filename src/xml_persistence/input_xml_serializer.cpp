@@ -29,6 +29,8 @@ void InputXMLSerializer::parse(const std::wstring& path) {
         QZ_THROW(invalid_serialization_format, L"Ошибка разбора XML [%1%] строка %2%, колонка %3%",
                  error.message(), error.line(), error.column());
     }
+    classTables_.clear();
+    tablesIndexed_ = false;
     currentElement = document->getDocumentElement();
     checkNodeType(currentElement, DOMNode::ELEMENT_NODE);
     checkNodeName(currentElement, L"Serialized");
@@ -124,11 +126,25 @@ void InputXMLSerializer::visitAggregate(const meta::IAggregateClass& descriptor,
 }
 
 void InputXMLSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
+    // The recursion into the record stays in this small frame; the texts
+    // and checks live in resolvePointer's, which has returned by then.
+    const PendingRecord pending = resolvePointer(descriptor, object);
+    if (!pending.object) return;
+    {
+        const CurrentElement scope(*this, pending.element);
+        const NestedRecord level(*this);
+        pending.descriptor->accept(*this, pending.object.get());
+    }
+    descriptor.set(object, pending.object);
+}
+
+InputXMLSerializer::PendingRecord InputXMLSerializer::resolvePointer(
+    const meta::IXPClass& descriptor, void* object) {
     const std::wstring typeName = xml_tools::attribute(*currentElement, L"class");
     const std::wstring uid = xml_tools::attribute(*currentElement, L"uid");
     if (uid == L"NULL") {
         descriptor.set(object, nullptr);
-        return;
+        return {};
     }
     std::int32_t key = 0;
     meta::IntClass::instance().fromString(&key, uid);
@@ -141,47 +157,68 @@ void InputXMLSerializer::visitPointer(const meta::IXPClass& descriptor, void* ob
                  descriptor.getPointeeClass().getTypeName());
     if (callerRegistry && callerRegistry->contains(typeName, key)) {
         descriptor.set(object, callerRegistry->find(typeName, key));
-        return;
+        return {};
     }
     if (ownRegistry->contains(typeName, key)) {  // also closes cycles
         descriptor.set(object, ownRegistry->find(typeName, key));
-        return;
+        return {};
     }
-    const std::shared_ptr<void> made = descriptor.makePointer(actual.newInstance());
-    ownRegistry->add(typeName, key, made);  // before its content: references back find it
-    readReferencedObject(typeName, key, made.get());
-    descriptor.set(object, made);
+    PendingRecord pending;
+    pending.descriptor = &actual;
+    pending.object = descriptor.makePointer(actual.newInstance());
+    ownRegistry->add(typeName, key, pending.object);  // before its content: references back find it
+    pending.element = recordElement(actual, key);
+    return pending;
 }
 
-DOMElement* InputXMLSerializer::findClassTable(const meta::IClass& descriptor) const {
-    // Tables are children of the root; a search of every level could take
-    // a nested element of the same name for one.
-    const DOMElement* root = document->getDocumentElement();
-    for (DOMElement* child = root->getFirstElementChild(); child;
-         child = child->getNextElementSibling()) {
-        if (xml_tools::tagName(*child) == L"ReferencedValues" &&
-            xml_tools::attribute(*child, L"class") == descriptor.getTypeName())
-            return child;
+DOMElement* InputXMLSerializer::recordElement(const meta::IClass& descriptor, std::int32_t key) {
+    const ClassTable& table = classTable(descriptor);
+    const auto record = table.records.find(meta::IntClass::instance().toString(&key));
+    if (record == table.records.end())
+        QZ_THROW(std::invalid_argument,
+                 L"Объект класса [%1%] с первичным ключом [%2%] не найден в таблице [%3%]",
+                 descriptor.getTypeName(), key, descriptor.getName());
+    return record->second;
+}
+
+InputXMLSerializer::ClassTable& InputXMLSerializer::classTable(const meta::IClass& descriptor) {
+    if (!tablesIndexed_) {
+        // Tables are children of the root; a search of every level could
+        // take a nested element of the same name for one. The first table
+        // of a class is its table, as its first record of a key is the record.
+        const DOMElement* root = document->getDocumentElement();
+        for (DOMElement* child = root->getFirstElementChild(); child;
+             child = child->getNextElementSibling()) {
+            if (xml_tools::tagName(*child) != L"ReferencedValues") continue;
+            ClassTable& table = classTables_[xml_tools::attribute(*child, L"class")];
+            if (!table.element) table.element = child;
+        }
+        tablesIndexed_ = true;
     }
-    QZ_THROW(invalid_serialization_format, L"Элемент [%1%] для класса [%2%] не найден",
-             L"ReferencedValues", descriptor.getTypeName());
+    const auto found = classTables_.find(descriptor.getTypeName());
+    if (found == classTables_.end() || !found->second.element)
+        QZ_THROW(invalid_serialization_format, L"Элемент [%1%] для класса [%2%] не найден",
+                 L"ReferencedValues", descriptor.getTypeName());
+    ClassTable& table = found->second;
+    if (!table.indexed) {
+        for (DOMElement* child = table.element->getFirstElementChild(); child;
+             child = child->getNextElementSibling())
+            table.records.emplace(xml_tools::attribute(*child, L"uid"), child);
+        table.indexed = true;
+    }
+    return table;
+}
+
+DOMElement* InputXMLSerializer::findClassTable(const meta::IClass& descriptor) {
+    return classTable(descriptor).element;
 }
 
 void InputXMLSerializer::readReferencedObject(const std::wstring& typeName, std::int32_t key,
                                               void* object) {
     const meta::IClass& descriptor = meta::ClassRegistry::instance().findClass(typeName);
-    const std::wstring keyText = meta::IntClass::instance().toString(&key);
-    DOMElement* table = findClassTable(descriptor);
-    for (DOMElement* child = table->getFirstElementChild(); child;
-         child = child->getNextElementSibling()) {
-        if (xml_tools::attribute(*child, L"uid") != keyText) continue;
-        const CurrentElement scope(*this, child);
-        descriptor.accept(*this, object);
-        return;
-    }
-    QZ_THROW(std::invalid_argument,
-             L"Объект класса [%1%] с первичным ключом [%2%] не найден в таблице [%3%]", typeName,
-             key, descriptor.getName());
+    const CurrentElement scope(*this, recordElement(descriptor, key));
+    const NestedRecord level(*this);
+    descriptor.accept(*this, object);
 }
 
 }  // namespace qz::xml_persistence

@@ -2,7 +2,9 @@
 // Reads named values from a document of the XML persistence format,
 // creating each stored record once and resolving every pointer to it.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
 
 #include <xercesc/dom/DOMNode.hpp>
 
@@ -27,7 +29,7 @@ public:
     static void checkNodeType(const xercesc::DOMNode* node, xercesc::DOMNode::NodeType type);
     static void checkNodeName(const xercesc::DOMElement* element, const std::wstring& name);
     // The "ReferencedValues" element of the descriptor's class.
-    xercesc::DOMElement* findClassTable(const meta::IClass& descriptor) const;
+    xercesc::DOMElement* findClassTable(const meta::IClass& descriptor);
     // Fills object from the record of that key in its class table.
     void readReferencedObject(const std::wstring& typeName, std::int32_t key, void* object);
 
@@ -38,6 +40,31 @@ public:
     void visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) override;
 
 private:
+    // A class table and its records by "uid" text, indexed on first use so
+    // that each reference is found without scanning the table.
+    struct ClassTable {
+        xercesc::DOMElement* element = nullptr;
+        std::unordered_map<std::wstring, xercesc::DOMElement*> records;
+        bool indexed = false;
+    };
+    ClassTable& classTable(const meta::IClass& descriptor);
+    // The record element of that class and key; std::invalid_argument when absent.
+    xercesc::DOMElement* recordElement(const meta::IClass& descriptor, std::int32_t key);
+
+    // A record made for a pointer, still to be filled from its element.
+    struct PendingRecord {
+        const meta::IClass* descriptor = nullptr;
+        std::shared_ptr<void> object;
+        xercesc::DOMElement* element = nullptr;
+    };
+    // Sets the pointer when it is empty or its record known (and returns no
+    // object); else makes and registers the record and returns it to be filled.
+    PendingRecord resolvePointer(const meta::IXPClass& descriptor, void* object);
+    // Where a record of the class with that key was searched for; all
+    // indexes are built on the document of the last parse.
+    std::map<std::wstring, ClassTable> classTables_;
+    bool tablesIndexed_ = false;
+
     // The text of the current element: its text and CDATA children joined;
     // an element that opens with anything but text holds no text value.
     std::wstring currentText() const;

@@ -73,6 +73,7 @@ void OutputXMLSerializer::writeReferencedObject(const meta::IClass& descriptor, 
     // Appended before its content, so records met inside follow it.
     table->appendChild(element);
     const CurrentElement scope(*this, element);
+    const NestedRecord level(*this);
     descriptor.accept(*this, object);
 }
 

@@ -161,4 +161,35 @@ inline Sample richSample() {
     return sample;
 }
 
+// A chain of nodes keyed 1..length through "next". Its links are undone
+// one by one when it goes, since a recursive release of a very long chain
+// would itself overflow the stack.
+class NodeChain {
+public:
+    explicit NodeChain(int length) {
+        for (int key = length; key >= 1; --key) {
+            auto node = std::make_shared<Node>();
+            node->setId(key);
+            node->next = std::move(head);
+            head = std::move(node);
+        }
+    }
+    NodeChain() = default;
+    ~NodeChain() { release(head); }
+    NodeChain(const NodeChain&) = delete;
+    NodeChain& operator=(const NodeChain&) = delete;
+
+    // Undoes a chain held elsewhere (a value read back) the same way.
+    static void release(std::shared_ptr<Node>& node) {
+        while (node) node = std::move(node->next);
+    }
+    int length() const {
+        int count = 0;
+        for (const Node* node = head.get(); node; node = node->next.get()) ++count;
+        return count;
+    }
+
+    std::shared_ptr<Node> head;
+};
+
 }  // namespace qz::testing

@@ -267,7 +267,9 @@ TEST_F(StreamSerializerTest, CorruptStreamsFailWithTheirReason) {
 }
 
 // Truncated and damaged copies of valid streams end in the format's own
-// error or in some value, never in a crash, a hang or a sanitizer report.
+// error or in some value, never in a crash, a hang or a sanitizer report;
+// a value read is used as a caller would (its records reached, the whole
+// written again).
 TEST_F(StreamSerializerTest, DamagedStreamsFailCleanly) {
     std::mt19937 random(20240607);
     for (const bool staticTyping : {true, false}) {
@@ -276,6 +278,12 @@ TEST_F(StreamSerializerTest, DamagedStreamsFailCleanly) {
         const auto attempt = [&](const Bytes& bytes) {
             Sample back;
             read(bytes, SampleClass::instance(), &back, staticTyping);
+            for (const auto& batch : back.batches) {
+                if (batch.pattern) {
+                    EXPECT_FALSE(batch.pattern->label().empty());
+                }
+            }
+            write(SampleClass::instance(), &back, staticTyping);
         };
         for (std::size_t length = 0; length < valid.size(); ++length)
             EXPECT_THROW(attempt(Bytes(valid.begin(), valid.begin() + length)),
@@ -290,6 +298,44 @@ TEST_F(StreamSerializerTest, DamagedStreamsFailCleanly) {
             } catch (const invalid_serialization_format&) {
             }
         }
+    }
+}
+
+// A chain of records nests the visits as deep as it is long: the deepest
+// allowed chain comes back whole, and a far deeper one is refused by the
+// writer and by the reader of a hand-made stream, not left to overflow the stack.
+TEST_F(StreamSerializerTest, NestingIsBoundedBothWays) {
+    const auto& descriptor = meta::SPClass<NodeClass>::instance();
+    {
+        testing::NodeChain deepest(ISerializer::maxNesting);
+        const Bytes bytes = write(descriptor, &deepest.head, true);
+        testing::NodeChain back;
+        read(bytes, descriptor, &back.head, true);
+        EXPECT_EQ(back.length(), ISerializer::maxNesting);
+    }
+    constexpr int tooDeep = 100000;
+    testing::NodeChain chain(tooDeep);
+    for (const bool staticTyping : {true, false})
+        EXPECT_THROW(write(descriptor, &chain.head, staticTyping), invalid_serialization_format);
+    // Static typing: each node's key, its id and an empty name, then the
+    // empty "next" of the last and the empty "self" of every node.
+    const auto appendInt = [](Bytes& bytes, std::int32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> shift));
+    };
+    Bytes stream;
+    for (int key = 1; key <= tooDeep; ++key) {
+        appendInt(stream, key);
+        appendInt(stream, key);
+        appendInt(stream, 0);
+    }
+    for (int end = 0; end <= tooDeep; ++end) appendInt(stream, 0);
+    testing::NodeChain back;
+    try {
+        read(stream, descriptor, &back.head, true);
+        ADD_FAILURE() << "no error";
+    } catch (const invalid_serialization_format& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("глубже 2000"));
     }
 }
 

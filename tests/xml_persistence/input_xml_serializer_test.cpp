@@ -323,8 +323,52 @@ TEST_F(InputXMLSerializerTest, ParseErrorsNameTheirReason) {
     }
 }
 
+// A chain of records nests the visits as deep as it is long: the deepest
+// allowed chain comes back whole, and a far deeper one is refused by the
+// writer and by the reader of a hand-made document, not left to overflow the stack.
+TEST_F(InputXMLSerializerTest, NestingIsBoundedBothWays) {
+    const auto& descriptor = meta::SPClass<testing::NodeClass>::instance();
+    const std::wstring path = TempFolder::wide(folder.file("chain.xml"));
+    {
+        testing::NodeChain deepest(persistence::ISerializer::maxNesting);
+        writeFile(path, L"chain", descriptor, deepest.head);
+        InputXMLSerializer reader(nullptr);
+        reader.parse(path);
+        testing::NodeChain back;
+        reader.readNamedValue(L"chain", descriptor, &back.head);
+        EXPECT_EQ(back.length(), persistence::ISerializer::maxNesting);
+    }
+    constexpr int tooDeep = 100000;
+    {
+        testing::NodeChain chain(tooDeep);
+        OutputXMLSerializer writer(nullptr);
+        EXPECT_THROW(writer.writeNamedValue(L"chain", descriptor, &chain.head),
+                     invalid_serialization_format);
+    }
+    const std::string pointer = "class=\"class qz::testing::Node\" uid=\"";
+    std::string records;
+    for (int key = 1; key <= tooDeep; ++key) {
+        const std::string next = key < tooDeep ? std::to_string(key + 1) : "NULL";
+        records += "<Node uid=\"" + std::to_string(key) + "\"><id>" + std::to_string(key) +
+                   "</id><name/><next " + pointer + next + "\"/><self " + pointer + "NULL\"/></Node>";
+    }
+    InputXMLSerializer reader(nullptr);
+    reader.parse(serialized("<chain " + pointer + "1\"/>",
+                            "<ReferencedValues class=\"class qz::testing::Node\">" + records +
+                                "</ReferencedValues>"));
+    testing::NodeChain back;
+    try {
+        reader.readNamedValue(L"chain", descriptor, &back.head);
+        ADD_FAILURE() << "no error";
+    } catch (const invalid_serialization_format& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("глубже 2000"));
+    }
+}
+
 // Truncated and damaged copies of a valid document end in the reader's own
-// errors or in some value, never in a crash, a hang or a sanitizer report.
+// errors or in some value, never in a crash, a hang or a sanitizer report;
+// a value read is used as a caller would (its records reached, the whole
+// written again).
 TEST_F(InputXMLSerializerTest, DamagedDocumentsFailCleanly) {
     auto sample = testing::richSample();
     const std::wstring path = TempFolder::wide(folder.file("valid.xml"));
@@ -337,6 +381,14 @@ TEST_F(InputXMLSerializerTest, DamagedDocumentsFailCleanly) {
             reader.parse(damaged);
             Sample back;
             reader.readNamedValue(L"sample", SampleClass::instance(), &back);
+            for (const auto& batch : back.batches) {
+                if (batch.pattern) {
+                    EXPECT_FALSE(batch.pattern->label().empty());
+                }
+            }
+            OutputXMLSerializer writer(nullptr);
+            writer.writeNamedValue(L"sample", SampleClass::instance(), &back);
+            EXPECT_FALSE(writer.documentText().empty());
         } catch (const invalid_serialization_format&) {
         } catch (const meta::invalid_string_presentation&) {
         } catch (const std::invalid_argument&) {
@@ -346,7 +398,7 @@ TEST_F(InputXMLSerializerTest, DamagedDocumentsFailCleanly) {
     std::mt19937 random(7);
     for (std::size_t length = 0; length < valid.size(); length += 1 + random() % 8)
         attempt(valid.substr(0, length));
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         std::string damaged = valid;
         for (int i = 0; i <= round % 3; ++i)
             damaged[random() % damaged.size()] ^= static_cast<char>(1 + random() % 255);
