@@ -157,7 +157,13 @@ std::wstring Recordset::getInsertListText(bool markers) const {
 }
 
 std::wstring Recordset::getInsertText() const {
-    return fill(L"INSERT INTO%1% (%2%) VALUES (%3%)", getTableText(), getInsertListText(false),
+    const std::wstring columns = getInsertListText(false);
+    // "INSERT INTO t () VALUES ()" is accepted by no database: refused here,
+    // where the caller's fault is plain.
+    if (columns.empty())
+        QZ_THROW(std::logic_error, L"Нет колонок со значениями для вставки в таблицу [%1%]",
+                 tableName_);
+    return fill(L"INSERT INTO%1% (%2%) VALUES (%3%)", getTableText(), columns,
                 getInsertListText(true));
 }
 

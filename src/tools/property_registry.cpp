@@ -10,6 +10,8 @@
 #include "domains/floating_point_domain.h"
 #include "domains/integer_domain.h"
 #include "domains/domain_errors.h"
+#include "tools/errors.h"
+#include "tools/logger.h"
 #include "tools/property_file.h"
 
 namespace qz::tools {
@@ -52,13 +54,29 @@ void PropertyRegistry::savePropertiesAtExit() noexcept {
 }
 
 PropertyRegistry::PropertyRegistry(const std::wstring& fileName) : fileName_(fileName) {
+    if (!propertyFileExists(fileName)) return;  // a first start: every getter gives its default
     try {
         load();
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (...) {
-        // No file, or one that does not read: every getter gives its default.
+    } catch (const std::exception& error) {
+        // The user's settings are in that file: keep it from the save at exit.
+        const std::wstring reason = toWide(error.what());
+        try {
+            const std::wstring aside = setPropertyFileAside(fileName);
+            loadWarning_ = formatMessage(
+                L"Файл настроек [%1%] не прочитан (%2%) и сохранён как [%3%]", fileName, reason, aside);
+        } catch (const std::exception& renaming) {
+            loadWarning_ = formatMessage(L"Файл настроек [%1%] не прочитан (%2%); %3%", fileName,
+                                         reason, toWide(renaming.what()));
+        }
     }
+}
+
+void PropertyRegistry::logLoadWarning() noexcept {
+    if (loadWarning_.empty()) return;
+    Logger::instance().log(loadWarning_);
+    loadWarning_.clear();
 }
 
 void PropertyRegistry::load() { readPropertyFile(fileName_, properties_); }

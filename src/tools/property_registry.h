@@ -15,7 +15,10 @@ public:
     // Saves the process-wide registry; every failure is ignored.
     static void savePropertiesAtExit() noexcept;
 
-    // Loads the file; a missing or unreadable file leaves the registry empty.
+    // Loads the file; a missing file leaves the registry empty. A file that
+    // does not read keeps what was read before the fault and is set aside
+    // as "<file>.bad" (see setPropertyFileAside), so that no later save
+    // overwrites it; loadWarning() then says so.
     explicit PropertyRegistry(const std::wstring& fileName);
     virtual ~PropertyRegistry() = default;
 
@@ -39,6 +42,13 @@ public:
     void setBool(const std::wstring& name, bool value);
     void setString(const std::wstring& name, const std::wstring& value);
 
+    // What went wrong with the file at construction; empty when it read or was absent.
+    const std::wstring& loadWarning() const { return loadWarning_; }
+    // Writes the load warning, if any, to the program's log, once. The
+    // settings are read before the program enters its working folder,
+    // where the log lives: call this after that, never before.
+    void logLoadWarning() noexcept;
+
     const std::map<std::wstring, std::wstring>& properties() const { return properties_; }
     const std::wstring& fileName() const { return fileName_; }
 
@@ -50,6 +60,7 @@ private:
 
     std::wstring fileName_;
     std::map<std::wstring, std::wstring> properties_;
+    std::wstring loadWarning_;
 };
 
 }  // namespace qz::tools

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +29,20 @@ const wchar_t* const namedValue = L"properties";
 [[noreturn]] void throwFileError(const std::string& path, int error) {
     QZ_THROW(std::runtime_error, L"Не удалось записать файл [%1%]: %2%", path,
              std::string(std::strerror(error)));
+}
+
+// The file that a path names after following its symbolic links (also a
+// dangling one), so that a save replaces the target and keeps the link.
+std::string linkTarget(const std::wstring& fileName) {
+    namespace fs = std::filesystem;
+    fs::path path(toNarrow(fileName));
+    std::error_code error;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++hops) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path.string();
 }
 
 // A temporary file beside the target: removed unless it has been renamed.
@@ -90,11 +105,25 @@ void writePropertyFile(const std::wstring& fileName, const PropertyMap& properti
     xml_persistence::OutputXMLSerializer writer(nullptr);
     writer.writeNamedValue(namedValue, PropertyMapClass::instance(),
                            const_cast<PropertyMap*>(&properties));  // writing only reads it
-    const std::string target = toNarrow(fileName);
+    const std::string target = linkTarget(fileName);
     TemporaryFile file(target);
     file.write(writer.documentText());
     file.copyModeOf(target);
     file.renameTo(target);
+}
+
+bool propertyFileExists(const std::wstring& fileName) {
+    struct stat status;
+    return ::stat(toNarrow(fileName).c_str(), &status) == 0;
+}
+
+std::wstring setPropertyFileAside(const std::wstring& fileName) {
+    const std::string target = linkTarget(fileName);
+    const std::string aside = target + ".bad";
+    if (::rename(target.c_str(), aside.c_str()) != 0)
+        QZ_THROW(std::runtime_error, L"Не удалось переименовать файл [%1%] в [%2%]: %3%", target,
+                 aside, std::string(std::strerror(errno)));
+    return toWide(aside);
 }
 
 }  // namespace qz::tools

@@ -120,7 +120,9 @@ TYPED_TEST(SqlBuilderTest, InsertNamesOnlyTheColumnsWithValues) {
     Recordset rs(L"Part", *this->connection);
     for (const wchar_t* name : {L"id", L"a", L"b", L"c", L"d"})
         rs.addColumn(longColumn(name, true, std::wstring(name) == L"id"));
-    EXPECT_EQ(rs.getInsertText(), L"INSERT INTO Part () VALUES ()");
+    // No column with a value makes no statement any database accepts.
+    EXPECT_THROW(rs.getInsertText(), std::logic_error);
+    EXPECT_THROW(rs.insert(), std::logic_error);
     std::static_pointer_cast<LongDataHolder>(rs.getColumn(1)->holder)->setValue(1);
     std::static_pointer_cast<LongDataHolder>(rs.getColumn(3)->holder)->setValue(3);
     EXPECT_EQ(rs.getInsertText(), L"INSERT INTO Part (a, c) VALUES (?a?, ?c?)");

@@ -60,20 +60,83 @@ TEST_F(PropertyFileTest, SavedSettingsReadBack) {
     EXPECT_EQ(reloaded.getInt(L"power", 3), 9);
 }
 
-TEST_F(PropertyFileTest, ABrokenFileKeepsWhatWasReadBeforeTheError) {
-    TempFolder::write(file,
-                      "<Serialized><NamedValues><properties>"
-                      "<element><first>A/x</first><second>1</second></element>"
-                      "<element><first>A/y</first></element>"  // no "second"
-                      "<element><first>A/z</first><second>3</second></element>"
-                      "</properties></NamedValues></Serialized>");
-    PropertyRegistry registry(fileName);
-    EXPECT_EQ(registry.properties(), (PropertyMap{{L"A/x", L"1"}}));
+// A file that does not read keeps what was read before the fault, and is
+// set aside so that the next save does not overwrite the user's settings.
+TEST_F(PropertyFileTest, AFileThatDoesNotReadIsSetAsideAndSurvivesTheNextSave) {
+    const std::string entryX = "<element><first>A/x</first><second>1</second></element>";
+    struct Case {
+        const char* name;
+        std::string text;
+        PropertyMap kept;
+    };
+    const Case cases[] = {
+        {"entry without its value",
+         "<Serialized><NamedValues><properties>" + entryX +
+             "<element><first>A/y</first></element>"
+             "<element><first>A/z</first><second>3</second></element>"
+             "</properties></NamedValues></Serialized>",
+         {{L"A/x", L"1"}}},
+        {"stray ampersand",
+         "<Serialized><NamedValues><properties>" + entryX +
+             "<element><first>A&B</first><second>2</second></element></properties></NamedValues></Serialized>",
+         {}},
+        {"truncated", "<Serialized><NamedValues><properties>" + entryX, {}},
+        {"empty file", "", {}},
+        {"no named value", "<Serialized/>", {}},
+    };
+    const auto aside = folder.file("properties.xml.bad");
+    TempFolder::write(aside, "an older bad file");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder::write(file, c.text);
+        PropertyRegistry registry(fileName);
+        EXPECT_EQ(registry.properties(), c.kept);
+        EXPECT_NE(registry.loadWarning().find(L"properties.xml.bad"), std::wstring::npos);
+        ASSERT_TRUE(std::filesystem::exists(aside));
+        EXPECT_EQ(TempFolder::read(aside), c.text);  // the older one replaced
+        EXPECT_FALSE(std::filesystem::exists(file));
 
-    TempFolder::write(file, "<Serialized><NamedValues><properties>");
-    EXPECT_TRUE(PropertyRegistry(fileName).properties().empty());
-    TempFolder::write(file, "<Serialized/>");
-    EXPECT_TRUE(PropertyRegistry(fileName).properties().empty());
+        registry.setString(L"new", L"value");
+        registry.save();
+        EXPECT_EQ(TempFolder::read(aside), c.text);
+        PropertyRegistry reloaded(fileName);
+        EXPECT_TRUE(reloaded.loadWarning().empty());
+        EXPECT_EQ(reloaded.properties(), registry.properties());
+        EXPECT_EQ(filesInFolder(), 2u);
+    }
+    // A first start (no file) is no fault: nothing is set aside or reported.
+    std::filesystem::remove(file);
+    std::filesystem::remove(aside);
+    PropertyRegistry fresh(fileName);
+    EXPECT_TRUE(fresh.loadWarning().empty());
+    fresh.logLoadWarning();
+    EXPECT_EQ(filesInFolder(), 0u);
+}
+
+// Settings kept elsewhere through a symbolic link are saved there: the link
+// stays a link, also when its target does not exist yet.
+TEST_F(PropertyFileTest, SavingThroughALinkWritesItsTarget) {
+    std::filesystem::create_directory(folder.file("real"));
+    const auto target = folder.file("real/settings.xml");
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "existing target" : "dangling link");
+        std::filesystem::remove(file);
+        std::filesystem::remove(target);
+        std::filesystem::create_symlink("real/settings.xml", file);
+        if (targetExists) {
+            PropertyRegistry first(TempFolder::wide(target));
+            first.setString(L"old", L"1");
+            first.save();
+        }
+        PropertyRegistry registry(fileName);
+        EXPECT_TRUE(registry.loadWarning().empty());
+        EXPECT_EQ(registry.properties().size(), targetExists ? 1u : 0u);
+        registry.setString(L"new", L"2");
+        registry.save();
+        EXPECT_TRUE(std::filesystem::is_symlink(file));
+        EXPECT_EQ(PropertyRegistry(TempFolder::wide(target)).properties(), registry.properties());
+        EXPECT_EQ(filesInFolder(), 2u);  // the link and the folder, no temporary file
+    }
 }
 
 // A write that fails half-way (here: the file size limit, as a full disk
