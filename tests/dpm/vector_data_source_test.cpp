@@ -293,5 +293,34 @@ TEST_F(VectorSourceOnGrid, LongCyrillicNameIsShownAndEditedWhole) {
     EXPECT_EQ(rows[0].name, std::wstring(126, L'Щ') + L"z");
 }
 
+TEST_F(VectorSourceOnGrid, ScreenshotGridWithTypedColumns) {
+    if (!wx::testing::screenshotsRequested()) GTEST_SKIP() << "QZ_SCREENSHOT_DIR is not set";
+    struct Line {
+        const wchar_t* name;
+        std::int32_t count;
+        double length;
+        Grain grain;
+        bool edged;
+    };
+    const Line lines[] = {
+        {L"Боковина левая шкафа-купе", 2, 2.3, Grain::along, true},
+        {L"Полка съёмная", 6, 0.764, Grain::across, false},
+        {L"Крышка столешницы «Дуб сонома»", 1, 1.2005, Grain::along, true},
+        {L"Задняя стенка (ДВП)", 1, 2.296, Grain::none, false},
+    };
+    for (const Line& line : lines) {
+        Board b = board(line.name, line.count);
+        b.length = line.length;
+        b.grain = line.grain;
+        b.edged = line.edged;
+        rows.push_back(b);
+    }
+    show();
+    grid().AutoSizeColumns();
+    grid().SetGridCursor(1, grainCol);
+    shown->frame->SetClientSize(720, 150);
+    wx::testing::saveScreenshot(shown->frame, "grid_typed_columns");
+}
+
 }  // namespace
 }  // namespace qz::dpm
