@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh build/tsan
 export TSAN_OPTIONS="halt_on_error=1"
 cd build/tsan
-ctest --output-on-failure -R 'LoggerTest|ProcessMonitorTest' "$@"
+ctest --output-on-failure -R 'LoggerTest|ProcessMonitorTest|RunOptimisationTest|OptimisationThreadTest' "$@"
