@@ -67,6 +67,10 @@ void LookupChooserDialog::placePanel(wxWindow* panel) {
     CentreOnScreen(wxBOTH);
 }
 
+void LookupChooserDialog::EndModal(int returnCode) {
+    if (IsModal()) wx::Dialog::EndModal(returnCode);
+}
+
 bool LookupChooserDialog::showChooser() { return ShowModal() == wxID_OK; }
 
 }  // namespace qz::dpm

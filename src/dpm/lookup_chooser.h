@@ -22,6 +22,10 @@ public:
 
     const std::wstring& section() const { return section_; }
 
+    // Enter on a record of the panel's list both activates the record and
+    // presses the default button: only the first of the two ends the dialog.
+    void EndModal(int returnCode) override;
+
 protected:
     // section: the panel type's stored name, "class qz::Tavrin::MaterialsPanel".
     explicit LookupChooserDialog(std::wstring section);
