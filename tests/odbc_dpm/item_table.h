@@ -168,6 +168,13 @@ protected:
         return rows;
     }
 
+    // The committed rows of a table, seen from a connection of its own that
+    // is closed again (an open SQLite reader would keep writers waiting).
+    int committedCount(const std::wstring& table) {
+        auto other = this->openConnection();
+        return this->countRows(*other, table);
+    }
+
     std::unique_ptr<Recordset> makers;
     std::unique_ptr<Recordset> items;
     MakerColumns makerColumns;

@@ -169,16 +169,21 @@ TYPED_TEST(ODBCDataSourceTest, DeleteRefusedByForeignKeyKeepsTheRow) {
     EXPECT_EQ(counter.rollbacks(), 1);
     ASSERT_EQ(makers.GetNumberRows(), 2);
     EXPECT_EQ(makers.GetValue(0, 0), L"Древо");
-    EXPECT_EQ(this->countRows(*this->connection, L"Maker"), 2);
+    EXPECT_EQ(this->committedCount(L"Maker"), 2);
 
     // The connection is usable afterwards: the free maker goes, committed.
     EXPECT_TRUE(makers.DeleteRows(1, 1));
     EXPECT_EQ(counter.commits(), 1);
     ASSERT_EQ(makers.GetNumberRows(), 1);
     EXPECT_EQ(makers.GetValue(0, 0), L"Древо");
-    auto other = this->openConnection();
-    EXPECT_EQ(this->countRows(*other, L"Maker"), 1);
+    EXPECT_EQ(this->committedCount(L"Maker"), 1);
     EXPECT_EQ(this->sink.messages.size(), 1u);
+
+    // Once nothing refers to it, the kept row can be deleted after all.
+    this->run(L"DELETE FROM Item");
+    EXPECT_TRUE(makers.DeleteRows(0, 1));
+    EXPECT_EQ(makers.GetNumberRows(), 0);
+    EXPECT_EQ(this->committedCount(L"Maker"), 0);
 }
 
 TYPED_TEST(ODBCDataSourceTest, DeletingARowNeverSavedTouchesNothing) {
@@ -206,6 +211,18 @@ TYPED_TEST(ODBCDataSourceTest, RefreshReadsAgainAndLosesUnsavedEdits) {
     EXPECT_EQ(this->cell(0, nameColumn), L"Стол");
     EXPECT_EQ(this->cell(1, nameColumn), L"Стул");
     EXPECT_FALSE(this->snapshot(0).modified);
+}
+
+TYPED_TEST(ODBCDataSourceTest, FailedRefreshIsRaisedWithTheRowsEmptied) {
+    this->addItem(1, L"Стол", 1);
+    this->openItems();
+    // The reading transaction ends, so that another connection may drop the table.
+    this->items->closeCursor();
+    this->connection->commit();
+    auto other = this->openConnection();
+    this->run(*other, L"DROP TABLE Item");
+    EXPECT_THROW(this->source->refresh(), odbc_error);
+    EXPECT_EQ(this->source->GetNumberRows(), 0);
 }
 
 // User input reaches a filter only through a named parameter: whatever it
