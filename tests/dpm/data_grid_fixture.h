@@ -122,6 +122,16 @@ public:
     DataGrid* grid;
 };
 
+// Types a character as the grid window passes it on: any character, Cyrillic
+// included, which the key simulator can only type through the keyboard map.
+inline void typeCharacter(DataGrid& grid, wchar_t c) {
+    wxKeyEvent event(wxEVT_CHAR);
+    event.m_uniChar = c;
+    event.m_keyCode = c < 128 ? c : WXK_NONE;
+    event.SetEventObject(&grid);
+    grid.ProcessWindowEvent(event);
+}
+
 inline Board namedBoard(const wchar_t* name, std::int32_t count = 1) {
     Board b;
     b.name = name;

@@ -156,15 +156,6 @@ std::vector<Board> searchBoards() {
             namedBoard(L"abacus"), namedBoard(L"Abba")};
 }
 
-// Types a character as a character event, as the grid window passes it on.
-void typeCharacter(DataGrid& grid, wchar_t c) {
-    wxKeyEvent event(wxEVT_CHAR);
-    event.m_uniChar = c;
-    event.m_keyCode = c < 128 ? c : WXK_NONE;
-    event.SetEventObject(&grid);
-    grid.ProcessWindowEvent(event);
-}
-
 TEST(DataGridWindow, TypeAheadFindsTheFirstRowAndShowsTheTip) {
     GridFixture f(searchBoards());
     f.grid->GoToCell(0, nameCol);
@@ -192,10 +183,10 @@ TEST(DataGridWindow, TypeAheadFindsTheFirstRowAndShowsTheTip) {
     EXPECT_EQ(f.cursor(), Cell(3, nameCol));
     EXPECT_EQ(f.source.commits.size(), 2u);  // each row change committed the row left
 
-    typeCharacter(*f.grid, L'я');  // Cyrillic, in any letter case
+    testing::typeCharacter(*f.grid, L'я');  // Cyrillic, in any letter case
     EXPECT_EQ(f.grid->searchPrefix(), L"BЯ");
     f.press(WXK_ESCAPE);
-    typeCharacter(*f.grid, L'я');
+    testing::typeCharacter(*f.grid, L'я');
     EXPECT_EQ(f.cursor(), Cell(1, nameCol));
     EXPECT_EQ(f.grid->searchPrefix(), L"Я");
 }

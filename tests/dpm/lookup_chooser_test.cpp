@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/uiaction.h>
 
 #include <functional>
@@ -39,6 +40,9 @@ public:
     MaterialsStandIn(wxWindow* parent, bool chooseMode) : wxPanel(parent, wxID_ANY) {
         list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(220, 160));
         for (const auto& material : materials) list->Append(material->name);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(list, 1, wxEXPAND);
+        SetSizer(sizer);
         if (chooseMode)
             list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
                 static_cast<wxDialog*>(GetParent())->EndModal(wxID_OK);
@@ -84,7 +88,9 @@ protected:
             yieldFor(100);
             answer(chooser);
         });
-        return chooser.chooseValue(value);
+        const bool chosen = chooser.chooseValue(value);
+        yieldFor(100);  // the events that followed the answer reach the closed dialog
+        return chosen;
     }
 };
 
