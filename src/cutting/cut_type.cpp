@@ -1,5 +1,6 @@
 #include "cutting/cut_type.h"
 
+#include "cutting/incomplete_pattern.h"
 #include "cutting/not_applicable.h"
 #include "cutting/operation.h"
 #include "cutting/tolerance.h"
@@ -36,8 +37,8 @@ bool ICutOperationType::isApplicable(const Sheet& sheet, std::int32_t n, double 
 }
 
 void ICutOperationType::apply(CutOperation& operation) const {
-    const Sheet& sheet = *operation.sheet;
-    const Part& part = *operation.part;
+    const Sheet& sheet = required(operation.sheet, L"лист");
+    const Part& part = required(operation.part, L"деталь");
     const double k = operation.sawThickness;
     if (!isApplicable(sheet, operation.quantity, k, part))
         QZ_THROW(not_applicable, L"Невозможно применить операцию");

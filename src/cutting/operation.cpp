@@ -1,6 +1,7 @@
 #include "cutting/operation.h"
 
 #include "cutting/cut_type.h"
+#include "cutting/incomplete_pattern.h"
 #include "cutting/tolerance.h"
 
 namespace qz::cutting {
@@ -17,9 +18,12 @@ double CutOperation::cutLength() const {
     const auto& type = ICutOperationType::byIndex(typeTag);
     // The cuts between the parts always count; the two separating cuts only
     // when they leave something.
-    double length = (quantity - 1) * (type.isVertical() ? part->width : part->height);
-    if (isPositiveLength(rtResult->width)) length += rtResult->height;
-    if (isPositiveLength(lbResult->height)) length += lbResult->width;
+    const Part& cut = required(part, L"деталь");
+    const Sheet& right = required(rtResult, L"остаток");
+    const Sheet& below = required(lbResult, L"остаток");
+    double length = (quantity - 1) * (type.isVertical() ? cut.width : cut.height);
+    if (isPositiveLength(right.width)) length += right.height;
+    if (isPositiveLength(below.height)) length += below.width;
     return length;
 }
 

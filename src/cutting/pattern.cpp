@@ -1,22 +1,24 @@
 #include "cutting/pattern.h"
 
 #include "cutting/cut_type.h"
+#include "cutting/incomplete_pattern.h"
 #include "tools/errors.h"
 
 namespace qz::cutting {
 namespace {
 
 double blockArea(const PatternNode& node) {
-    return node.operation->part->area() * node.operation->quantity;
+    return required(node.operation->part, L"деталь").area() * node.operation->quantity;
 }
 
 // How full the strip of an inner node is: its block with the piece beside it
 // along the first cut.
 double stripFill(const PatternNode& node) {
     const auto& type = ICutOperationType::byIndex(node.operation->typeTag);
-    const PatternNode& beside = type.cutsFirstAcrossHeight() ? *node.lbNode : *node.rtNode;
+    const PatternNode& beside =
+        required(type.cutsFirstAcrossHeight() ? node.lbNode : node.rtNode, L"узел");
     const double block = blockArea(node);
-    const double whole = beside.sheet->area() + block;
+    const double whole = required(beside.sheet, L"лист").area() + block;
     return whole > 0 ? (beside.partsArea() + block) / whole : 0;
 }
 
@@ -40,32 +42,37 @@ Pattern::Pattern(const std::shared_ptr<SheetScheme>& format) : sheetScheme(forma
 
 PartBatches Pattern::partBatches() const {
     PartBatches batches;
-    rootNode->collectPartBatches(batches);
+    required(rootNode, L"узел").collectPartBatches(batches);
     return batches;
 }
 
 std::vector<std::shared_ptr<Sheet>> Pattern::leafSheets() const {
     std::vector<std::shared_ptr<Sheet>> sheets;
-    rootNode->collectLeafSheets(sheets);
+    required(rootNode, L"узел").collectLeafSheets(sheets);
     return sheets;
 }
 
-double Pattern::area() const { return sheet->area(); }
-double Pattern::partsArea() const { return rootNode->partsArea(); }
+double Pattern::area() const { return required(sheet, L"лист").area(); }
+double Pattern::partsArea() const { return required(rootNode, L"узел").partsArea(); }
 double Pattern::wasteArea() const { return area() - partsArea(); }
 
 double Pattern::cutArea() const {
     const double A = area();
-    return (A - (A - trimmedSheet()->area())) - partsArea() - rootNode->leavesArea();
+    return (A - (A - required(trimmedSheet(), L"обрезка").area())) - partsArea() -
+           required(rootNode, L"узел").leavesArea();
 }
 
-double Pattern::cutLength() const { return trimOperation->cutLength() + rootNode->cutLength(); }
+double Pattern::cutLength() const {
+    return required(trimOperation, L"обрезка").cutLength() + required(rootNode, L"узел").cutLength();
+}
 double Pattern::cutFactor() const { return cutArea() / area(); }
 double Pattern::qualityFactor() const { return partsArea() / area(); }
-double Pattern::freeQualityFactor() const { return 1 - rootNode->leavesArea() / area(); }
+double Pattern::freeQualityFactor() const {
+    return 1 - required(rootNode, L"узел").leavesArea() / area();
+}
 double Pattern::wasteFactor() const { return wasteArea() / area(); }
-double Pattern::minHeight() const { return rootNode->maxHeightOffset(); }
-double Pattern::minWidth() const { return rootNode->maxWidthOffset(); }
+double Pattern::minHeight() const { return required(rootNode, L"узел").maxHeightOffset(); }
+double Pattern::minWidth() const { return required(rootNode, L"узел").maxWidthOffset(); }
 
 std::shared_ptr<Pattern> Pattern::clone() const {
     auto copy = std::make_shared<Pattern>();
@@ -73,7 +80,7 @@ std::shared_ptr<Pattern> Pattern::clone() const {
     copy->sheet = sheet;
     copy->tool = tool;
     copy->trimOperation = trimOperation;
-    copy->rootNode = rootNode->clone();
+    copy->rootNode = required(rootNode, L"узел").clone();
     return copy;
 }
 

@@ -18,10 +18,13 @@ public:
     // not_applicable when the trim does not fit the sheet.
     explicit Pattern(const std::shared_ptr<SheetScheme>& sheetScheme);
 
-    std::shared_ptr<Sheet> trimmedSheet() const { return trimOperation->result; }
+    // Empty when the pattern has no trim (a stored pattern may lack it).
+    std::shared_ptr<Sheet> trimmedSheet() const { return trimOperation ? trimOperation->result : nullptr; }
     PartBatches partBatches() const;
     std::vector<std::shared_ptr<Sheet>> leafSheets() const;
 
+    // The measures throw incomplete_pattern when the pattern lacks a part
+    // they need (a stored pattern may).
     double area() const;
     double partsArea() const;
     double wasteArea() const;

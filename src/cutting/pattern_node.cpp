@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cutting/cut_type.h"
+#include "cutting/incomplete_pattern.h"
 #include "cutting/pattern.h"
 #include "cutting/tool.h"
 #include "tools/errors.h"
@@ -35,8 +36,8 @@ void PatternNode::applyTool(const Tool& tool, const std::shared_ptr<PatternNode>
     if (isLeaf()) return;
     target->applyOperation(requireOperationScheme(tool, operation->typeTag), operation->part,
                            operation->quantity);
-    lbNode->applyTool(tool, target->lbNode);
-    rtNode->applyTool(tool, target->rtNode);
+    required(lbNode, L"узел").applyTool(tool, target->lbNode);
+    required(rtNode, L"узел").applyTool(tool, target->rtNode);
 }
 
 void PatternNode::clear() {
@@ -49,8 +50,8 @@ std::shared_ptr<PatternNode> PatternNode::clone() const {
     auto copy = std::make_shared<PatternNode>(sheet, cutLevel, cutDirection);
     if (!isLeaf()) {
         copy->operation = operation;
-        copy->lbNode = lbNode->clone();
-        copy->rtNode = rtNode->clone();
+        copy->lbNode = required(lbNode, L"узел").clone();
+        copy->rtNode = required(rtNode, L"узел").clone();
     }
     return copy;
 }
@@ -59,34 +60,40 @@ std::shared_ptr<Part> PatternNode::part() const { return isLeaf() ? nullptr : op
 
 double PatternNode::cutLength() const {
     if (isLeaf()) return 0;
-    return operation->cutLength() + lbNode->cutLength() + rtNode->cutLength();
+    return operation->cutLength() + required(lbNode, L"узел").cutLength() +
+           required(rtNode, L"узел").cutLength();
 }
 
 double PatternNode::partsArea() const {
     if (isLeaf()) return 0;
-    return operation->part->area() * operation->quantity + lbNode->partsArea() + rtNode->partsArea();
+    return required(operation->part, L"деталь").area() * operation->quantity +
+           required(lbNode, L"узел").partsArea() + required(rtNode, L"узел").partsArea();
 }
 
 double PatternNode::leavesArea() const {
-    if (isLeaf()) return sheet->area();
-    return lbNode->leavesArea() + rtNode->leavesArea();
+    if (isLeaf()) return required(sheet, L"лист").area();
+    return required(lbNode, L"узел").leavesArea() + required(rtNode, L"узел").leavesArea();
 }
 
 double PatternNode::maxHeightOffset() const {
     if (isLeaf()) return 0;
-    return std::max(lbNode->maxHeightOffset() + sheet->height - lbNode->sheet->height,
-                    rtNode->maxHeightOffset());
+    const PatternNode& lb = required(lbNode, L"узел");
+    return std::max(lb.maxHeightOffset() + required(sheet, L"лист").height -
+                        required(lb.sheet, L"лист").height,
+                    required(rtNode, L"узел").maxHeightOffset());
 }
 
 double PatternNode::maxWidthOffset() const {
     if (isLeaf()) return 0;
-    return std::max(rtNode->maxWidthOffset() + sheet->width - rtNode->sheet->width,
-                    lbNode->maxWidthOffset());
+    const PatternNode& rt = required(rtNode, L"узел");
+    return std::max(rt.maxWidthOffset() + required(sheet, L"лист").width -
+                        required(rt.sheet, L"лист").width,
+                    required(lbNode, L"узел").maxWidthOffset());
 }
 
 void PatternNode::collectPartBatches(PartBatches& batches) const {
     if (isLeaf()) return;
-    const auto& scheme = operation->part->partScheme;
+    const auto& scheme = required(operation->part, L"деталь").partScheme;
     const auto entry = std::find_if(batches.begin(), batches.end(),
                                     [&](const auto& batch) { return batch->partScheme == scheme; });
     if (entry != batches.end()) {
@@ -94,8 +101,8 @@ void PatternNode::collectPartBatches(PartBatches& batches) const {
     } else {
         batches.push_back(std::make_shared<PartBatchScheme>(scheme, operation->quantity));
     }
-    lbNode->collectPartBatches(batches);
-    rtNode->collectPartBatches(batches);
+    required(lbNode, L"узел").collectPartBatches(batches);
+    required(rtNode, L"узел").collectPartBatches(batches);
 }
 
 void PatternNode::collectLeafSheets(std::vector<std::shared_ptr<Sheet>>& sheets) const {
@@ -103,8 +110,8 @@ void PatternNode::collectLeafSheets(std::vector<std::shared_ptr<Sheet>>& sheets)
         sheets.push_back(sheet);
         return;
     }
-    lbNode->collectLeafSheets(sheets);
-    rtNode->collectLeafSheets(sheets);
+    required(lbNode, L"узел").collectLeafSheets(sheets);
+    required(rtNode, L"узел").collectLeafSheets(sheets);
 }
 
 }  // namespace qz::cutting

@@ -1,5 +1,6 @@
 #include "cutting/pattern_validity.h"
 
+#include <set>
 #include <sstream>
 
 #include "cutting/cut_type.h"
@@ -16,6 +17,8 @@ public:
         : tool_(*pattern.tool), faults_(faults) {}
 
     void check(const PatternNode& node, const std::string& path) {
+        // A stored tree can lead back to a node already met: reported once, not followed.
+        if (!visited_.insert(&node).second) return fault(path, "is reached twice");
         if (!node.sheet) return fault(path, "has no sheet");
         if (node.isLeaf()) {
             if (node.lbNode || node.rtNode) fault(path, "is uncut but has children");
@@ -66,6 +69,7 @@ private:
 
     const Tool& tool_;
     std::vector<std::string>& faults_;
+    std::set<const PatternNode*> visited_;
 };
 
 }  // namespace
@@ -76,9 +80,13 @@ std::vector<std::string> patternTreeFaults(const Pattern& pattern) {
         faults.push_back("the pattern lacks its tree, machine or trim");
         return faults;
     }
+    if (!pattern.sheet) faults.push_back("the pattern lacks its stock sheet");
+    if (!pattern.trimOperation->sheet) faults.push_back("the trim lacks its sheet");
     TreeChecker checker(pattern, faults);
     const PatternNode& root = *pattern.rootNode;
-    if (root.sheet && !TreeChecker::sameSize(*root.sheet, *pattern.trimmedSheet()))
+    if (!pattern.trimmedSheet())
+        checker.fault("root", "has no trimmed sheet to lie on");
+    else if (root.sheet && !TreeChecker::sameSize(*root.sheet, *pattern.trimmedSheet()))
         checker.fault("root", "does not lie on the trimmed sheet");
     if (root.cutLevel != 0 || root.cutDirection != rootDirection)
         checker.fault("root", "has a wrong level or direction");
@@ -89,6 +97,10 @@ std::vector<std::string> patternTreeFaults(const Pattern& pattern) {
 std::vector<std::string> demandFaults(const Pattern& pattern, const Task& demand) {
     std::vector<std::string> faults;
     for (const auto& placed : pattern.partBatches()) {
+        if (!placed->partScheme) {
+            faults.push_back("a part without its part scheme is placed");
+            continue;
+        }
         std::int64_t asked = 0;
         for (const auto& batch : demand.parts)
             if (batch->partScheme == placed->partScheme) asked += batch->quantity;

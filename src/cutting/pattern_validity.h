@@ -10,6 +10,9 @@ namespace qz::cutting {
 
 // What is wrong with the pattern's cut tree, one line per fault; empty
 // when the tree is sound:
+// - the pattern has its stock sheet, tree, machine and trim (with its
+//   sheet and result); every node its sheet, every
+//   cut its part, pieces and two children; no node is reached twice;
 // - the root lies on the trimmed sheet, at level 0 and direction 3;
 // - every cut is of a type the machine allows, with the machine's kerf,
 //   on its node's sheet, and its block fits that sheet within the tolerance;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "cutting/cut_type.h"
+#include "cutting/incomplete_pattern.h"
 #include "cutting/not_applicable.h"
 #include "cutting/tolerance.h"
 #include "tools/errors.h"
@@ -116,7 +117,8 @@ bool TrimOperation::trimsRight() const { return isPositiveLength(rightEdgeWidth)
 bool TrimOperation::trimsBottom() const { return isPositiveLength(bottomEdgeWidth); }
 
 double TrimOperation::cutLength() const {
-    const double W = sheet->width, H = sheet->height;
+    const Sheet& trimmed = required(sheet, L"лист");
+    const double W = trimmed.width, H = trimmed.height;
     double length = 0;
     if (trimsLeft()) length += H - leftEdgeWidth;
     if (trimsTop()) length += W - topEdgeWidth;

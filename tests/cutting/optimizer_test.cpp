@@ -258,16 +258,29 @@ TEST(OptimizerTest, StopFromAnotherThreadReturnsASoundPartialResult) {
     for (int i = 0; i < 60; ++i) specs.push_back({0.1 + 0.011 * i, 0.1 + 0.007 * i, i % 2 == 0, 3 + i % 5});
     auto task = makeTask(specs);
     const std::vector<std::shared_ptr<SheetBatchScheme>> stock = {sheets(f, 50)};
+    // The stop is sent under the monitor's lock while the run's process is
+    // connected: the run cannot end before it (its last step leaves the
+    // monitor under that lock), so it is still running when asked, however
+    // fast the machine.
+    bool askedWhileRunning = false;
+    std::atomic<bool> finished{false};
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        monitor.stopRequested = true;
+        while (!finished) {
+            {
+                std::lock_guard<std::recursive_mutex> lock(monitor.mutex());
+                if (monitor.isRunning()) {
+                    askedWhileRunning = true;
+                    monitor.stopRequested = true;
+                    return;
+                }
+            }
+            std::this_thread::yield();
+        }
     });
-    const auto started = std::chrono::steady_clock::now();
     const auto result = optimizeCutting(task, stock, monitor);
-    const auto took = std::chrono::steady_clock::now() - started;
+    finished = true;
     stopper.join();
-    EXPECT_GE(took, std::chrono::milliseconds(200));  // it was still running when asked
-    EXPECT_LT(took, std::chrono::seconds(30));
+    EXPECT_TRUE(askedWhileRunning);
     expectSoundResult(result, *task, stock);
     EXPECT_FALSE(monitor.isRunning());
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "cutting/cut_type.h"
+#include "cutting/incomplete_pattern.h"
 #include "cutting/not_applicable.h"
+#include "cutting/pattern_validity.h"
 #include "fixtures.h"
 
 namespace qz::cutting::testing {
@@ -220,6 +222,68 @@ TEST_F(PatternTest, ImproveOnceMovesTheFullerRowUp) {
     EXPECT_NEAR(pattern.partsArea(), parts, 1e-12);
     EXPECT_NEAR(pattern.rootNode->leavesArea(), leaves, 1e-12);
     EXPECT_FALSE(pattern.improveOnce(pattern.rootNode));
+}
+
+// A stored pattern can lack any object its tree points to: the checker
+// names the gap, and the measures refuse it with incomplete_pattern.
+TEST_F(PatternTest, AMissingPieceIsAFaultAndAClearErrorNotACrash) {
+    struct Case {
+        const char* name;
+        void (*damage)(Pattern&);
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"no stock sheet", [](Pattern& p) { p.sheet.reset(); }, "lacks its stock sheet"},
+        {"no trim", [](Pattern& p) { p.trimOperation.reset(); }, "lacks its tree, machine or trim"},
+        {"trim without result", [](Pattern& p) { p.trimOperation->result.reset(); }, "no trimmed sheet"},
+        {"trim without sheet", [](Pattern& p) { p.trimOperation->sheet.reset(); }, "trim lacks its sheet"},
+        {"no tree", [](Pattern& p) { p.rootNode.reset(); }, "lacks its tree"},
+        {"cut without a child", [](Pattern& p) { p.rootNode->lbNode.reset(); }, "lacks a child"},
+        {"cut without its part", [](Pattern& p) { p.rootNode->operation->part.reset(); }, "incomplete cut"},
+        {"cut without a piece", [](Pattern& p) { p.rootNode->operation->rtResult.reset(); }, "incomplete cut"},
+        {"leaf without sheet", [](Pattern& p) { p.rootNode->rtNode->sheet.reset(); }, "root/rt has no sheet"},
+        {"inner node without sheet", [](Pattern& p) { p.rootNode->lbNode->sheet.reset(); }, "root/lb has no sheet"},
+    };
+    const auto measure = [](const Pattern& pattern) {
+        pattern.area();
+        pattern.wasteArea();
+        pattern.cutArea();
+        pattern.cutLength();
+        pattern.cutFactor();
+        pattern.freeQualityFactor();
+        pattern.minHeight();
+        pattern.minWidth();
+        pattern.partBatches();
+        pattern.leafSheets();
+        pattern.clone();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto format = testing::format(tool, 2.0, 1.0, 0.01);
+        Pattern pattern(format);
+        pattern.rootNode->applyOperation(tool->hsOperation, shelf->part(), 3);
+        pattern.rootNode->lbNode->applyOperation(tool->vsOperation, shelf->part(), 1);
+        ASSERT_TRUE(patternTreeFaults(pattern).empty());
+        EXPECT_NO_THROW(measure(pattern));
+        c.damage(pattern);
+        std::string faults;
+        for (const auto& line : patternTreeFaults(pattern)) faults += line + "\n";
+        EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+        EXPECT_THROW(measure(pattern), incomplete_pattern);
+    }
+}
+
+// A stored tree whose child leads back to an ancestor is reported once by
+// the checker, which does not follow it round.
+TEST_F(PatternTest, ANodeReachedTwiceIsAFault) {
+    Pattern pattern(testing::format(tool, 2.0, 1.0));
+    pattern.rootNode->applyOperation(tool->hsOperation, shelf->part(), 3);
+    pattern.rootNode->lbNode->applyOperation(tool->vsOperation, shelf->part(), 1);
+    pattern.rootNode->lbNode->rtNode = pattern.rootNode;
+    const auto faults = patternTreeFaults(pattern);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_NE(faults.back().find("root/lb/rt is reached twice"), std::string::npos) << faults.back();
+    pattern.rootNode->lbNode->rtNode.reset();  // the cycle would keep the tree alive
 }
 
 }  // namespace

@@ -1,8 +1,16 @@
+#include <iostream>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "cutting/incomplete_pattern.h"
+#include "cutting/not_applicable.h"
+#include "cutting/pattern_validity.h"
 #include "fixtures.h"
+#include "meta/string_class.h"
+#include "persistence/serialization_error.h"
 #include "persistence/input_stream_serializer.h"
 #include "persistence/output_stream_serializer.h"
 #include "xml_persistence/input_xml_serializer.h"
@@ -125,6 +133,118 @@ TEST_F(CuttingSerializationTest, DescriptorsNameTheStoredFields) {
     EXPECT_EQ(ToolClass::instance().getFields().count(L"thisWP"), 1u);
     EXPECT_THROW(IOperationClass::instance().newInstance(), std::logic_error);
     EXPECT_EQ(SheetClass::instance().getAncestors().at(0)->getClass().getName(), L"Panel");
+}
+
+// What a caller does with batches it loaded: check each tree, measure each
+// pattern, and write the whole again. A damaged file may end in the
+// model's own errors, never in a crash or a sanitizer report.
+void useLoaded(Batches& batches) {
+    for (const auto& batch : batches) {
+        if (!batch.pattern) continue;
+        const Pattern& pattern = *batch.pattern;
+        patternTreeFaults(pattern);
+        try {
+            pattern.area();
+            pattern.cutArea();
+            pattern.cutLength();
+            pattern.qualityFactor();
+            pattern.minHeight();
+            pattern.minWidth();
+            pattern.leafSheets();
+            pattern.clone();
+            demandFaults(pattern, Task());
+        } catch (const incomplete_pattern&) {
+        }
+    }
+    auto bytes = std::make_shared<std::stringstream>();
+    persistence::OutputStreamSerializer writer(nullptr, bytes, false);
+    try {
+        BatchesClass::instance().accept(writer, &batches);
+    } catch (const incomplete_pattern&) {  // a pattern's stored measures
+    }
+}
+
+// A damaged tree may lead back to one of its nodes, which would then keep
+// itself alive: every link is undone.
+void unlinkTree(const std::shared_ptr<PatternNode>& root) {
+    std::vector<std::shared_ptr<PatternNode>> open = {root};
+    std::set<const PatternNode*> seen;
+    while (!open.empty()) {
+        const auto node = open.back();
+        open.pop_back();
+        if (!node || !seen.insert(node.get()).second) continue;
+        open.push_back(node->lbNode);
+        open.push_back(node->rtNode);
+        node->lbNode.reset();
+        node->rtNode.reset();
+    }
+}
+
+// Runs attempt on truncated copies of valid and on rounds copies with a few
+// bytes changed; returns how many copies were tried.
+template <class Attempt>
+int damagedCopies(const std::string& valid, int rounds, std::uint32_t seed, Attempt attempt) {
+    std::mt19937 random(seed);
+    int tried = 0;
+    for (std::size_t length = 0; length < valid.size(); length += 1 + random() % 16, ++tried)
+        attempt(valid.substr(0, length));
+    for (int round = 0; round < rounds; ++round, ++tried) {
+        std::string damaged = valid;
+        for (int i = 0; i <= round % 3; ++i)
+            damaged[random() % damaged.size()] ^= static_cast<char>(1 + random() % 255);
+        attempt(damaged);
+    }
+    return tried;
+}
+
+// The errors a damaged file may end in: its format's, a text that is no
+// value, a reference to a record or class it lacks, a cut that does not fit
+// or of an unknown type, a pattern without a part its measures need.
+template <class Load>
+void loadAndUse(Load load) {
+    Batches read;
+    try {
+        load(read);
+        useLoaded(read);
+    } catch (const persistence::invalid_serialization_format&) {
+    } catch (const meta::invalid_string_presentation&) {
+    } catch (const std::invalid_argument&) {
+    } catch (const cutting::not_applicable&) {
+    } catch (const incomplete_pattern&) {
+    } catch (const tools::assertion_failed&) {
+    }
+    for (auto& batch : read)
+        if (batch.pattern) unlinkTree(batch.pattern->rootNode);
+}
+
+TEST_F(CuttingSerializationTest, DamagedFilesFailCleanly) {
+    for (const bool staticTyping : {true, false}) {
+        auto stream = std::make_shared<std::stringstream>();
+        persistence::OutputStreamSerializer writer(nullptr, stream, staticTyping);
+        BatchesClass::instance().accept(writer, &written);
+        const int tried = damagedCopies(stream->str(), 3000, 11, [&](const std::string& bytes) {
+            loadAndUse([&](Batches& read) {
+                persistence::InputStreamSerializer reader(
+                    nullptr, std::make_shared<std::istringstream>(bytes), staticTyping);
+                BatchesClass::instance().accept(reader, &read);
+            });
+        });
+        std::cout << "binary stream (" << (staticTyping ? "static" : "dynamic")
+                  << " typing): " << tried << " damaged copies loaded and used\n";
+    }
+    qz::testing::TempFolder folder;
+    const auto path = qz::testing::TempFolder::wide(folder.file("damaged.xml"));
+    xml_persistence::OutputXMLSerializer writer(nullptr);
+    writer.writeNamedValue(L"batches", BatchesClass::instance(), &written);
+    const int tried = damagedCopies(writer.documentText(), 3000, 12, [&](const std::string& text) {
+        qz::testing::TempFolder::write(folder.file("damaged.xml"), text);
+        loadAndUse([&](Batches& read) {
+            xml_persistence::InputXMLSerializer reader(nullptr);
+            reader.parse(path);
+            reader.readNamedValue(L"batches", BatchesClass::instance(), &read);
+        });
+    });
+    std::cout << "XML: " << tried << " damaged copies loaded and used\n";
 }
 
 }  // namespace
