@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct FetchCase {
     int keptRows;
     bool raises;
 };
+
+void PrintTo(const FetchCase& c, std::ostream* out) { *out << c.name; }
 
 class FetchRowsTest : public ::testing::TestWithParam<FetchCase> {};
 

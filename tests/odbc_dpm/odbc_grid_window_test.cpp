@@ -1,0 +1,131 @@
+// The source under a real data grid, with keys through the toolkit: rows are
+// written when the cursor leaves them, and a refused row keeps the cursor.
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include "dpm/data_grid.h"
+#include "item_table.h"
+#include "support/wx_test.h"
+
+namespace qz::odbc_dpm::testing {
+namespace {
+
+using Cell = std::pair<int, int>;
+
+template <class Backend>
+class ODBCGridWindowTest : public ItemGridTest<Backend> {
+protected:
+    void SetUp() override {
+        ItemGridTest<Backend>::SetUp();
+        if (::testing::Test::IsSkipped() || ::testing::Test::HasFailure()) return;
+        this->run(L"INSERT INTO Item (id, name, quantity) VALUES (1, 'Стол', 1)");
+        this->run(L"INSERT INTO Item (id, name, quantity) VALUES (2, 'Стул', 4)");
+        this->openItems();
+        frame = new wxFrame(nullptr, wxID_ANY, L"Изделия", wxDefaultPosition, wxSize(640, 360));
+        grid = new dpm::DataGrid(frame, *this->source);
+        frame->Show();
+        wx::testing::yieldFor(50);
+        wx::testing::focusAndYield(grid->GetGridWindow());
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        wx::testing::yieldFor(20);
+        ItemGridTest<Backend>::TearDown();
+    }
+
+    void press(int key) {
+        wxUIActionSimulator().Char(key);
+        wx::testing::yieldFor(60);
+    }
+    void type(const char* text) {
+        wxUIActionSimulator().Text(text);
+        wx::testing::yieldFor(60);
+    }
+    Cell cursor() const { return {grid->GetGridCursorRow(), grid->GetGridCursorCol()}; }
+
+    wxFrame* frame = nullptr;
+    dpm::DataGrid* grid = nullptr;
+};
+TYPED_TEST_SUITE(ODBCGridWindowTest, Backends, BackendNames);
+
+TYPED_TEST(ODBCGridWindowTest, EditedRowIsWrittenWhenTheCursorLeavesIt) {
+    this->grid->GoToCell(0, nameColumn);
+    {
+        const LogWatch log;
+        const CommitCounter counter(*this->connection);
+        this->press(WXK_DOWN);  // an unchanged row: nothing to write
+        EXPECT_EQ(this->cursor(), Cell(1, nameColumn));
+        EXPECT_TRUE(log.statementLines().empty());
+        EXPECT_EQ(counter.commits(), 0);
+    }
+
+    this->press(WXK_RETURN);  // the editor opens on the name
+    ASSERT_TRUE(this->grid->IsCellEditControlEnabled());
+    this->press(WXK_END);
+    this->type("XL");
+    this->press(WXK_RETURN);  // stored, and on to the quantity
+    EXPECT_EQ(this->cursor(), Cell(1, quantityColumn));
+    EXPECT_TRUE(this->snapshot(1).modified);
+    {
+        const LogWatch log;
+        const CommitCounter counter(*this->connection);
+        this->press(WXK_UP);
+        EXPECT_EQ(this->cursor(), Cell(0, quantityColumn));
+        EXPECT_EQ(statementsStartingWith(log, L"UPDATE").size(), 1u);
+        EXPECT_EQ(log.statementLines().size(), 1u);
+        EXPECT_EQ(counter.commits(), 1);
+    }
+    EXPECT_EQ(this->committedItems(), (std::vector<std::wstring>{L"1|Стол|1", L"2|СтулXL|4"}));
+}
+
+TYPED_TEST(ODBCGridWindowTest, NewRowIsInsertedOnLeavingItAndARefusalKeepsTheCursor) {
+    this->grid->GoToCell(1, nameColumn);
+    this->press(WXK_INSERT);
+    ASSERT_EQ(this->source->GetNumberRows(), 3);
+    EXPECT_EQ(this->grid->GetNumberRows(), 3);
+    EXPECT_EQ(this->cursor(), Cell(2, nameColumn));
+    this->prepareNewRow(2, 2);  // the key of the second row
+    this->press(WXK_RETURN);
+    this->type("Polka");
+    this->press(WXK_RETURN);
+
+    this->press(WXK_UP);  // refused: the box, and the cursor stays
+    ASSERT_EQ(this->sink.messages.size(), 1u);
+    EXPECT_EQ(this->sink.messages[0].title, L"Ошибка");
+    EXPECT_EQ(this->cursor().first, 2);
+    EXPECT_TRUE(this->snapshot(2).isNew);
+    this->press(WXK_LEFT);  // moving within the row still works
+    EXPECT_EQ(this->cursor(), Cell(2, nameColumn));
+
+    this->prepareNewRow(2, 3);
+    this->press(WXK_UP);
+    EXPECT_EQ(this->cursor(), Cell(1, nameColumn));
+    EXPECT_FALSE(this->snapshot(2).isNew);
+    EXPECT_EQ(this->sink.messages.size(), 1u);
+    EXPECT_EQ(this->committedItems(),
+              (std::vector<std::wstring>{L"1|Стол|1", L"2|Стул|4", L"3|Polka|0"}));
+}
+
+TYPED_TEST(ODBCGridWindowTest, DeleteKeyRemovesRowsAndANewOneTouchesNothing) {
+    this->grid->GoToCell(1, nameColumn);
+    this->press(WXK_INSERT);
+    ASSERT_EQ(this->source->GetNumberRows(), 3);
+    {
+        const LogWatch log;
+        this->press(WXK_DELETE);  // never saved
+        EXPECT_TRUE(log.statementLines().empty());
+    }
+    EXPECT_EQ(this->grid->GetNumberRows(), 2);
+    EXPECT_EQ(this->cursor().first, 1);
+
+    const CommitCounter counter(*this->connection);
+    this->grid->GoToCell(0, nameColumn);
+    this->press(WXK_DELETE);
+    EXPECT_EQ(counter.commits(), 1);
+    ASSERT_EQ(this->grid->GetNumberRows(), 1);
+    EXPECT_EQ(this->grid->GetCellValue(0, nameColumn), L"Стул");
+    EXPECT_EQ(this->committedItems(), (std::vector<std::wstring>{L"2|Стул|4"}));
+}
+
+}  // namespace
+}  // namespace qz::odbc_dpm::testing
