@@ -1,5 +1,7 @@
 #include "odbc_dpm/odbc_data_source.h"
 
+#include <algorithm>
+
 namespace qz::odbc_dpm {
 
 ODBCDataSource::ODBCDataSource(odbc::Recordset& recordset) : store_(recordset) {
@@ -29,12 +31,13 @@ bool ODBCDataSource::AppendRows(size_t count) {
 }
 
 bool ODBCDataSource::DeleteRows(size_t pos, size_t count) {
-    if (pos >= static_cast<size_t>(GetNumberRows())) return false;
+    const auto rows = static_cast<size_t>(GetNumberRows());
+    if (pos >= rows) return false;
+    count = std::min(count, rows - pos);
     closeCellEditor();
     bool all = true;
     // Highest first, so that a refusal keeps every row before it in place.
     for (size_t i = pos + count; i-- > pos;) {
-        if (i >= static_cast<size_t>(GetNumberRows())) continue;  // past the end
         if (!store_.remove(static_cast<int>(i))) {
             all = false;
             break;

@@ -171,13 +171,15 @@ TYPED_TEST(ODBCDataSourceTest, DeleteRefusedByForeignKeyKeepsTheRow) {
     EXPECT_EQ(makers.GetValue(0, 0), L"Древо");
     EXPECT_EQ(this->committedCount(L"Maker"), 2);
 
-    // The connection is usable afterwards: the free maker goes, committed.
-    EXPECT_TRUE(makers.DeleteRows(1, 1));
+    // The connection is usable afterwards. Two rows at once: the free maker
+    // goes, committed, and the refused one stops the deletion.
+    EXPECT_FALSE(makers.DeleteRows(0, 2));
     EXPECT_EQ(counter.commits(), 1);
+    EXPECT_EQ(counter.rollbacks(), 2);
     ASSERT_EQ(makers.GetNumberRows(), 1);
     EXPECT_EQ(makers.GetValue(0, 0), L"Древо");
     EXPECT_EQ(this->committedCount(L"Maker"), 1);
-    EXPECT_EQ(this->sink.messages.size(), 1u);
+    EXPECT_EQ(this->sink.messages.size(), 2u);
 
     // Once nothing refers to it, the kept row can be deleted after all.
     this->run(L"DELETE FROM Item");
