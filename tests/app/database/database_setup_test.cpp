@@ -2,6 +2,8 @@
 // left as it is, an old one brought up to date, a broken one refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/catalogues/rubric.h"
 #include "app/database/fatal_database_error.h"
 #include "app_database_fixture.h"
@@ -155,6 +157,16 @@ TYPED_TEST(DatabaseSetupTest, OldestSchemaIsUpgradedWithItsRowsKept) {
              this->column(std::wstring(L"SELECT rubricId FROM ") + table))
             EXPECT_EQ(rubric, root) << tools::toNarrow(table);
     }
+    // The roots' keys and #5's defaults travel as parameters.
+    const auto statements = log.statementLines();
+    const auto logged = [&](const std::wstring& text) {
+        return std::find(statements.begin(), statements.end(), L"getBoundText() = " + text) !=
+               statements.end();
+    };
+    for (const auto& [table, catalogue] : filed)
+        EXPECT_TRUE(logged(std::wstring(L"UPDATE ") + table + L" SET rubricId = ?"));
+    EXPECT_TRUE(logged(L"UPDATE Material SET texture = ?, offcutMode = ?, minOffcutWidth = ?, "
+                       L"minOffcutHeight = ?"));
     const auto names = this->column(L"SELECT name FROM Rubric ORDER BY id");
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Изделия", L"Материалы", L"Детали", L"Листы"}));
 
