@@ -13,7 +13,6 @@
 #include <wx/toplevel.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -73,18 +72,13 @@ void failOnAssert(const wxString& file, int line, const wxString& function, cons
                   << "): " << message.utf8_string();
 }
 
-bool listingOnly(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
-    return false;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     // Listing the tests (CTest's discovery) needs no display.
-    if (listingOnly(argc, argv)) return RUN_ALL_TESTS();
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
     if (!std::getenv("DISPLAY")) {
         std::cerr << "These tests need a display: run them through scripts/test.sh "
