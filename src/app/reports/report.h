@@ -10,8 +10,12 @@
 
 namespace qz::Tavrin {
 
+class ReportList;
+
 struct Report {
     std::int32_t unused = 0;  // carried along, never stored
+    // The list the report belongs to; its folder holds the stylesheet. Not stored.
+    const ReportList* owner = nullptr;
     std::wstring label;
     std::wstring inputTag;
     std::wstring stylesheet;

@@ -1,0 +1,33 @@
+#pragma once
+// The About box: the logo, the version and the program's one-line
+// description on a small HTML page, and "Закрыть".
+#include <string>
+
+#include "wx/dialog_base.h"
+
+namespace qz::wx {
+class HtmlWindow;
+}
+
+namespace qz::Tavrin {
+
+// The page; its logo is "memory:Tavrin.bmp".
+std::wstring aboutPage();
+
+class AboutDialog : public wx::Dialog {
+public:
+    AboutDialog();
+    wx::HtmlWindow* html() const { return html_; }
+
+private:
+    void createHtml(wxSizer* sizer);
+    void createCloseButton(wxSizer* sizer);
+
+    wx::HtmlWindow* html_ = nullptr;
+};
+
+// Puts the logo into the memory file system for as long as the box is
+// shown, shows the box modally, destroys it and removes the logo again.
+void showAboutDialog();
+
+}  // namespace qz::Tavrin

@@ -1,0 +1,117 @@
+#include "app/shell/application_shell.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include "app/shell/frame_commands.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/options_dialog.h"
+#include "app/shell/status_message.h"
+#include "app/shell/window_title.h"
+#include "tools/errors.h"
+#include "tools/property_registry.h"
+#include "wx/guarded_dispatch.h"
+#include "wx/message_sink.h"
+#include "wx/resources.h"
+
+namespace qz::Tavrin {
+namespace {
+
+ApplicationShell* theShell = nullptr;
+
+}  // namespace
+
+ApplicationShell& application() {
+    QZ_ASSERT(theShell != nullptr);
+    return *theShell;
+}
+
+bool hasApplication() { return theShell != nullptr; }
+
+ApplicationShell::ApplicationShell(const std::wstring& homeDir)
+    : homeDir_(homeDir), help_(homeDir), orders_(data_, this) {
+    QZ_ASSERT(theShell == nullptr);
+    theShell = this;
+}
+
+ApplicationShell::~ApplicationShell() {
+    busyMessages_.clear();
+    if (theShell == this) theShell = nullptr;
+}
+
+void ApplicationShell::loadCursors() {
+    dragCursor_ = wx::loadResourceCursor(L"DRAG");
+    hsCursor_ = wx::loadResourceCursor(L"HS");
+    vsCursor_ = wx::loadResourceCursor(L"VS");
+    dragTreeItemCursor_ = wx::loadResourceCursor(L"DRAG_TREE_ITEM");
+}
+
+void ApplicationShell::loadReportList() {
+    try {
+        reports_.load(homeDir_, L"reports.xml");
+    } catch (const std::exception& error) {
+        wx::showError(tools::toWide(error.what()));
+    }
+}
+
+void ApplicationShell::openDatabase() { data_.openDatabase(homeDir_); }
+
+TavrinMainFrame* ApplicationShell::getMainFrame() const { return frame_ ? mainFrame_ : nullptr; }
+
+void ApplicationShell::setMainFrame(TavrinMainFrame* frame) {
+    mainFrame_ = frame;
+    frame_ = frame;
+}
+
+void ApplicationShell::setTitle(const std::wstring& message, bool busy) {
+    const std::wstring title = composeTitle(getCurrentOrder()->getLabel(), message, busy);
+    if (wxTheApp) wxTheApp->SetAppName(title);
+    if (frame_) frame_->SetTitle(title);
+}
+
+void ApplicationShell::editOptions() {
+    if (runOptionsDialog() && frame_) frame_->Refresh();
+}
+
+bool ApplicationShell::runImport(const std::function<bool(pvn::Order&)>& import) {
+    if (!import) return false;
+    try {
+        return import(*getCurrentOrder());
+    } catch (const std::exception&) {
+        wx::showCurrentException();
+        return false;
+    }
+}
+
+bool ApplicationShell::importFromClipboard() { return runImport(imports_.fromClipboard); }
+bool ApplicationShell::importFromTextFile() { return runImport(imports_.fromTextFile); }
+bool ApplicationShell::importTransferFile() { return runImport(imports_.fromTransferFile); }
+
+bool ApplicationShell::importFromV1File(const std::wstring& path) {
+    if (!imports_.fromPreviousVersionFile) return false;
+    return runImport([&](pvn::Order& order) { return imports_.fromPreviousVersionFile(order, path); });
+}
+
+bool ApplicationShell::hasImport(int commandId) const {
+    switch (commandId) {
+        case commands::importClipboard: return static_cast<bool>(imports_.fromClipboard);
+        case commands::importText: return static_cast<bool>(imports_.fromTextFile);
+        case commands::importTransferFile: return static_cast<bool>(imports_.fromTransferFile);
+        case commands::importPreviousVersion:
+            return static_cast<bool>(imports_.fromPreviousVersionFile);
+        default: return false;
+    }
+}
+
+void ApplicationShell::beginBusy(const std::wstring& message) {
+    wxBeginBusyCursor();
+    busyMessages_.push_back(std::make_unique<StatusMessage>(frame_.get(), message));
+}
+
+void ApplicationShell::endBusy() noexcept {
+    if (!busyMessages_.empty()) busyMessages_.pop_back();
+    if (wxIsBusy()) wxEndBusyCursor();
+}
+
+}  // namespace qz::Tavrin

@@ -1,0 +1,55 @@
+#pragma once
+// The pages the main frame shows in its right pane, made by the windows of
+// the catalogues, the order workspace and the reports. A page kind whose
+// maker is not supplied opens an empty page.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class wxWindow;
+
+namespace qz::pvn {
+class OrderTask;
+}
+
+namespace qz::Tavrin {
+
+struct Report;
+
+// A cut-map page, as the frame's cut command and the end of a run see it.
+class ICutMapPage {
+public:
+    virtual ~ICutMapPage() = default;
+    // Editable, with free stock a machine can cut, and parts still to place.
+    virtual bool canCut() const = 0;
+    // Shows the page's title and its first pattern again (after a run).
+    virtual void activate() = 0;
+};
+
+struct PageMakers {
+    using Maker = std::function<wxWindow*(wxWindow* parent)>;
+    using TaskMaker = std::function<wxWindow*(wxWindow* parent,
+                                              const std::shared_ptr<pvn::OrderTask>& task,
+                                              bool readOnly)>;
+    using ReportMaker = std::function<wxWindow*(wxWindow* parent, const Report& report)>;
+
+    // By selector item: order parameters and content, the six catalogues.
+    std::map<int, Maker> pages;
+    TaskMaker taskPage;
+    ReportMaker reportPage;
+    // The orders list for Open: the key of the chosen order, 0 when none.
+    std::function<std::int32_t()> chooseOrder;
+};
+
+// The process-wide makers, filled by the page windows before the frame opens a page.
+PageMakers& pageMakers();
+
+// The page name in the frame title of a fixed selector item ("Станки"),
+// empty for another id.
+std::wstring pageTitle(int itemId);
+// "Карты - [material name or ...]".
+std::wstring taskPageTitle(const std::wstring& itemLabel);
+
+}  // namespace qz::Tavrin

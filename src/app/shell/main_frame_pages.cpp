@@ -1,0 +1,112 @@
+// The main frame's pages: the selector's items, the page in the right pane,
+// the task items that follow the order, and the enable rules.
+#include <wx/splitter.h>
+
+#include "app/reports/report_list.h"
+#include "app/shell/application_shell.h"
+#include "app/shell/frame_commands.h"
+#include "app/shell/frame_pages.h"
+#include "app/shell/main_frame.h"
+#include "pvn/order.h"
+#include "pvn/order_task.h"
+#include "wx/window_selector.h"
+
+namespace qz::Tavrin {
+
+namespace cmd = commands;
+
+wxWindow* TavrinMainFrame::page() const { return splitter_->GetWindow2(); }
+
+void TavrinMainFrame::replacePage(wxWindow* newPage, const std::wstring& title) {
+    wxWindow* previous = page();
+    if (previous) {
+        splitter_->ReplaceWindow(previous, newPage);
+        // Destroyed at once: its destructor saves its own settings, and no two pages live together.
+        previous->Destroy();
+    } else {
+        splitter_->SplitVertically(selector_, newPage, splitter_->GetSashPosition());
+    }
+    newPage->Show();
+    shell_.setTitle(title, false);
+}
+
+wxWindow* TavrinMainFrame::makeTaskPage(int itemId, std::wstring& title) {
+    const auto order = shell_.getCurrentOrder();
+    const std::shared_ptr<pvn::Material> material = taskItems_.materialOf(itemId);
+    title = taskPageTitle(taskItemLabel(material));
+    order->rebuildTasks();
+    const auto& maker = pageMakers().taskPage;
+    const auto task = order->tasks.find(material);
+    if (!maker || task == order->tasks.end()) return emptyPage();
+    return maker(splitter_, task->second, order->getState() != pvn::waiting);
+}
+
+wxWindow* TavrinMainFrame::makeReportPage(std::size_t index, std::wstring& title) {
+    const auto& report = shell_.getReportList().reports.at(index);
+    title = report.label;
+    shell_.getCurrentOrder()->rebuildTasks();
+    const auto& maker = pageMakers().reportPage;
+    return maker ? maker(splitter_, report) : emptyPage();
+}
+
+void TavrinMainFrame::showPage(int itemId) {
+    std::wstring title;
+    wxWindow* newPage = nullptr;
+    if (cmd::taskIndexOf(itemId)) {
+        if (!taskItems_.holdsItem(itemId)) return;
+        newPage = makeTaskPage(itemId, title);
+    } else if (const auto report = cmd::reportIndexOf(itemId)) {
+        if (*report >= shell_.getReportList().reports.size()) return;
+        newPage = makeReportPage(*report, title);
+    } else {
+        title = pageTitle(itemId);
+        if (title.empty()) return;  // no page of this id
+        const auto maker = pageMakers().pages.find(itemId);
+        newPage = maker != pageMakers().pages.end() && maker->second ? maker->second(splitter_)
+                                                                      : emptyPage();
+    }
+    replacePage(newPage, title);
+    selector_->selectItem(itemId);
+}
+
+void TavrinMainFrame::onSelectorItem(wxCommandEvent& event) { showPage(event.GetId()); }
+
+void TavrinMainFrame::updateTaskItems() {
+    if (!taskItems_.update(shell_.getCurrentOrder()->collectMaterials())) return;
+    for (; taskItemCount_ > 0; --taskItemCount_) orderGroup_->removeLastItem();
+    for (const auto& item : taskItems_.items()) {
+        orderGroup_->addItem(std::make_shared<wx::WindowItem>(
+            selector_, item.id, wx::TransparentBitmap(L"ORDERPATTERN"), item.label));
+        ++taskItemCount_;
+    }
+    selector_->doLayout();
+}
+
+void TavrinMainFrame::onUpdateUI(wxUpdateUIEvent& event) {
+    updateTaskItems();
+    const int id = event.GetId();
+    const auto order = shell_.getCurrentOrder();
+    cmd::FrameState state;
+    state.orderState = order->getState();
+    state.runInProgress = runInProgress_;
+    if (!runInProgress_) {
+        // While a run goes on the tasks belong to the worker: not even their count is read.
+        state.orderHasTasks = !order->tasks.empty();
+        if (id == cmd::cutCurrentTask) {
+            const auto* cutMap = dynamic_cast<ICutMapPage*>(page());
+            state.taskPageShown = cutMap != nullptr;
+            state.taskPageCanCut = cutMap && cutMap->canCut();
+        }
+    }
+    auto enabled = cmd::isEnabled(id, state);
+    if (!enabled) {
+        event.Skip();
+        return;
+    }
+    const bool importItem = id == cmd::importClipboard || id == cmd::importText ||
+                            id == cmd::importPreviousVersion || id == cmd::importTransferFile;
+    if (importItem && !shell_.hasImport(id)) enabled = false;  // an import not supplied yet
+    event.Enable(*enabled);
+}
+
+}  // namespace qz::Tavrin

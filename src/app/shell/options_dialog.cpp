@@ -1,0 +1,154 @@
+#include "app/shell/options_dialog.h"
+
+#include <wx/checkbox.h>
+#include <wx/colordlg.h>
+#include <wx/fontdlg.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include "app/shell/font_codes.h"
+#include "app/shell/ok_cancel_sizer.h"
+#include "domains/unit_formats.h"
+#include "dpm/data_field.h"
+#include "tools/property_registry.h"
+#include "tools/translation.h"
+
+namespace qz::Tavrin {
+
+wxBEGIN_EVENT_TABLE(OptionsDialog, wx::Dialog)
+    EVT_BUTTON(OptionsDialog::labelsFontButton, OptionsDialog::onChooseLabelsFont)
+    EVT_BUTTON(OptionsDialog::dimensionsFontButton, OptionsDialog::onChooseDimensionsFont)
+    EVT_BUTTON(OptionsDialog::partsColourButton, OptionsDialog::onChoosePartsColour)
+    EVT_BUTTON(OptionsDialog::sheetsColourButton, OptionsDialog::onChooseSheetsColour)
+wxEND_EVENT_TABLE()
+
+OptionsDialog::OptionsDialog(const OptionsValues& values)
+    : wx::Dialog(tools::translate(L"Изменение настроек")), values_(values) {
+    createControls();
+    GetSizer()->SetSizeHints(this);
+    Layout();
+    CentreOnScreen(wxBOTH);
+}
+
+OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::createControls() {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    headerBar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxTB_FLAT | wxTB_HORIZONTAL | wxTB_NODIVIDER, wxS("toolbar"));
+    headerBar_->SetToolBitmapSize(wxSize(24, 24));
+    auto* caption = new wxStaticText(headerBar_, wxID_ANY, tools::translate(L" Основные настройки "));
+    caption->SetFont(wxFont(wxFontInfo(11).Family(wxFONTFAMILY_SWISS).Bold()));
+    headerBar_->AddControl(caption);
+    headerBar_->AddSeparator();
+    headerBar_->Realize();
+    sizer->Add(headerBar_, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, 2);
+
+    notebook_ = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxS("notebook"));
+    notebook_->AddPage(createAlgorithmPage(), tools::translate(L"Алгоритм"));
+    notebook_->AddPage(createOffcutPage(), tools::translate(L"Деловой отход"));
+    notebook_->AddPage(createViewPage(), tools::translate(L"Отображение"));
+    notebook_->AddPage(createUnitsPage(), tools::translate(L"Единицы измерения"));
+    auto* notebookRow = new wxBoxSizer(wxHORIZONTAL);
+    notebookRow->Add(notebook_, 1, wxGROW);
+    sizer->Add(notebookRow, 1, wxGROW | wxLEFT | wxRIGHT, 8);
+
+    createOkCancelSizer(sizer, this);
+    SetSizer(sizer);
+}
+
+wxTextCtrl* OptionsDialog::bindText(wxWindow* parent, const std::wstring& name,
+                                    std::shared_ptr<dpm::IDataField> field, int width) {
+    auto* control = new wxTextCtrl(parent, wxID_ANY, field->getAsString(&values_), wxDefaultPosition,
+                                   wxSize(width, -1), 0, wxDefaultValidator, name);
+    control->Bind(wxEVT_KILL_FOCUS, &OptionsDialog::onTextFocusLost, this);
+    texts_.push_back({name, control, std::move(field)});
+    return control;
+}
+
+wxTextCtrl* OptionsDialog::textControl(const std::wstring& name) const {
+    for (const auto& binding : texts_)
+        if (binding.name == name) return binding.control;
+    return nullptr;
+}
+
+void OptionsDialog::writeText(TextBinding& binding) {
+    const std::wstring typed = binding.control->GetValue().ToStdWstring();
+    binding.field->setAsString(&values_, typed);
+    const std::wstring kept = binding.field->getAsString(&values_);
+    if (kept != typed) binding.control->ChangeValue(kept);
+}
+
+void OptionsDialog::onTextFocusLost(wxFocusEvent& event) {
+    for (auto& binding : texts_)
+        if (binding.control == event.GetEventObject()) writeText(binding);
+    event.Skip();
+}
+
+OptionsValues OptionsDialog::values() {
+    // Enter on OK can end the dialog before the focused text saw its focus loss.
+    for (auto& binding : texts_) writeText(binding);
+    values_.setPower(powerSlider_->GetValue());
+    values_.setPatternCost(patternCostSlider_->GetValue());
+    values_.fastAlgorithm = fastAlgorithmCheck_->GetValue();
+    values_.showPartName = showPartNameCheck_->GetValue();
+    values_.showPartLabel = showPartLabelCheck_->GetValue();
+    values_.showPartDimensions = showPartDimensionsCheck_->GetValue();
+    values_.showSheetDimensions = showSheetDimensionsCheck_->GetValue();
+    values_.windowAutoscale = windowAutoscaleCheck_->GetValue();
+    values_.reportAutoscale = reportAutoscaleCheck_->GetValue();
+    values_.labelsFont = settingOf(labelsFontSample_->GetFont());
+    values_.dimensionsFont = settingOf(dimensionsFontSample_->GetFont());
+    values_.partsColour = settingOf(partsColorSample_->GetBackgroundColour());
+    values_.sheetsColour = settingOf(sheetsColorSample_->GetBackgroundColour());
+    values_.saveOffcuts = saveOffcutsCheck_->GetValue();
+    values_.setUnitPrecision(values_.linear, linearPrecision_->GetValue());
+    values_.setUnitPrecision(values_.length, lengthPrecision_->GetValue());
+    values_.setUnitPrecision(values_.area, areaPrecision_->GetValue());
+    return values_;
+}
+
+void OptionsDialog::save(tools::PropertyRegistry& registry) { values().save(registry); }
+
+void OptionsDialog::onChooseLabelsFont(wxCommandEvent&) { chooseFont(labelsFontSample_); }
+void OptionsDialog::onChooseDimensionsFont(wxCommandEvent&) { chooseFont(dimensionsFontSample_); }
+void OptionsDialog::onChoosePartsColour(wxCommandEvent&) { chooseColour(partsColorSample_); }
+void OptionsDialog::onChooseSheetsColour(wxCommandEvent&) { chooseColour(sheetsColorSample_); }
+
+void OptionsDialog::chooseFont(wxStaticText* sample) {
+    wxFontData data;
+    data.SetInitialFont(sample->GetFont());
+    wxFontDialog dialog(this, data);
+    if (dialog.ShowModal() != wxID_OK) return;
+    sample->SetFont(dialog.GetFontData().GetChosenFont());
+    sample->Refresh();
+}
+
+void OptionsDialog::chooseColour(wxStaticText* sample) {
+    wxColourData data;
+    data.SetChooseFull(true);
+    data.SetColour(sample->GetBackgroundColour());
+    wxColourDialog dialog(this, &data);
+    if (dialog.ShowModal() != wxID_OK) return;
+    sample->SetBackgroundColour(dialog.GetColourData().GetColour());
+    sample->Refresh();
+}
+
+bool runOptionsDialog() {
+    auto& registry = tools::PropertyRegistry::instance();
+    auto* dialog = new OptionsDialog(OptionsValues::load(registry, domains::LinearUnits::instance(),
+                                                         domains::DisplayUnits::instance()));
+    const bool accepted = dialog->ShowModal() == wxID_OK;
+    if (accepted) dialog->save(registry);
+    dialog->Destroy();
+    return accepted;
+}
+
+}  // namespace qz::Tavrin

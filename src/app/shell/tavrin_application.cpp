@@ -1,0 +1,105 @@
+#include "app/shell/tavrin_application.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <locale>
+
+#include <wx/filefn.h>
+
+#include "app/database/fatal_database_error.h"
+#include "app/shell/application_shell.h"
+#include "app/shell/command_line.h"
+#include "app/shell/main_frame.h"
+#include "tools/logger.h"
+#include "tools/property_registry.h"
+#include "tools/text.h"
+#include "tools/translation.h"
+#include "wx/message_sink.h"
+#include "wx/resources.h"
+
+namespace qz::Tavrin {
+namespace {
+
+// A session that ends (SIGTERM) closes the frame as a close that cannot be
+// refused: settings are saved and the database closed in order.
+void closeOnTerminate(int) {
+    if (!wxTheApp) return;
+    if (wxWindow* top = wxTheApp->GetTopWindow()) top->Close(true);
+    // The closed frame is deleted when the loop is next idle: make sure it will be.
+    wxWakeUpIdle();
+}
+
+}  // namespace
+
+void setGlobalLocale() {
+    try {
+        const std::locale user("");
+        std::locale mixed = std::locale::classic();
+        mixed = mixed.combine<std::collate<char>>(user).combine<std::collate<wchar_t>>(user);
+        mixed = mixed.combine<std::ctype<char>>(user).combine<std::ctype<wchar_t>>(user);
+        std::locale::global(mixed);
+    } catch (const std::exception&) {
+        std::locale::global(std::locale::classic());  // an unknown user locale: the classic one
+    }
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+void setXercesMessageFolder(const std::wstring& folder) {
+    // setenv copies the text, so nothing has to be kept for the environment.
+    ::setenv("XERCESC_NLS_HOME", tools::toNarrow(folder).c_str(), 0);
+}
+
+TavrinApplication::TavrinApplication() = default;
+
+TavrinApplication::~TavrinApplication() {
+    tools::PropertyRegistry::savePropertiesAtExit();
+    shell_.reset();
+}
+
+bool TavrinApplication::OnInit() {
+    const std::wstring homeDir = wx::programFolder();
+    setXercesMessageFolder(homeDir);
+    setGlobalLocale();
+    tools::PropertyRegistry::install(homeDir + L"properties.xml");
+
+    shell_ = std::make_unique<ApplicationShell>(homeDir);
+    shell_->loadCursors();
+    shell_->loadReportList();
+    shell_->newOrder();
+
+    auto* frame = new TavrinMainFrame(*shell_);
+    shell_->setMainFrame(frame);
+    SetTopWindow(frame);
+    frame->Show();
+
+    processCommandLine();
+    wxSetWorkingDirectory(homeDir);
+    try {
+        shell_->openDatabase();
+    } catch (const fatal_database_error& error) {
+        tools::Logger::instance().log(tools::toWide(error.what()));
+        wx::messageSink().show(tools::translate(fatalErrorTitle), error.getDiagnostics(),
+                               wx::MessageIcon::error);
+        frame->Destroy();
+        return false;
+    }
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    SetSignalHandler(SIGTERM, &closeOnTerminate);
+    return true;
+}
+
+int TavrinApplication::OnExit() {
+    tools::PropertyRegistry::savePropertiesAtExit();
+    return wx::GuardedApp::OnExit();
+}
+
+void TavrinApplication::processCommandLine() {
+    std::vector<std::wstring> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].ToStdWstring());
+    if (const auto file = previousVersionTaskFile(arguments)) shell_->importFromV1File(*file);
+}
+
+}  // namespace qz::Tavrin

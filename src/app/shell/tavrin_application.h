@@ -1,0 +1,43 @@
+#pragma once
+// The program's application object: runs the start-up, guards the dispatch
+// of every event (main loop and modal loops) and ends the program in a fixed
+// order. Its services live in its ApplicationShell (application()).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "wx/guarded_dispatch.h"
+
+namespace qz::Tavrin {
+
+class ApplicationShell;
+
+// The standard library's global locale: the classic one with the user's
+// collation and character classes; the C run-time follows the user's locale
+// except for numbers, which keep the "C" conventions (a point, no grouping).
+void setGlobalLocale();
+
+// Puts XERCESC_NLS_HOME=folder into the environment unless it is set.
+void setXercesMessageFolder(const std::wstring& folder);
+
+class TavrinApplication : public wx::GuardedApp {
+public:
+    TavrinApplication();
+    // Saves the settings, then releases the shell: the mapping's statements,
+    // the key generator, the current order, the registry of live objects,
+    // the data connection and the key connection, in this order.
+    ~TavrinApplication() override;
+
+    // The start-up; false (the program ends) when the database cannot be used.
+    bool OnInit() override;
+    int OnExit() override;
+
+    ApplicationShell& shell() { return *shell_; }
+
+private:
+    void processCommandLine();
+
+    std::unique_ptr<ApplicationShell> shell_;
+};
+
+}  // namespace qz::Tavrin
