@@ -202,6 +202,21 @@ TYPED_TEST(OrderOperationsTest, OpeningComparesKeysWithoutDrawingOne) {
     EXPECT_EQ(this->app->getCurrentOrder(), saved);  // the live object
 }
 
+TYPED_TEST(OrderOperationsTest, FailedOpenIsShownAndKeepsTheCurrentOrder) {
+    this->prepare(10, 1);
+    const std::int32_t key = this->app->getCurrentOrder()->getId();
+    this->operations->newOrder();  // the saved order is no longer alive
+    const auto current = this->app->getCurrentOrder();
+    this->run(L"DROP TABLE itemsOfOrder");
+
+    this->operations->openOrder(key);
+    EXPECT_EQ(this->app->getCurrentOrder(), current);
+    ASSERT_EQ(this->messages.messages.size(), 1u);
+    EXPECT_EQ(this->messages.messages[0].title, L"Ошибка");
+    // The failed load left no spoilt transaction behind.
+    EXPECT_NO_THROW(this->operations->findMaterialByExternalLabel(L"X"));
+}
+
 TYPED_TEST(OrderOperationsTest, FreeStockIsWhatAMachineCutsOfTheMaterial) {
     this->prepare(10, 1);
     auto other = pvn::testing::material(L"МДФ");
