@@ -64,6 +64,7 @@ void RefreshStreamSerializer::visitPointer(const meta::IXPClass& descriptor, voi
         enterIntoCache(cache.get(), typeName, key, target);
     }
     ownRegistry->add(typeName, key, target);  // before its content: references back find it
+    const NestedRecord level(*this);  // a corrupt chain is refused, not a stack overflow
     actual->accept(*this, target.get());
     descriptor.set(object, target);
 }
