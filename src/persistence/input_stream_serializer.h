@@ -18,6 +18,9 @@ public:
     // Reads what an OutputStreamSerializer with the same staticTyping wrote.
     InputStreamSerializer(std::shared_ptr<IValueRegistry> callerRegistry,
                           std::shared_ptr<std::istream> stream, bool staticTyping);
+    ~InputStreamSerializer() { releaseInterruptedRecords(); }
+    InputStreamSerializer(const InputStreamSerializer&) = delete;
+    InputStreamSerializer& operator=(const InputStreamSerializer&) = delete;
 
     // Each visit fills the existing value at object; a container is not
     // emptied first.

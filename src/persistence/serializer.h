@@ -3,6 +3,7 @@
 // writes each record once however many pointers lead to it, and a reader
 // creates each stored record once and points every reference at it.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -39,20 +40,32 @@ protected:
     std::shared_ptr<ControlledValueRegistry> ownRegistry;
     std::shared_ptr<IValueRegistry> callerRegistry;
 
-    // One level of record nesting, held while a record's content is visited.
+    // One level of record nesting, held while a record's content is
+    // visited; notes when an error leaves the record unfinished.
     class NestedRecord {
     public:
         explicit NestedRecord(ISerializer& serializer);
-        ~NestedRecord() { --depth_; }
+        ~NestedRecord() {
+            --serializer_.nesting_;
+            if (std::uncaught_exceptions() > uncaught_) serializer_.interrupted_ = true;
+        }
         NestedRecord(const NestedRecord&) = delete;
         NestedRecord& operator=(const NestedRecord&) = delete;
 
     private:
-        int& depth_;
+        ISerializer& serializer_;
+        int uncaught_;
     };
+
+    // For a reader's destructor: records whose reading an error cut short
+    // may point at one another in a cycle that would outlive the reader and
+    // never be freed; their pointers and containers are cleared. Records of
+    // a read that ended well are left alone.
+    void releaseInterruptedRecords() noexcept;
 
 private:
     int nesting_ = 0;
+    bool interrupted_ = false;
 };
 
 // Owns a value made by a descriptor's newInstance: a reader fills it, then

@@ -22,6 +22,12 @@ public:
     std::shared_ptr<void> find(const std::wstring& typeName, std::int32_t key) const override;
     // std::invalid_argument when the object is registered already.
     void add(const std::wstring& typeName, std::int32_t key, std::shared_ptr<void> object);
+    // Calls visit(typeName, object) for every object held.
+    template <class Visit>
+    void forEach(Visit visit) const {
+        for (const auto& [typeName, byKey] : objects_)
+            for (const auto& entry : byKey) visit(typeName, entry.second);
+    }
 
 private:
     std::map<std::wstring, std::map<std::int32_t, std::shared_ptr<void>>> objects_;

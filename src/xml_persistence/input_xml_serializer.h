@@ -16,6 +16,7 @@ namespace qz::xml_persistence {
 class InputXMLSerializer : public IXMLSerializer {
 public:
     explicit InputXMLSerializer(std::shared_ptr<persistence::IValueRegistry> callerRegistry);
+    ~InputXMLSerializer() override { releaseInterruptedRecords(); }
 
     // Loads the document at a plain path and checks its root; must precede
     // reading. Every failure throws persistence::invalid_serialization_format.
