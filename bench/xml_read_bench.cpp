@@ -1,11 +1,13 @@
 // Times the reading of an XML persistence document against its number of
 // records: a vector of distinct part schemes, each a record of its class
-// table, written once and read back whole. A reading in linear time keeps
-// the time per record about the same at every size.
+// table, written once and read back whole, the best of three readings (the
+// others are what the machine's other work cost). A reading in linear time
+// keeps the time per record about the same at every size.
 //
 //   xml_read_bench [records...]        (default: 1000 4000 16000)
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +66,9 @@ int main(int argc, char** argv) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("xml_read_bench_" + std::to_string(::getpid()) + ".xml");
     for (const int count : counts) {
-        const double seconds = readSeconds(count, path.wstring());
+        double seconds = readSeconds(count, path.wstring());
+        for (int again = 1; again < 3; ++again)
+            seconds = std::min(seconds, readSeconds(count, path.wstring()));
         std::printf("records %6d   read %8.3f s   %8.2f us per record\n", count, seconds,
                     seconds * 1e6 / count);
     }
