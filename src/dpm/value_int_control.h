@@ -1,0 +1,31 @@
+#pragma once
+// A spin box bound to an integer field, ranging over the field's domain. It
+// writes when the user leaves it, then shows what the object kept (the field
+// or its setter may limit the value); at idle time, unless focused, it
+// follows the object.
+#include <memory>
+
+#include <wx/spinctrl.h>
+
+#include "dpm/data_field_types.h"
+#include "dpm/value_control.h"
+
+namespace qz::dpm {
+
+class IntControl : public wxSpinCtrl, public IValueControl {
+public:
+    IntControl(std::shared_ptr<ISingleDataSource> source, std::shared_ptr<IIntDataField> field,
+               wxWindow* parent);
+
+    void flush() override;
+    // Shows the object's value when it differs.
+    void showKept();
+
+private:
+
+    std::shared_ptr<ISingleDataSource> source_;
+    std::shared_ptr<IIntDataField> field_;
+    std::unique_ptr<detail::FlushOnDialogOk> okFlush_;
+};
+
+}  // namespace qz::dpm

@@ -1,0 +1,72 @@
+#include "dpm/value_text_controls.h"
+
+#include <algorithm>
+
+#include <wx/valtext.h>
+
+namespace qz::dpm {
+namespace {
+
+// The toolkit's numeric key filter alone: the field, not the control,
+// decides what a text means, and no box of the toolkit's own is shown.
+class NumericKeyFilter : public wxTextValidator {
+public:
+    NumericKeyFilter() : wxTextValidator(wxFILTER_NUMERIC) {}
+    wxObject* Clone() const override { return new NumericKeyFilter(); }
+    bool Validate(wxWindow*) override { return true; }
+    bool TransferToWindow() override { return true; }
+    bool TransferFromWindow() override { return true; }
+};
+
+int widthOf(wxWindow* window, const wchar_t* sample, std::size_t characters) {
+    return static_cast<int>(characters) * window->GetTextExtent(sample).x;
+}
+
+}  // namespace
+
+TextValueControl::TextValueControl(std::shared_ptr<ISingleDataSource> source,
+                                   std::shared_ptr<IDataField> field)
+    : source_(std::move(source)), field_(std::move(field)) {}
+
+void TextValueControl::bindEvents() {
+    detail::bindTypedInput(this);
+    okFlush_ = std::make_unique<detail::FlushOnDialogOk>(this, *this);
+}
+
+void TextValueControl::flush() {
+    if (!IsShown()) return;
+    field_->setAsString(source_->getObject(), GetValue().ToStdWstring());
+    showKept();
+}
+
+void TextValueControl::showKept() {
+    const wxString kept(field_->getAsString(source_->getObject()));
+    if (GetValue() != kept) ChangeValue(kept);
+}
+
+DoubleControl::DoubleControl(std::shared_ptr<ISingleDataSource> source,
+                             std::shared_ptr<IDoubleDataField> field, wxWindow* parent,
+                             wxWindowID id)
+    : TextValueControl(source, field) {
+    Create(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_RIGHT,
+           NumericKeyFilter(), wxS("text"));
+    const domains::FloatingPointDomain& domain = field->getDomain();
+    const std::size_t length =
+        std::max(domain.toString(domain.min).size(), domain.toString(domain.max).size()) + 2;
+    SetMaxLength(static_cast<unsigned long>(length));
+    SetInitialSize(wxSize(widthOf(this, L"0", std::clamp<std::size_t>(length, 3, 32)), -1));
+    bindEvents();  // the value appears at the first idle update
+}
+
+StringControl::StringControl(std::shared_ptr<ISingleDataSource> source,
+                             std::shared_ptr<IStringDataField> field, wxWindow* parent)
+    : TextValueControl(source, field) {
+    Create(parent, wxID_ANY, wxString(field->getValue(source->getObject())), wxDefaultPosition,
+           wxDefaultSize, 0, wxDefaultValidator, wxS("text"));
+    const std::size_t length = field->getDomain().maxLength;
+    SetMaxLength(static_cast<unsigned long>(length));
+    SetInitialSize(wxSize(widthOf(this, L"A", std::clamp<std::size_t>(length, 5, 32)), -1));
+    bindEvents();
+}
+
+}  // namespace qz::dpm

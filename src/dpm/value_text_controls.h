@@ -1,0 +1,47 @@
+#pragma once
+// Text boxes bound to a double or a string field. They write the text when
+// the user leaves them, then show the text form of what the object kept; at
+// idle time, unless focused, they follow the object.
+#include <memory>
+
+#include <wx/textctrl.h>
+
+#include "dpm/data_field_types.h"
+#include "dpm/value_control.h"
+
+namespace qz::dpm {
+
+class TextValueControl : public wxTextCtrl, public IValueControl {
+public:
+    void flush() override;
+    // Shows the text form of the object's value when it differs.
+    void showKept();
+
+protected:
+    TextValueControl(std::shared_ptr<ISingleDataSource> source, std::shared_ptr<IDataField> field);
+    // Second construction step of the derived controls, once the window exists.
+    void bindEvents();
+
+private:
+    std::shared_ptr<ISingleDataSource> source_;
+    std::shared_ptr<IDataField> field_;
+    std::unique_ptr<detail::FlushOnDialogOk> okFlush_;
+};
+
+// Right-aligned, admitting the characters of numbers; as wide as the longer
+// text of the domain's bounds.
+class DoubleControl : public TextValueControl {
+public:
+    DoubleControl(std::shared_ptr<ISingleDataSource> source,
+                  std::shared_ptr<IDoubleDataField> field, wxWindow* parent,
+                  wxWindowID id = wxID_ANY);
+};
+
+// Holds at most the domain's maximum length in characters.
+class StringControl : public TextValueControl {
+public:
+    StringControl(std::shared_ptr<ISingleDataSource> source,
+                  std::shared_ptr<IStringDataField> field, wxWindow* parent);
+};
+
+}  // namespace qz::dpm
