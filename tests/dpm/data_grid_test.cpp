@@ -133,7 +133,7 @@ TEST(DataGridWindow, FailedCommitKeepsTheRowButNotTheCell) {
     f.source.refuse = false;  // corrected: the row may be left again
     f.press(WXK_DOWN);
     EXPECT_EQ(f.cursor(), Cell(1, countCol));
-    EXPECT_FALSE(f.grid->commitCurrentRow() == false);
+    EXPECT_TRUE(f.grid->commitCurrentRow());
 }
 
 TEST(DataGridWindow, CommitCurrentRowStoresAnOpenEditorFirst) {
