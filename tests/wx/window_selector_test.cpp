@@ -174,7 +174,7 @@ TEST_F(WindowSelectorTest, GroupsOutliveTheSelectorSafely) {
 
 TEST_F(WindowSelectorTest, ScreenshotSelectorWithThreeGroupsAndASunkenItem) {
     if (!testing::screenshotsRequested()) GTEST_SKIP() << "QZ_SCREENSHOT_DIR is not set";
-    frame->SetClientSize(220, 360);  // room for every item
+    frame->SetClientSize(250, 360);  // room for every item and label
     selector->selectItem(33034);
     testing::saveScreenshot(frame, "selector_three_groups_sunken_item");
 }
