@@ -70,6 +70,10 @@ void GuardedApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor
     runGuarded([&] { wxApp::CallEventHandler(handler, functor, event); });
 }
 
+void GuardedApp::ProcessPendingEvents() {
+    runGuarded([this] { wxApp::ProcessPendingEvents(); });
+}
+
 bool GuardedApp::OnExceptionInMainLoop() {
     showCurrentException();
     return true;  // the loop goes on

@@ -31,6 +31,9 @@ public:
     void HandleEvent(wxEvtHandler* handler, wxEventFunction func, wxEvent& event) const override;
     void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
                           wxEvent& event) const override;
+    // Deferred calls (CallAfter) run outside any handler: guarded here. The
+    // calls still queued after an error run on the next pass.
+    void ProcessPendingEvents() override;
     // Called by the toolkit for an exception that escaped elsewhere in the
     // loop: shown, and the loop goes on.
     bool OnExceptionInMainLoop() override;

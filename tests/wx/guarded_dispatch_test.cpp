@@ -107,6 +107,24 @@ TEST(GuardedDispatch, HandlerErrorsInTheMainLoopAreShownAndTheLoopGoesOn) {
     yieldFor(10);
 }
 
+TEST(GuardedDispatch, DeferredCallErrorIsShownAndTheLoopGoesOn) {
+    RecordingMessageSink sink;
+    auto* frame = new ThrowingFrame;
+    wxGUIEventLoop loop;
+    bool after = false;
+    frame->CallAfter([] { throw std::runtime_error("Ошибка отложенного вызова"); });
+    frame->CallAfter([&] {
+        after = true;
+        loop.Exit(0);
+    });
+    loop.Run();
+    EXPECT_TRUE(after);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, L"Ошибка отложенного вызова");
+    frame->Destroy();
+    yieldFor(10);
+}
+
 TEST(GuardedDispatch, HandlerErrorInAModalDialogLeavesTheDialogOpen) {
     RecordingMessageSink sink;
     Dialog dialog(L"Проверка");
