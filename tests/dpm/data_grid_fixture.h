@@ -40,6 +40,7 @@ class ScriptedChooser : public ILookupDataFieldEditor {
 public:
     bool chooseValue(LookupValue& value) override {
         offered.push_back(value);
+        if (fail) throw std::runtime_error("нет связи с базой данных");
         if (answers.empty() || !answers.front()) {
             if (!answers.empty()) answers.pop_front();
             return false;
@@ -50,6 +51,7 @@ public:
     }
     std::deque<std::shared_ptr<Material>> answers;  // empty pointer: cancel
     std::vector<LookupValue> offered;  // the value each choice started from
+    bool fail = false;                 // the chooser raises, as a failed database read does
 };
 
 enum Column { nameCol, countCol, materialCol, noteCol };

@@ -6,6 +6,7 @@
 #include <wx/tipwin.h>
 
 #include "dpm/data_grid_fixture.h"
+#include "support/recording_message_sink.h"
 
 namespace qz::dpm {
 namespace {
@@ -276,6 +277,22 @@ TEST(DataGridWindow, CancelledLookupInsideTheRowMovesRight) {
     wx::testing::yieldFor(100);
     EXPECT_EQ(f.chooser->offered.size(), 1u);
     EXPECT_EQ(f.cursor(), Cell(0, testing::noteCol));
+}
+
+// An error of the chooser reaches the application's guarded dispatch, which
+// shows it; the editor does not stay open and the cursor stays.
+TEST(DataGridWindow, ChooserErrorIsShownAndClosesTheEditor) {
+    GridFixture f(twoBoards(), Layout::lookupInside);
+    wx::testing::RecordingMessageSink sink;
+    f.chooser->fail = true;
+    f.grid->GoToCell(0, materialCol);
+    f.press(WXK_RETURN);
+    wx::testing::yieldFor(100);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].title, L"Ошибка");
+    EXPECT_NE(sink.messages[0].text.find(L"нет связи с базой данных"), std::wstring::npos);
+    EXPECT_FALSE(f.grid->IsCellEditControlEnabled());
+    EXPECT_EQ(f.cursor(), Cell(0, materialCol));
 }
 
 TEST(DataGridWindow, CursorFrameIsGreyWithoutTheFocus) {
