@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds with ThreadSanitizer and runs the tests of the parts that threads
-# share: the log and the progress monitor.
+# share: the log, the progress monitor, the optimiser's stop and the
+# optimisation worker.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh build/tsan
 export TSAN_OPTIONS="halt_on_error=1"
 cd build/tsan
-ctest --output-on-failure -R 'LoggerTest|ProcessMonitorTest|RunOptimisationTest|OptimisationThreadTest' "$@"
+ctest --output-on-failure -R 'LoggerTest|ProcessMonitorTest|RunOptimisationTest|OptimisationThreadTest|OptimizerTest.StopFromAnotherThread' "$@"
