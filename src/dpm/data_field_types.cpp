@@ -33,7 +33,9 @@ std::wstring IBoolDataField::getTypeName() const {
 
 IIntDataField::IIntDataField(const std::wstring& name, const domains::IntegerDomain& domain,
                              bool readOnly)
-    : IDataField(name, readOnly), domain_(domain) {}
+    : IDataField(name, readOnly),
+      domain_(domain),
+      typeName_(tools::formatMessage(L"%1%:%2%,0", L"double", 1)) {}
 
 std::wstring IIntDataField::getAsString(void* row) const {
     return domain_.toString(getValue(row));
@@ -55,14 +57,16 @@ void IIntDataField::setAsString(void* row, const std::wstring& text) {
 }
 
 std::wstring IIntDataField::getTypeName() const {
-    return tools::formatMessage(L"%1%:%2%,0", L"double", 1);
+    return typeName_;
 }
 
 // ---- double
 
 IDoubleDataField::IDoubleDataField(const std::wstring& name,
                                    const domains::FloatingPointDomain& domain, bool readOnly)
-    : IDataField(name, readOnly), domain_(domain) {}
+    : IDataField(name, readOnly),
+      domain_(domain),
+      typeName_(tools::formatMessage(L"%1%:%2%,%3%", L"double", 1, domain.precision)) {}
 
 std::wstring IDoubleDataField::getAsString(void* row) const {
     return domain_.toString(getValue(row));
@@ -81,7 +85,7 @@ void IDoubleDataField::setAsString(void* row, const std::wstring& text) {
 }
 
 std::wstring IDoubleDataField::getTypeName() const {
-    return tools::formatMessage(L"%1%:%2%,%3%", L"double", 1, domain_.precision);
+    return typeName_;
 }
 
 // ---- enumeration
@@ -146,7 +150,9 @@ std::wstring IEnumDataField::getTypeName() const {
 
 IStringDataField::IStringDataField(const std::wstring& name, const domains::StringDomain& domain,
                                    bool readOnly)
-    : IDataField(name, readOnly), domain_(domain) {}
+    : IDataField(name, readOnly),
+      domain_(domain),
+      typeName_(tools::formatMessage(L"%1%:%2%", L"string", domain.maxLength)) {}
 
 std::wstring IStringDataField::getAsString(void* row) const {
     return getValue(row);
@@ -162,7 +168,7 @@ void IStringDataField::setAsString(void* row, const std::wstring& text) {
 }
 
 std::wstring IStringDataField::getTypeName() const {
-    return tools::formatMessage(L"%1%:%2%", L"string", domain_.maxLength);
+    return typeName_;
 }
 
 // ---- lookup

@@ -49,6 +49,7 @@ public:
 
 private:
     domains::IntegerDomain domain_;
+    std::wstring typeName_;  // asked for every cell drawn: made once
 };
 
 // Text is in display units (the domain's scale, precision and step), limited
@@ -70,6 +71,7 @@ public:
 
 private:
     domains::FloatingPointDomain domain_;
+    std::wstring typeName_;
 };
 
 // An index into a list of choices given as one text separated by ",". The
@@ -122,6 +124,7 @@ public:
 
 private:
     domains::StringDomain domain_;
+    std::wstring typeName_;
 };
 
 // A looked-up record, shared by every value that refers to it.

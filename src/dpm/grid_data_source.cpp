@@ -3,6 +3,42 @@
 #include "tools/errors.h"
 
 namespace qz::dpm {
+namespace detail {
+
+// A cell editor installed on a field's attribute outlives the grids that
+// used it, but its control is a child of the grid that created it: when that
+// grid goes, the control goes first, while the editor can still remove the
+// handler it pushed onto it (the toolkit asserts otherwise, and the editor
+// would later touch a destroyed window). The next grid creates it again.
+class EditorControlsCleanup : public wxEvtHandler {
+public:
+    EditorControlsCleanup(IGridDataSource& source, wxGrid* grid) : source_(source), grid_(grid) {
+        grid->Bind(wxEVT_DESTROY, &EditorControlsCleanup::onDestroy, this);
+    }
+
+private:
+    void onDestroy(wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != grid_) return;  // a child's destruction passing by
+        for (const auto& field : source_.columns) {
+            wxGridCellEditor* editor = field->getCellAttr()->HasEditor()
+                                           ? field->getCellAttr()->GetEditor(grid_, 0, 0)
+                                           : nullptr;
+            if (!editor) continue;
+            if (editor->IsCreated() && grid_->IsDescendant(editor->GetControl())) editor->Destroy();
+            editor->DecRef();
+        }
+    }
+
+    IGridDataSource& source_;
+    wxGrid* grid_;
+};
+
+}  // namespace detail
+
+IGridDataSource::IGridDataSource() = default;
+
+IGridDataSource::~IGridDataSource() = default;
 
 int IGridDataSource::GetNumberCols() {
     return static_cast<int>(columns.size());
@@ -81,6 +117,7 @@ wxGridCellAttr* IGridDataSource::GetAttr(int, int col, wxGridCellAttr::wxAttrKin
 void IGridDataSource::SetView(wxGrid* grid) {
     view_ = grid;
     wxGridTableBase::SetView(grid);
+    cleanup_.reset(grid ? new detail::EditorControlsCleanup(*this, grid) : nullptr);
 }
 
 wxGrid* IGridDataSource::GetView() const {

@@ -14,9 +14,14 @@
 
 namespace qz::dpm {
 
+namespace detail {
+class EditorControlsCleanup;
+}
+
 class IGridDataSource : public wxGridTableBase {
 public:
-    IGridDataSource() = default;
+    IGridDataSource();
+    ~IGridDataSource() override;
 
     // Filled by the application before the source is given to a grid.
     std::vector<std::shared_ptr<IDataField>> columns;
@@ -67,6 +72,7 @@ protected:
 
 private:
     wxWeakRef<wxGrid> view_;
+    std::unique_ptr<detail::EditorControlsCleanup> cleanup_;
 };
 
 }  // namespace qz::dpm

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/ctrlsub.h>
 #include <wx/textctrl.h>
 
 #include "domains/integer_domain.h"
@@ -271,6 +272,47 @@ TEST_F(VectorSourceOnGrid, TypedKeysReachTheRecord) {
     testing::press(WXK_RETURN);
     EXPECT_EQ(rows[1].count, 1000);
     EXPECT_EQ(grid().GetCellValue(1, countCol), L"1000");
+}
+
+TEST_F(VectorSourceOnGrid, ToolkitEditorsWriteThroughTheFields) {
+    rows = {board(L"a")};
+    show();
+    shown->focusCell(0, lengthCol);
+    testing::type("720.5");
+    testing::press(WXK_RETURN);
+    EXPECT_DOUBLE_EQ(rows[0].length, 0.7205);
+    EXPECT_EQ(grid().GetCellValue(0, lengthCol), L"720.5");
+
+    // The enumeration editor reads and writes the index.
+    grid().SetGridCursor(0, grainCol);
+    grid().EnableCellEditControl();
+    wxGridCellEditor* editor = grid().GetCellEditor(0, grainCol);
+    auto* list = dynamic_cast<wxItemContainer*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetString(2), L"поперёк");
+    list->SetSelection(2);
+    grid().DisableCellEditControl();
+    EXPECT_EQ(rows[0].grain, Grain::across);
+
+    // The field's editor serves a new grid after the first one is gone.
+    shown.reset();
+    show();
+    grid().SetGridCursor(0, grainCol);
+    grid().EnableCellEditControl();
+    editor = grid().GetCellEditor(0, grainCol);
+    list = dynamic_cast<wxItemContainer*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(list, nullptr);
+    list->SetSelection(0);
+    grid().DisableCellEditControl();
+    EXPECT_EQ(rows[0].grain, Grain::none);
+
+    // The check-box editor writes "1" or the empty text.
+    grid().SetCellValue(0, edgedCol, L"1");
+    EXPECT_TRUE(rows[0].edged);
+    grid().SetCellValue(0, edgedCol, L"");
+    EXPECT_FALSE(rows[0].edged);
 }
 
 TEST_F(VectorSourceOnGrid, LongCyrillicNameIsShownAndEditedWhole) {
