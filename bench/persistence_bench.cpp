@@ -1,12 +1,17 @@
 // Saves a large order (hundreds of lines, dozens of tasks with patterns) to
 // a fresh database and loads it back, and prints rows per second each way.
 //
-//   persistence_bench sqlite|postgresql [lines] [materials]
+//   persistence_bench sqlite|postgresql [lines] [materials] [delay-ms]
 //
-// PostgreSQL needs the cluster that bench/run_persistence_bench.sh starts.
+// PostgreSQL needs the cluster that bench/run_persistence_bench.sh starts; the
+// driver reaches it through a relay that counts round trips and holds every
+// answer back by delay-ms (0 by default), as a shop's network would. Beside
+// the times stand the statements run and, on PostgreSQL, the round trips.
+// With QZ_BENCH_STATEMENTS set, each phase also lists its statements by text.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 
@@ -21,6 +26,7 @@
 #include "pvn/fixtures.h"
 #include "pvn/task_optimization.h"
 #include "odbc_persistence/model_database.h"
+#include "round_trip_proxy.h"
 #include "support/odbc_backend.h"
 #include "tools/process_monitor.h"
 #include "tools/property_registry.h"
@@ -105,8 +111,52 @@ long totalRows(odbc::Connection& connection) {
     return rows;
 }
 
+// What one phase of the benchmark cost.
+struct Phase {
+    double seconds = 0;
+    std::size_t statements = 0;
+    long roundTrips = -1;  // none through the relay (SQLite)
+};
+
+template <class Work>
+Phase measure(const qz::bench::RoundTripProxy* proxy, Work work) {
+    odbc::testing::LogWatch log;
+    const long tripsBefore = proxy ? proxy->roundTrips() : 0;
+    const auto start = Clock::now();
+    work();
+    Phase phase;
+    phase.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto lines = log.statementLines();
+    phase.statements = lines.size();
+    if (std::getenv("QZ_BENCH_STATEMENTS")) {
+        std::printf("-- phase\n");
+        std::map<std::wstring, int> kinds;
+        for (const auto& line : lines) kinds[line.substr(17)]++;
+        for (const auto& [kind, count] : kinds) std::printf("%6d %ls\n", count, kind.c_str());
+    }
+    if (proxy) phase.roundTrips = proxy->roundTrips() - tripsBefore;
+    return phase;
+}
+
+std::string tripsText(const Phase& phase) {
+    return phase.roundTrips < 0 ? std::string("-") : std::to_string(phase.roundTrips);
+}
+
+// The PostgreSQL driver talks to the cluster through the relay.
+std::unique_ptr<qz::bench::RoundTripProxy> startProxy(bool relayed, int delayMs) {
+    if (!relayed) return nullptr;
+    const char* host = std::getenv("QZ_PG_HOST");
+    const char* port = std::getenv("QZ_PG_PORT");
+    if (!host || !port) return nullptr;
+    auto proxy = std::make_unique<qz::bench::RoundTripProxy>(host, std::atoi(port),
+                                                             std::chrono::milliseconds(delayMs));
+    ::setenv("QZ_PG_HOST", proxy->folder().c_str(), 1);
+    return proxy;
+}
+
 template <class Backend>
-int run(int lines, int materials) {
+int run(int lines, int materials, bool relayed, int delayMs) {
+    const auto proxy = startProxy(relayed, delayMs);
     Backend backend;
     bool skip = false;
     const std::string why = Backend::unavailable(skip);
@@ -140,23 +190,19 @@ int run(int lines, int materials) {
         for (const auto& record : made.items) save<pvn::ItemClass>(connection, live, record);
         const long catalogueRows = totalRows(connection);
 
-        const auto saveStart = Clock::now();
-        save<pvn::OrderClass>(connection, live, made.order);
-        const double saveSeconds = std::chrono::duration<double>(Clock::now() - saveStart).count();
+        const Phase saving = measure(proxy.get(), [&] { save<pvn::OrderClass>(connection, live, made.order); });
         const long allRows = totalRows(connection);
         const long orderRows = allRows - catalogueRows;
 
         // A fresh registry: every row of the order and of what it reaches is read.
-        const auto loadStart = Clock::now();
         std::shared_ptr<pvn::Order> loaded;
-        {
+        const Phase loading = measure(proxy.get(), [&] {
             odbc_persistence::InputODBCSerializer serializer(
                 connection, std::make_shared<persistence::WeakControlledValueRegistry>(), nullptr);
             odbc_persistence::loadValue(meta::SPClass<pvn::OrderClass>::instance(), serializer,
                                         made.order->getId(), &loaded);
-        }
-        connection.commit();
-        const double loadSeconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
+            connection.commit();
+        });
         if (!loaded || loaded->items.size() != made.order->items.size() ||
             loaded->tasks.size() != made.order->tasks.size()) {
             std::fprintf(stderr, "the order read back differs from the one saved\n");
@@ -164,11 +210,13 @@ int run(int lines, int materials) {
         }
         std::size_t patterns = 0;
         for (const auto& [material, task] : made.order->tasks) patterns += task->patterns.size();
-        std::printf("%-10s lines %4zu parts %5zu tasks %3zu patterns %4zu | save %6ld rows %7.3fs %8.0f rows/s | "
-                    "load %6ld rows %7.3fs %8.0f rows/s\n",
-                    Backend::name, made.order->items.size(), made.order->parts.size(),
-                    made.order->tasks.size(), patterns, orderRows, saveSeconds, orderRows / saveSeconds,
-                    allRows, loadSeconds, allRows / loadSeconds);
+        std::printf("%-10s lines %zu parts %zu tasks %zu patterns %zu%s\n", Backend::name,
+                    made.order->items.size(), made.order->parts.size(), made.order->tasks.size(), patterns,
+                    proxy ? (", through the relay, delay " + std::to_string(delayMs) + " ms").c_str() : "");
+        std::printf("  save %6ld rows %7.3fs %8.0f rows/s  statements %6zu  round trips %6s\n", orderRows,
+                    saving.seconds, orderRows / saving.seconds, saving.statements, tripsText(saving).c_str());
+        std::printf("  load %6ld rows %7.3fs %8.0f rows/s  statements %6zu  round trips %6s\n", allRows,
+                    loading.seconds, allRows / loading.seconds, loading.statements, tripsText(loading).c_str());
         odbc_persistence::Mapper::instance().clearRecordsetPool();
     }
     backend.dropDatabase();
@@ -181,8 +229,12 @@ int main(int argc, char** argv) {
     const std::string backend = argc > 1 ? argv[1] : "sqlite";
     const int lines = argc > 2 ? std::atoi(argv[2]) : 300;
     const int materials = argc > 3 ? std::atoi(argv[3]) : 40;
-    if (backend == "sqlite") return run<odbc::testing::SqliteBackend>(lines, materials);
-    if (backend == "postgresql") return run<odbc::testing::PostgresBackend>(lines, materials);
-    std::fprintf(stderr, "usage: persistence_bench sqlite|postgresql [lines] [materials]\n");
+    const int delayMs = argc > 4 ? std::atoi(argv[4]) : 0;
+    if (backend == "sqlite") return run<odbc::testing::SqliteBackend>(lines, materials, false, 0);
+    // Timed on the cluster's own socket, then counted through the relay.
+    if (backend == "postgresql")
+        return run<odbc::testing::PostgresBackend>(lines, materials, false, 0) |
+               run<odbc::testing::PostgresBackend>(lines, materials, true, delayMs);
+    std::fprintf(stderr, "usage: persistence_bench sqlite|postgresql [lines] [materials] [delay-ms]\n");
     return 2;
 }

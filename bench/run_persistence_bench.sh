@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Saves and loads a large order on SQLite and on a temporary PostgreSQL
-# cluster, in a release build, and prints rows per second each way.
-#   bench/run_persistence_bench.sh [lines] [materials]
+# cluster, in a release build, and prints rows per second each way with the
+# statements run and, on PostgreSQL, the round trips to the server (counted
+# through a relay that can hold every answer back by delay-ms, as a network
+# would).
+#   bench/run_persistence_bench.sh [lines] [materials] [delay-ms]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build/release >/dev/null

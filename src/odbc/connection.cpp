@@ -83,7 +83,12 @@ std::wstring fileDataSourceConnectionString(const std::wstring& folder) {
         quoted += c;
         if (c == L'}') quoted += L'}';
     }
-    return L"FILEDSN={" + quoted + L"};";
+    // The PostgreSQL driver would otherwise put every statement of a
+    // transaction behind a savepoint of its own, one more round trip to the
+    // server each; the program never goes on after a failed statement, so the
+    // driver may roll back the whole transaction instead. Other drivers ignore
+    // the keyword.
+    return L"FILEDSN={" + quoted + L"};Protocol=7.4-1;";
 }
 
 }  // namespace qz::odbc

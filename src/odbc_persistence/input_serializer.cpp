@@ -30,7 +30,16 @@ InputODBCSerializer::InputODBCSerializer(
     odbc::Connection& connection,
     std::shared_ptr<persistence::WeakControlledValueRegistry> liveRegistry,
     std::shared_ptr<persistence::IValueRegistry> callerRegistry)
-    : IODBCSerializer(connection, std::move(liveRegistry), std::move(callerRegistry)) {}
+    : IODBCSerializer(connection, std::move(liveRegistry), std::move(callerRegistry)),
+      readAhead(
+          connection,
+          [this](const std::wstring& typeName, std::int32_t key) {
+              return findKnownObject(typeName, key) != nullptr;
+          },
+          [this](const meta::IAggregateClass& record, odbc::Recordset& row) {
+              MappingPath path(record);
+              noteLinks(record, path, row);
+          }) {}
 
 void InputODBCSerializer::load(const meta::IXPClass& descriptor, std::int32_t key,
                                void* pointer) {
@@ -68,9 +77,8 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
     }
 
     auto rs = Mapper::instance().borrowRecordset(record, connection);
-    selectByKey(*rs, key);
-    QZ_ASSERT(rs->fetch());
-    rs->closeCursor();
+    const bool rowFound = readAhead.read(record, key, *rs);
+    QZ_ASSERT(rowFound);
 
     const std::shared_ptr<void> made = descriptor.makePointer(record.newInstance());
     ownRegistry->add(typeName, key, made);
@@ -121,6 +129,10 @@ void InputODBCSerializer::visitContainer(const meta::IContainerClass& descriptor
     const ElementField element(elementClass);
     ReadContext inner{false, 0, nullptr, 0, context.path, &*rs};
     inner.path.append(element);
+    for (const RowSnapshot& row : rows) {
+        row.restore(*rs);
+        noteLinks(elementClass, inner.path, *rs);
+    }
     // Appended to what the collection holds: nothing, for a new object.
     for (const RowSnapshot& row : rows) {
         row.restore(*rs);
@@ -129,6 +141,26 @@ void InputODBCSerializer::visitContainer(const meta::IContainerClass& descriptor
         inner.value = value.get();
         elementClass.accept(*this, &inner);
         descriptor.insert(context.value, value.get());
+    }
+}
+
+void InputODBCSerializer::noteLinks(const meta::IClass& descriptor, MappingPath& path,
+                                    odbc::Recordset& recordset) {
+    if (const auto* pointer = dynamic_cast<const meta::IXPClass*>(&descriptor)) {
+        const odbc::LongDataHolder& link = linkColumn(recordset, path);
+        if (link.isNull()) return;
+        const meta::IAggregateClass& record = pointeeRecord(*pointer);
+        if (!findKnownObject(record.getTypeName(), link.getValue()))
+            readAhead.want(record, link.getValue());
+        return;
+    }
+    const auto* record = dynamic_cast<const meta::IAggregateClass*>(&descriptor);
+    if (!record) return;  // values, and collections with tables of their own
+    for (const auto& ancestor : record->getAncestors()) noteLinks(ancestor->getClass(), path, recordset);
+    for (const auto& [name, field] : record->getFields()) {
+        path.append(*field);
+        noteLinks(field->getClass(), path, recordset);
+        path.removeLast();
     }
 }
 

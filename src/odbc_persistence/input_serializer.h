@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "meta/pointer_class.h"
+#include "odbc_persistence/mapping_path.h"
 #include "odbc_persistence/odbc_serializer.h"
+#include "odbc_persistence/read_ahead.h"
 
 namespace qz::odbc_persistence {
 
@@ -31,6 +33,10 @@ public:
 private:
     std::shared_ptr<void> findKnownObject(const std::wstring& typeName, std::int32_t key) const;
     void readValue(const meta::IClass& descriptor, void* object);
+    // Notes the objects not yet known that the current row links to.
+    void noteLinks(const meta::IClass& descriptor, MappingPath& path, odbc::Recordset& recordset);
+
+    ReadAhead readAhead;
 };
 
 // One serializer serves one call.

@@ -8,6 +8,7 @@
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/row_snapshot.h"
 #include "odbc_persistence/serializer_support.h"
+#include "persistence/id_manager.h"
 #include "persistence/id_support.h"
 #include "tools/errors.h"
 
@@ -20,6 +21,7 @@ struct WriteContext {
     int mode;
     bool root;
     bool written;  // a value went into the current row: it is updated
+    bool newRow;   // the current row was added by this save: no collection rows refer to it
     void* value;   // may be null: a surplus collection row has no element
     std::int32_t currentKey;
     MappingPath path;
@@ -37,10 +39,10 @@ OutputODBCSerializer::OutputODBCSerializer(
     : IODBCSerializer(connection, std::move(liveRegistry), std::move(callerRegistry)) {}
 
 void OutputODBCSerializer::save(const meta::IXPClass& descriptor, void* pointer) {
-    WriteContext insert{insertPass, true, false, pointer, 0, MappingPath(descriptor), nullptr};
+    WriteContext insert{insertPass, true, false, false, pointer, 0, MappingPath(descriptor), nullptr};
     descriptor.accept(*this, &insert);
     ownRegistry = std::make_shared<persistence::ControlledValueRegistry>();
-    WriteContext update{updatePass, true, false, pointer, 0, MappingPath(descriptor), nullptr};
+    WriteContext update{updatePass, true, false, false, pointer, 0, MappingPath(descriptor), nullptr};
     descriptor.accept(*this, &update);
     deleteOrphans();
 }
@@ -98,6 +100,8 @@ void OutputODBCSerializer::insertObjectRow(const meta::IXPClass& descriptor, voi
     const std::shared_ptr<void> target = descriptor.get(context.value);
     if (!target) return;
     const meta::IAggregateClass& record = pointeeRecord(descriptor);
+    // A key drawn only now was never given to a row: there is none to look for.
+    const bool keyDrawnNow = persistence::IdManager::instance().peekKey(record, target.get()) == 0;
     const std::int32_t key = objectKey(record, target.get());
     if (!context.root && isIndependent(record)) return;
 
@@ -109,17 +113,26 @@ void OutputODBCSerializer::insertObjectRow(const meta::IXPClass& descriptor, voi
         liveRegistry->add(typeName, key, target);
 
     auto rs = Mapper::instance().borrowRecordset(record, connection);
-    selectByKey(*rs, key);
-    const bool exists = rs->fetch();
-    rs->closeCursor();
+    bool exists = false;
+    if (!keyDrawnNow) {
+        selectByKey(*rs, key);
+        exists = rs->fetch();
+        rs->closeCursor();
+        // The update pass starts from the row as the database holds it.
+        if (exists) rowsBefore.emplace(std::make_pair(typeName, key), RowSnapshot(*rs));
+    }
     rs->clearValues();
     keyColumn(*rs, L"id").setValue(key);
 
     // Referenced objects are inserted first, depth first; this row's links
     // stay NULL until the update pass, so no foreign key can fail here.
-    WriteContext inner{insertPass, false, false, target.get(), key, MappingPath(record), &*rs};
+    WriteContext inner{insertPass, false, false, false, target.get(), key, MappingPath(record), &*rs};
     record.accept(*this, &inner);
-    if (!exists) rs->insert();
+    if (!exists) {
+        rs->insert();
+        rowsBefore.emplace(std::make_pair(typeName, key), RowSnapshot(*rs));
+        addedRows.emplace(typeName, key);
+    }
 }
 
 void OutputODBCSerializer::writeReference(const meta::IXPClass& descriptor, void* object) {
@@ -152,11 +165,17 @@ void OutputODBCSerializer::writeReference(const meta::IXPClass& descriptor, void
     ownRegistry->add(typeName, key, nullptr);
 
     auto rs = Mapper::instance().borrowRecordset(record, connection);
-    selectByKey(*rs, key);
-    QZ_ASSERT(rs->fetch());
-    rs->closeCursor();
+    const auto before = rowsBefore.find(std::make_pair(typeName, key));
+    if (before != rowsBefore.end()) {
+        before->second.restore(*rs);
+    } else {
+        selectByKey(*rs, key);
+        QZ_ASSERT(rs->fetch());
+        rs->closeCursor();
+    }
 
-    WriteContext inner{updatePass, false, false, target.get(), key, MappingPath(record), &*rs};
+    const bool added = addedRows.count(std::make_pair(typeName, key)) > 0;
+    WriteContext inner{updatePass, false, false, added, target.get(), key, MappingPath(record), &*rs};
     record.accept(*this, &inner);
     if (inner.written) rs->update();
 }
@@ -168,7 +187,7 @@ void OutputODBCSerializer::writeContainerObjects(const meta::IContainerClass& de
     // No element row is written in this pass: the elements only lead to the
     // objects whose rows must exist before the rows that refer to them.
     const ElementField element(descriptor.getElementClass());
-    WriteContext inner{insertPass, false, false, nullptr, 0, context.path, nullptr};
+    WriteContext inner{insertPass, false, false, false, nullptr, 0, context.path, nullptr};
     inner.path.append(element);
     const auto iterator = descriptor.newIterator(context.value);
     while (iterator->hasNext()) {
@@ -181,14 +200,17 @@ void OutputODBCSerializer::writeContainerRows(const meta::IContainerClass& descr
                                               void* object) {
     WriteContext& context = contextOf(object);
     auto rs = Mapper::instance().borrowElementRecordset(context.path, connection, descriptor);
-    selectByOwner(*rs, context.currentKey);
-    const std::vector<RowSnapshot> rows = fetchRows(*rs);
+    std::vector<RowSnapshot> rows;
+    if (!context.newRow) {
+        selectByOwner(*rs, context.currentKey);
+        rows = fetchRows(*rs);
+    }
 
     // The i-th element goes into the owner's i-th row by key: rows are
     // reused in place, new rows appended with higher keys, surplus rows removed.
     const meta::IClass& elementClass = descriptor.getElementClass();
     const ElementField element(elementClass);
-    WriteContext inner{updatePass, false, false, nullptr, 0, context.path, &*rs};
+    WriteContext inner{updatePass, false, false, false, nullptr, 0, context.path, &*rs};
     inner.path.append(element);
     std::size_t next = 0;
     if (context.value) {
@@ -197,6 +219,7 @@ void OutputODBCSerializer::writeContainerRows(const meta::IContainerClass& descr
         while (iterator->hasNext()) {
             inner.value = iterator->next();
             inner.written = false;
+            inner.newRow = next >= rows.size();
             if (next < rows.size()) {
                 rows[next++].restore(*rs);
                 inner.currentKey = keyColumn(*rs, L"id").getValue();

@@ -12,6 +12,7 @@
 #include "meta/aggregate_class.h"
 #include "meta/pointer_class.h"
 #include "odbc_persistence/odbc_serializer.h"
+#include "odbc_persistence/row_snapshot.h"
 
 namespace qz::odbc_persistence {
 
@@ -48,6 +49,12 @@ private:
     // The keys that rewritten links held before, by the type name of the
     // pointer: candidates for deletion once the graph is written.
     std::map<std::wstring, Replaced> replaced;
+
+    using RowKey = std::pair<std::wstring, std::int32_t>;  // type name, key
+    // The object rows as the insert pass found or added them, so that the
+    // update pass need not read them again; and the rows it added.
+    std::map<RowKey, RowSnapshot> rowsBefore;
+    std::set<RowKey> addedRows;
 };
 
 // One serializer serves one call.

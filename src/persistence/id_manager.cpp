@@ -13,9 +13,12 @@ namespace {
 // Descends the chain of bases to IdSupport and reads the key there.
 class IdentityReader final : public meta::IClassOperation {
 public:
+    explicit IdentityReader(bool draw) : draw_(draw) {}
+
     void visitAggregate(const meta::IAggregateClass& descriptor, void* object) override {
         if (&descriptor == &IdSupportClass::instance()) {
-            key = static_cast<IdSupport*>(object)->getId();
+            auto* record = static_cast<IdSupport*>(object);
+            key = draw_ ? record->getId() : record->peekId();
             return;
         }
         meta::walkAncestors(descriptor, object, *this);
@@ -26,6 +29,9 @@ public:
     void visitPrimitive(const meta::IPrimitiveClass&, void*) override {}
 
     std::optional<std::int32_t> key;
+
+private:
+    bool draw_;
 };
 
 }  // namespace
@@ -36,9 +42,15 @@ IdManager& IdManager::instance() {
 }
 
 std::int32_t IdManager::identify(const meta::IClass& descriptor, void* object) const {
-    IdentityReader reader;
+    IdentityReader reader(true);
     descriptor.accept(reader, object);
     return reader.key ? *reader.key : objectNumber(object);
+}
+
+std::optional<std::int32_t> IdManager::peekKey(const meta::IClass& descriptor, void* object) const {
+    IdentityReader reader(false);
+    descriptor.accept(reader, object);
+    return reader.key;
 }
 
 std::int32_t IdManager::objectNumber(const void* object) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "meta/class.h"
 
@@ -12,6 +13,9 @@ public:
     static IdManager& instance();
 
     std::int32_t identify(const meta::IClass& descriptor, void* object) const;
+    // The key of a persistent record as it stands: 0 when it has none yet
+    // (nothing is drawn), no value for an object that has no key part.
+    std::optional<std::int32_t> peekKey(const meta::IClass& descriptor, void* object) const;
 
     // The number of an object that has no key: the same for one object while
     // it lives, different for objects alive together, and never a key (< 0).

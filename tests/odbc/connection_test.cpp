@@ -167,7 +167,7 @@ TYPED_TEST(ConnectionTest, FolderWithSeparatorsAndBracesConnects) {
     const fs::path odd = this->scratch / "prog;DRIVER=none;x}y{";
     fs::create_directories(odd);
     this->backend.writeDsn(odd);
-    EXPECT_EQ(fileDataSourceConnectionString(L"/a;b}c/"), L"FILEDSN={/a;b}}c/Tavrin.dsn};");
+    EXPECT_EQ(fileDataSourceConnectionString(L"/a;b}c/"), L"FILEDSN={/a;b}}c/Tavrin.dsn};Protocol=7.4-1;");
     Connection connection(fileDataSourceConnectionString(odd.wstring() + L"/"));
     connection.connect();
     EXPECT_TRUE(connection.isConnected());

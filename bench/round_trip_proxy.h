@@ -1,0 +1,41 @@
+#pragma once
+// A relay between the PostgreSQL driver and the server's Unix socket that
+// counts round trips (a request from the client followed by the server's
+// answer) and can hold each answer back for a fixed time, so a benchmark on
+// one machine shows what a shop's network would cost.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace qz::bench {
+
+class RoundTripProxy {
+public:
+    // Listens on <folder>/.s.PGSQL.<port> and relays every connection to
+    // <serverFolder>/.s.PGSQL.<port>.
+    RoundTripProxy(const std::filesystem::path& serverFolder, int port,
+                   std::chrono::microseconds delay);
+    ~RoundTripProxy();
+    RoundTripProxy(const RoundTripProxy&) = delete;
+    RoundTripProxy& operator=(const RoundTripProxy&) = delete;
+
+    const std::filesystem::path& folder() const { return folder_; }
+    long roundTrips() const { return roundTrips_.load(); }
+
+private:
+    void acceptLoop();
+    void relay(int client);
+
+    std::filesystem::path serverSocket_;
+    std::filesystem::path folder_;
+    std::chrono::microseconds delay_;
+    int listener_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::atomic<long> roundTrips_{0};
+    std::thread acceptor_;
+    std::vector<std::thread> relays_;
+};
+
+}  // namespace qz::bench
