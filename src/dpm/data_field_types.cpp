@@ -9,6 +9,24 @@
 #include "tools/errors.h"
 
 namespace qz::dpm {
+namespace {
+
+// Numeric fields never report bad input: a parsed value out of bounds stores
+// the nearest bound, a text that is no number stores nothing.
+template <class Value, class Parse, class Store>
+void storeLimited(Parse parse, Store store, Value min, Value max) {
+    try {
+        store(parse());
+    } catch (const domains::under_bound_value&) {
+        store(min);
+    } catch (const domains::over_bound_value&) {
+        store(max);
+    } catch (const domains::invalid_domain_value&) {
+        // The value stays as it was.
+    }
+}
+
+}  // namespace
 
 // ---- bool
 
@@ -45,15 +63,9 @@ void IIntDataField::setAsString(void* row, const std::wstring& text) {
     // Decimals are accepted and rounded to a whole number through a domain of
     // step 1 over the same range.
     const domains::FloatingPointDomain whole(0, L"", 1, domain_.min, domain_.max, 1);
-    try {
-        setValue(row, domain_.fromString(whole.toString(whole.fromString(text))));
-    } catch (const domains::under_bound_value&) {
-        setValue(row, domain_.min);
-    } catch (const domains::over_bound_value&) {
-        setValue(row, domain_.max);
-    } catch (const domains::invalid_domain_value&) {
-        // Not a number: the value stays as it was.
-    }
+    storeLimited(
+        [&] { return domain_.fromString(whole.toString(whole.fromString(text))); },
+        [&](std::int32_t value) { setValue(row, value); }, domain_.min, domain_.max);
 }
 
 std::wstring IIntDataField::getTypeName() const {
@@ -73,15 +85,8 @@ std::wstring IDoubleDataField::getAsString(void* row) const {
 }
 
 void IDoubleDataField::setAsString(void* row, const std::wstring& text) {
-    try {
-        setValue(row, domain_.fromString(text));
-    } catch (const domains::under_bound_value&) {
-        setValue(row, domain_.min);
-    } catch (const domains::over_bound_value&) {
-        setValue(row, domain_.max);
-    } catch (const domains::invalid_domain_value&) {
-        // Not a number: the value stays as it was.
-    }
+    storeLimited([&] { return domain_.fromString(text); },
+                 [&](double value) { setValue(row, value); }, domain_.min, domain_.max);
 }
 
 std::wstring IDoubleDataField::getTypeName() const {
