@@ -1,5 +1,5 @@
 #pragma once
-// Small described-free records that the field and source tests edit.
+// Small records, not described, that the field, source and control tests edit.
 #include <cstdint>
 #include <memory>
 #include <string>
