@@ -21,27 +21,19 @@ void ensureMemoryFileSystem() {
     added = true;
 }
 
-// Adds the logo for the life of the object.
-class LogoFile {
-public:
-    LogoFile() {
-        ensureMemoryFileSystem();
-        wx::TransparentBitmap logo(L"TAVRIN");
-        if (!logo.IsOk()) return;  // logged by the resource lookup; the page shows no picture
-        wxMemoryFSHandler::AddFile(logoFile, logo, wxBITMAP_TYPE_BMP);
-        added_ = true;
-    }
-    ~LogoFile() {
-        if (added_) wxMemoryFSHandler::RemoveFile(logoFile);
-    }
-    LogoFile(const LogoFile&) = delete;
-    LogoFile& operator=(const LogoFile&) = delete;
-
-private:
-    bool added_ = false;
-};
-
 }  // namespace
+
+AboutLogo::AboutLogo() {
+    ensureMemoryFileSystem();
+    wx::TransparentBitmap logo(L"TAVRIN");
+    if (!logo.IsOk()) return;  // logged by the resource lookup; the page shows no picture
+    wxMemoryFSHandler::AddFile(logoFile, logo, wxBITMAP_TYPE_BMP);
+    added_ = true;
+}
+
+AboutLogo::~AboutLogo() {
+    if (added_) wxMemoryFSHandler::RemoveFile(logoFile);
+}
 
 std::wstring aboutPage() {
     using tools::translate;
@@ -98,7 +90,7 @@ void AboutDialog::createCloseButton(wxSizer* sizer) {
 }
 
 void showAboutDialog() {
-    LogoFile logo;
+    AboutLogo logo;
     auto* dialog = new AboutDialog;
     dialog->ShowModal();
     dialog->Destroy();

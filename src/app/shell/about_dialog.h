@@ -26,6 +26,18 @@ private:
     wx::HtmlWindow* html_ = nullptr;
 };
 
+// The logo "Tavrin.bmp" in the toolkit's memory file system for the life of the object.
+class AboutLogo {
+public:
+    AboutLogo();
+    ~AboutLogo();
+    AboutLogo(const AboutLogo&) = delete;
+    AboutLogo& operator=(const AboutLogo&) = delete;
+
+private:
+    bool added_ = false;
+};
+
 // Puts the logo into the memory file system for as long as the box is
 // shown, shows the box modally, destroys it and removes the logo again.
 void showAboutDialog();

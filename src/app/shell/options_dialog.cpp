@@ -46,6 +46,7 @@ void OptionsDialog::createControls() {
     headerBar_->SetToolBitmapSize(wxSize(24, 24));
     auto* caption = new wxStaticText(headerBar_, wxID_ANY, tools::translate(L" Основные настройки "));
     caption->SetFont(wxFont(wxFontInfo(11).Family(wxFONTFAMILY_SWISS).Bold()));
+    caption->SetMinSize(caption->GetBestSize());  // one line, not wrapped by the toolbar
     headerBar_->AddControl(caption);
     headerBar_->AddSeparator();
     headerBar_->Realize();
@@ -56,6 +57,7 @@ void OptionsDialog::createControls() {
     notebook_->AddPage(createOffcutPage(), tools::translate(L"Деловой отход"));
     notebook_->AddPage(createViewPage(), tools::translate(L"Отображение"));
     notebook_->AddPage(createUnitsPage(), tools::translate(L"Единицы измерения"));
+    notebook_->SetMinSize(wxSize(620, -1));  // every tab in sight
     auto* notebookRow = new wxBoxSizer(wxHORIZONTAL);
     notebookRow->Add(notebook_, 1, wxGROW);
     sizer->Add(notebookRow, 1, wxGROW | wxLEFT | wxRIGHT, 8);

@@ -74,7 +74,13 @@ void DrovanProgressDialog::createControls() {
     CentreOnScreen(wxBOTH);
 }
 
+void DrovanProgressDialog::EndModal(int code) {
+    timer_.Stop();
+    wx::Dialog::EndModal(code);
+}
+
 void DrovanProgressDialog::onTimer(wxTimerEvent&) {
+    if (!timer_.IsRunning()) return;  // a tick already queued when the loop ended
     if (runEnded_()) {
         timer_.Stop();
         if (IsModal()) EndModal(wxID_OK);

@@ -28,6 +28,10 @@ public:
                          int intervalMilliseconds = 1000);
     ~DrovanProgressDialog() override;
 
+    // Stops the timer with the modal loop: the caller may let the monitor go
+    // before the toolkit deletes the dialog.
+    void EndModal(int code) override;
+
     // One tick: ends the dialog when the run is over, else shows the monitor.
     void onTimer(wxTimerEvent& event);
 
