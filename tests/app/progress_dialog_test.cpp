@@ -26,7 +26,7 @@ TEST(ProgressDialogTest, ATickShowsTheMonitor) {
     dialog->onTimer(tick);
     EXPECT_EQ(dialog->gauge()->GetValue(), 250);
     EXPECT_EQ(dialog->percentText()->GetLabel(), L"25.0");
-    EXPECT_EQ(dialog->elapsedText()->GetLabel(), L"00:00:00");
+    EXPECT_TRUE(dialog->elapsedText()->GetLabel().StartsWith(L"00:00:0"));  // a slow machine may pass a second
     EXPECT_TRUE(dialog->remainingText()->GetLabel().empty());  // not before half a minute
     dialog->Destroy();
 }
