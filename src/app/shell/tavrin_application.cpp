@@ -6,6 +6,7 @@
 #include <ctime>
 #include <locale>
 
+#include <wx/cshelp.h>
 #include <wx/filefn.h>
 
 #include "app/database/fatal_database_error.h"
@@ -52,6 +53,18 @@ void setXercesMessageFolder(const std::wstring& folder) {
     ::setenv("XERCESC_NLS_HOME", tools::toNarrow(folder).c_str(), 0);
 }
 
+bool openDatabaseOrReport(ApplicationShell& shell) {
+    try {
+        shell.openDatabase();
+        return true;
+    } catch (const fatal_database_error& error) {
+        tools::Logger::instance().log(tools::toWide(error.what()));
+        wx::messageSink().show(tools::translate(fatalErrorTitle), error.getDiagnostics(),
+                               wx::MessageIcon::error);
+        return false;
+    }
+}
+
 TavrinApplication::TavrinApplication() = default;
 
 TavrinApplication::~TavrinApplication() {
@@ -68,6 +81,7 @@ bool TavrinApplication::OnInit() {
     shell_ = std::make_unique<ApplicationShell>(homeDir);
     shell_->loadCursors();
     shell_->loadReportList();
+    wxHelpProvider::Set(new wxSimpleHelpProvider);  // the toolkit deletes it at exit
     shell_->newOrder();
 
     auto* frame = new TavrinMainFrame(*shell_);
@@ -77,12 +91,7 @@ bool TavrinApplication::OnInit() {
 
     processCommandLine();
     wxSetWorkingDirectory(homeDir);
-    try {
-        shell_->openDatabase();
-    } catch (const fatal_database_error& error) {
-        tools::Logger::instance().log(tools::toWide(error.what()));
-        wx::messageSink().show(tools::translate(fatalErrorTitle), error.getDiagnostics(),
-                               wx::MessageIcon::error);
+    if (!openDatabaseOrReport(*shell_)) {
         frame->Destroy();
         return false;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/status_message.h"
 #include "wx/guarded_dispatch.h"
 
 namespace qz::Tavrin {
@@ -20,8 +21,15 @@ void setGlobalLocale();
 // Puts XERCESC_NLS_HOME=folder into the environment unless it is set.
 void setXercesMessageFolder(const std::wstring& folder);
 
+// Opens the shell's database; a database that cannot be used is shown in the
+// box "Фатальная ошибка" with its diagnostics, and false tells start-up to end.
+bool openDatabaseOrReport(ApplicationShell& shell);
+
 class TavrinApplication : public wx::GuardedApp {
 public:
+    // The status message of long operations (status_message.h).
+    using Status = StatusMessage;
+
     TavrinApplication();
     // Saves the settings, then releases the shell: the mapping's statements,
     // the key generator, the current order, the registry of live objects,
