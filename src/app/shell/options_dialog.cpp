@@ -46,7 +46,10 @@ void OptionsDialog::createControls() {
     headerBar_->SetToolBitmapSize(wxSize(24, 24));
     auto* caption = new wxStaticText(headerBar_, wxID_ANY, tools::translate(L" Основные настройки "));
     caption->SetFont(wxFont(wxFontInfo(11).Family(wxFONTFAMILY_SWISS).Bold()));
-    caption->SetMinSize(caption->GetBestSize());  // one line, not wrapped by the toolbar
+    // One line: the toolbar gives a control the size it has when added.
+    const wxSize captionSize = caption->GetTextExtent(caption->GetLabel()) + wxSize(12, 4);
+    caption->SetMinSize(captionSize);
+    caption->SetSize(captionSize);
     headerBar_->AddControl(caption);
     headerBar_->AddSeparator();
     headerBar_->Realize();
