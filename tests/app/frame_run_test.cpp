@@ -66,7 +66,8 @@ protected:
 
 TEST_F(FrameRunTest, ARunAbortedFromTheProgressDialog) {
     std::atomic<bool> sawStop{false};
-    frame->setOptimisationJob([&](const std::shared_ptr<pvn::Order>&, tools::ProcessMonitor& monitor) {
+    frame->setOptimisationJob([&](const std::shared_ptr<pvn::Order>&, const AlgorithmOptions&,
+                                  tools::ProcessMonitor& monitor) {
         tools::StepProcess process(monitor);
         process.beginStep(1);
         // Runs until it is asked to stop, as the optimiser does.
@@ -96,7 +97,8 @@ TEST_F(FrameRunTest, ARunAbortedFromTheProgressDialog) {
 
 TEST_F(FrameRunTest, TheWorkersErrorIsShownAfterTheRun) {
     std::atomic<bool> workerDone{false};
-    frame->setOptimisationJob([&](const std::shared_ptr<pvn::Order>&, tools::ProcessMonitor&) {
+    frame->setOptimisationJob([&](const std::shared_ptr<pvn::Order>&, const AlgorithmOptions&,
+                                  tools::ProcessMonitor&) {
         workerDone = true;
         return std::wstring(L"Сбой оптимизатора");
     });

@@ -118,9 +118,8 @@ TavrinMainFrame::TavrinMainFrame(ApplicationShell& shell)
     : wxFrame(nullptr, wxID_ANY, wxS("Tavrin Pro"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE, wxS("frame")),
       shell_(shell) {
-    job_ = [&shell](const std::shared_ptr<pvn::Order>& order, tools::ProcessMonitor& monitor) {
-        // Read here, on the user-interface thread: the worker never reads the settings.
-        const AlgorithmOptions options = readAlgorithmOptions(tools::PropertyRegistry::instance());
+    job_ = [&shell](const std::shared_ptr<pvn::Order>& order, const AlgorithmOptions& options,
+                    tools::ProcessMonitor& monitor) {
         return runOptimisation(order, monitor, options, [&shell](const auto& material) {
             return shell.orders().loadFreeSheetBalances(material);
         });

@@ -8,6 +8,7 @@
 
 #include <wx/frame.h>
 
+#include "app/optimisation/algorithm_options.h"
 #include "app/shell/task_items.h"
 
 class wxSplitterWindow;
@@ -30,10 +31,11 @@ class ApplicationShell;
 
 class TavrinMainFrame : public wxFrame {
 public:
-    // The worker of "Раскроить все задания": cuts the order's tasks with
-    // progress on the monitor and returns its error text (empty when fine).
-    using OptimisationJob =
-        std::function<std::wstring(const std::shared_ptr<pvn::Order>& order, tools::ProcessMonitor&)>;
+    // The worker of "Раскроить все задания": cuts the order's tasks with the
+    // algorithm settings read before the run, with progress on the monitor,
+    // and returns its error text (empty when fine).
+    using OptimisationJob = std::function<std::wstring(
+        const std::shared_ptr<pvn::Order>& order, const AlgorithmOptions& options, tools::ProcessMonitor&)>;
 
     explicit TavrinMainFrame(ApplicationShell& shell);
     ~TavrinMainFrame() override;

@@ -9,6 +9,7 @@
 #include "app/shell/main_frame.h"
 #include "app/shell/progress_dialog.h"
 #include "app/shell/status_message.h"
+#include "tools/property_registry.h"
 #include "tools/translation.h"
 #include "wx/message_sink.h"
 
@@ -39,7 +40,9 @@ void TavrinMainFrame::onCutAllTasks(wxCommandEvent&) {
         OptimisationThread run;
         const auto order = shell_.getCurrentOrder();
         auto job = job_;
-        run.start([order, job](tools::ProcessMonitor& monitor) { return job(order, monitor); });
+        // Read here, on the user-interface thread: the worker never reads the settings.
+        const AlgorithmOptions options = readAlgorithmOptions(tools::PropertyRegistry::instance());
+        run.start([order, job, options](tools::ProcessMonitor& monitor) { return job(order, options, monitor); });
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (run.isRunning()) {
             auto* dialog = new DrovanProgressDialog(run.monitor(), [&run] { return !run.isRunning(); });
