@@ -36,9 +36,8 @@ InputODBCSerializer::InputODBCSerializer(
           [this](const std::wstring& typeName, std::int32_t key) {
               return findKnownObject(typeName, key) != nullptr;
           },
-          [this](const meta::IAggregateClass& record, odbc::Recordset& row) {
-              MappingPath path(record);
-              noteLinks(record, path, row);
+          [this](const meta::IClass& descriptor, MappingPath& path, odbc::Recordset& row) {
+              noteLinks(descriptor, path, row);
           }) {}
 
 void InputODBCSerializer::load(const meta::IXPClass& descriptor, std::int32_t key,
@@ -122,17 +121,12 @@ void InputODBCSerializer::visitString(const meta::IStringClass& descriptor, void
 void InputODBCSerializer::visitContainer(const meta::IContainerClass& descriptor, void* object) {
     ReadContext& context = contextOf(object);
     auto rs = Mapper::instance().borrowElementRecordset(context.path, connection, descriptor);
-    selectByOwner(*rs, context.currentKey);
-    const std::vector<RowSnapshot> rows = fetchRows(*rs);
+    const std::vector<RowSnapshot> rows = readAhead.readCollection(descriptor, context.path, context.currentKey);
 
     const meta::IClass& elementClass = descriptor.getElementClass();
     const ElementField element(elementClass);
     ReadContext inner{false, 0, nullptr, 0, context.path, &*rs};
     inner.path.append(element);
-    for (const RowSnapshot& row : rows) {
-        row.restore(*rs);
-        noteLinks(elementClass, inner.path, *rs);
-    }
     // Appended to what the collection holds: nothing, for a new object.
     for (const RowSnapshot& row : rows) {
         row.restore(*rs);
@@ -154,8 +148,12 @@ void InputODBCSerializer::noteLinks(const meta::IClass& descriptor, MappingPath&
             readAhead.want(record, link.getValue());
         return;
     }
+    if (const auto* collection = dynamic_cast<const meta::IContainerClass*>(&descriptor)) {
+        readAhead.wantCollection(*collection, path, keyColumn(recordset, L"id").getValue());
+        return;
+    }
     const auto* record = dynamic_cast<const meta::IAggregateClass*>(&descriptor);
-    if (!record) return;  // values, and collections with tables of their own
+    if (!record) return;  // values
     for (const auto& ancestor : record->getAncestors()) noteLinks(ancestor->getClass(), path, recordset);
     for (const auto& [name, field] : record->getFields()) {
         path.append(*field);

@@ -33,7 +33,8 @@ public:
 private:
     std::shared_ptr<void> findKnownObject(const std::wstring& typeName, std::int32_t key) const;
     void readValue(const meta::IClass& descriptor, void* object);
-    // Notes the objects not yet known that the current row links to.
+    // Notes the objects not yet known that the current row links to, and
+    // the collections that it owns.
     void noteLinks(const meta::IClass& descriptor, MappingPath& path, odbc::Recordset& recordset);
 
     ReadAhead readAhead;

@@ -7,67 +7,119 @@
 
 namespace qz::odbc_persistence {
 
-ReadAhead::Table& ReadAhead::table(const meta::IAggregateClass& record) {
-    Table& found = tables_[record.getTypeName()];
-    if (found.recordset) return found;
-    // The same columns in the same order as the table's own recordsets, so a
-    // row read here restores into them.
-    found.recordset = Mapper::instance().buildTable(connection_, record);
-    std::wstring condition = found.recordset->getTableName() + L".id IN (";
+void ReadAhead::Group::prepare(std::shared_ptr<odbc::Recordset> table, const std::wstring& column) {
+    recordset = std::move(table);
+    condition = recordset->getTableName() + L"." + column + L" IN (";
     for (std::size_t i = 0; i < groupSize; ++i) {
         const std::wstring name = L"readAheadKey" + std::to_wstring(i);
         auto holder = std::make_shared<odbc::LongDataHolder>(
             name, domains::IntegerDomain(L"", INT32_MIN, INT32_MAX));
-        found.recordset->addParameter(holder);
-        found.keys.push_back(holder);
+        recordset->addParameter(holder);
+        keys.push_back(holder);
         condition += (i ? L", ?" : L"?") + name + L"?";
     }
-    found.condition = condition + L")";
+    condition += L")";
+    // Collection rows stand for positions: their keys keep the order.
+    recordset->getColumnByName(L"id")->orderIndex = 1;
+}
+
+void ReadAhead::Group::note(std::int32_t key) {
+    if (waitingSet.insert(key).second) waiting.push_back(key);
+}
+
+std::vector<std::int32_t> ReadAhead::Group::take(std::int32_t key,
+                                                 const std::function<bool(std::int32_t)>& skip) {
+    std::vector<std::int32_t> group{key};
+    while (group.size() < groupSize && !waiting.empty()) {
+        const std::int32_t next = waiting.back();
+        waiting.pop_back();
+        waitingSet.erase(next);
+        if (next != key && !skip(next)) group.push_back(next);
+    }
+    return group;
+}
+
+std::vector<RowSnapshot> ReadAhead::Group::fetch(const std::vector<std::int32_t>& group) {
+    for (std::size_t i = 0; i < groupSize; ++i)
+        keys[i]->setValue(i < group.size() ? group[i] : group.front());  // spare places repeat a key
+    recordset->select(3, condition);
+    return fetchRows(*recordset);
+}
+
+ReadAhead::Table& ReadAhead::table(const meta::IAggregateClass& record) {
+    Table& found = tables_[record.getTypeName()];
+    // The same columns in the same order as the table's own recordsets, so a
+    // row read here restores into them.
+    if (!found.group.recordset) found.group.prepare(Mapper::instance().buildTable(connection_, record), L"id");
     return found;
+}
+
+ReadAhead::Collection& ReadAhead::collection(const meta::IContainerClass& descriptor,
+                                             const MappingPath& path) {
+    const auto [found, added] = collections_.try_emplace(path.getKey(), Collection{{}, nullptr, path, {}});
+    Collection& entry = found->second;
+    if (added) {
+        entry.group.prepare(Mapper::instance().buildElementTable(connection_, descriptor, path), L"ownerId");
+        entry.element = std::make_unique<ElementField>(descriptor.getElementClass());
+        entry.elementPath.append(*entry.element);
+    }
+    return entry;
 }
 
 void ReadAhead::want(const meta::IAggregateClass& record, std::int32_t key) {
     Table& entry = table(record);
-    if (entry.rows.count(key) || !entry.waitingSet.insert(key).second) return;
-    entry.waiting.push_back(key);
-}
-
-void ReadAhead::fetchGroup(const meta::IAggregateClass& record, Table& entry, std::int32_t key) {
-    // The key asked for, then the latest noted keys: in a walk through a
-    // graph those are the ones wanted soonest.
-    std::vector<std::int32_t> group{key};
-    while (group.size() < groupSize && !entry.waiting.empty()) {
-        const std::int32_t next = entry.waiting.back();
-        entry.waiting.pop_back();
-        entry.waitingSet.erase(next);
-        if (next != key && !entry.rows.count(next) && !known_(record.getTypeName(), next))
-            group.push_back(next);
-    }
-    for (std::size_t i = 0; i < groupSize; ++i)
-        entry.keys[i]->setValue(i < group.size() ? group[i] : key);  // spare places repeat the key
-
-    odbc::Recordset& rs = *entry.recordset;
-    rs.select(3, entry.condition);
-    std::vector<RowSnapshot> fetched = fetchRows(rs);
-    // Noting only records keys: nothing is read while these rows are noted.
-    for (RowSnapshot& row : fetched) {
-        row.restore(rs);
-        noteLinks_(record, rs);
-        entry.rows.emplace(keyColumn(rs, L"id").getValue(), std::move(row));
-    }
+    if (!entry.rows.count(key)) entry.group.note(key);
 }
 
 bool ReadAhead::read(const meta::IAggregateClass& record, std::int32_t key, odbc::Recordset& recordset) {
     Table& entry = table(record);
     auto found = entry.rows.find(key);
     if (found == entry.rows.end()) {
-            fetchGroup(record, entry, key);
+        const auto group = entry.group.take(key, [&](std::int32_t next) {
+            return entry.rows.count(next) || known_(record.getTypeName(), next);
+        });
+        odbc::Recordset& rs = *entry.group.recordset;
+        // Noting only records keys: nothing is read while these rows are noted.
+        for (RowSnapshot& row : entry.group.fetch(group)) {
+            row.restore(rs);
+            MappingPath path(record);
+            noteLinks_(record, path, rs);
+            entry.rows.emplace(keyColumn(rs, L"id").getValue(), std::move(row));
+        }
         found = entry.rows.find(key);
         if (found == entry.rows.end()) return false;
     }
     found->second.restore(recordset);
     entry.rows.erase(found);
     return true;
+}
+
+void ReadAhead::wantCollection(const meta::IContainerClass& descriptor, const MappingPath& path,
+                               std::int32_t owner) {
+    Collection& entry = collection(descriptor, path);
+    if (!entry.rows.count(owner)) entry.group.note(owner);
+}
+
+std::vector<RowSnapshot> ReadAhead::readCollection(const meta::IContainerClass& descriptor,
+                                                   const MappingPath& path, std::int32_t owner) {
+    Collection& entry = collection(descriptor, path);
+    auto found = entry.rows.find(owner);
+    if (found == entry.rows.end()) {
+        const auto group = entry.group.take(owner, [&](std::int32_t next) { return entry.rows.count(next) > 0; });
+        // Every owner asked for has its rows now, none perhaps.
+        for (const std::int32_t asked : group) entry.rows[asked];
+        odbc::Recordset& rs = *entry.group.recordset;
+        for (RowSnapshot& row : entry.group.fetch(group)) {
+            row.restore(rs);
+            MappingPath elementPath = entry.elementPath;
+            noteLinks_(descriptor.getElementClass(), elementPath, rs);
+            entry.rows[keyColumn(rs, L"ownerId").getValue()].push_back(std::move(row));
+        }
+        found = entry.rows.find(owner);
+    }
+    std::vector<RowSnapshot> rows = std::move(found->second);
+    entry.rows.erase(found);
+    return rows;
 }
 
 }  // namespace qz::odbc_persistence
