@@ -109,7 +109,7 @@ operation CVSOPERATION -fill "$green" -draw "rectangle 8,6 22,31" -stroke "$whit
   -draw "line 2,32 50,32" -draw "line 23,4 23,32" -draw "line 8,19 22,19"
 picture TAVRIN 200x64 -stroke "$ink" -fill '#b08850' -draw "rectangle 8,40 56,52" \
   -fill "$wood" -draw "rectangle 12,26 60,38" -fill "$board" -draw "rectangle 16,12 64,24" \
-  -stroke none -fill "$ink" -font DejaVu-Sans-Bold -pointsize 30 -draw "text 72,44 'Tavrin'"
+  -stroke none -fill "$board" -font DejaVu-Sans-Bold -pointsize 30 -draw "text 72,44 'Tavrin'"
 
 # ---- cursors, 32 by 32, hot spot (0, 0) ----
 arrow=(-stroke "$ink" -fill "$white" -draw "polygon 0,0 0,15 4,11 7,17 9,16 6,10 11,10")

@@ -189,11 +189,11 @@ TEST_F(FrameTest, TheOrderIsNotLostWithoutAQuestion) {
         command(cmd::newOrder);
 
         ASSERT_GE(messages.messages.size(), c.asked ? 1u : 0u);
-        if (c.asked) EXPECT_EQ(messages.messages[0].text, L"Сохранить текущий заказ?");
-        if (!c.asked) EXPECT_TRUE(messages.messages.empty());
-        if (c.saveFails) EXPECT_EQ(messages.messages.back().title, L"Ошибка");
+        if (c.asked) { EXPECT_EQ(messages.messages[0].text, L"Сохранить текущий заказ?"); }
+        if (!c.asked) { EXPECT_TRUE(messages.messages.empty()); }
+        if (c.saveFails) { EXPECT_EQ(messages.messages.back().title, L"Ошибка"); }
         EXPECT_EQ(shell->getCurrentOrder() != before, c.goesOn);
-        if (c.goesOn) EXPECT_EQ(frame->GetTitle(), L"Tavrin Pro -  - Реквизиты и состояние заказа");
+        if (c.goesOn) { EXPECT_EQ(frame->GetTitle(), L"Tavrin Pro -  - Реквизиты и состояние заказа"); }
         if (c.saveFails) run(L"ALTER TABLE OrdersAside RENAME TO Orders");
         else EXPECT_EQ(rows(L"Orders") > storedBefore, c.saved);
     }
@@ -213,8 +213,8 @@ TEST_P(FrameCloseTest, ExitAndTheCloseBoxAskLikeNew) {
     }
     EXPECT_EQ(!frameAlive(), c.goesOn);
     ASSERT_EQ(!messages.messages.empty(), c.asked);
-    if (c.asked) EXPECT_EQ(messages.messages[0].title, L"Подтверждение");
-    if (!c.saveFails) EXPECT_EQ(rows(L"Orders") > 0, c.saved);
+    if (c.asked) { EXPECT_EQ(messages.messages[0].title, L"Подтверждение"); }
+    if (!c.saveFails) { EXPECT_EQ(rows(L"Orders") > 0, c.saved); }
 }
 
 INSTANTIATE_TEST_SUITE_P(

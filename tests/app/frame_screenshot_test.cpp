@@ -81,7 +81,8 @@ TEST(ScreenshotDialogTest, ScreenshotProgressDialog) {
     tools::UniformProcess task(monitor, 0, 100);
     task.setCurrent(40);
     auto* dialog = new DrovanProgressDialog(monitor, [] { return false; }, 100000);
-    wxTimerEvent tick;
+    wxTimer timer;
+    wxTimerEvent tick(timer);
     dialog->onTimer(tick);
     dialog->Show();
     saveScreenshot(dialog, "shell_progress_dialog");
