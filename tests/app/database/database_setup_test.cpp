@@ -143,9 +143,11 @@ TYPED_TEST(DatabaseSetupTest, OldestSchemaIsUpgradedWithItsRowsKept) {
     auto after = this->allRows();
     EXPECT_EQ(after.at(L"RUBRIC"), 4);
     // The key table (beside the data on PostgreSQL) gains the folders' sequence.
-    for (const auto& [table, count] : before)
-        if (table != L"RUBRIC" && table != L"ID")
+    for (const auto& [table, count] : before) {
+        if (table != L"RUBRIC" && table != L"ID") {
             EXPECT_EQ(after.at(table), count) << tools::toNarrow(table);
+        }
+    }
 
     // #4: every catalogue row under the root of its catalogue.
     const std::pair<const wchar_t*, const wchar_t*> filed[] = {
