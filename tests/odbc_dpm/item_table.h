@@ -96,16 +96,6 @@ struct ItemFields {
 
 enum ItemColumn { nameColumn, quantityColumn, priceColumn, kindColumn, archiveColumn };
 
-// The statements of the log that begin with start ("INSERT", "UPDATE", ...).
-inline std::vector<std::wstring> statementsStartingWith(const LogWatch& log,
-                                                        const std::wstring& start) {
-    const std::wstring prefix = L"getBoundText() = ";
-    std::vector<std::wstring> result;
-    for (const std::wstring& line : log.statementLines())
-        if (line.rfind(prefix + start, 0) == 0) result.push_back(line.substr(prefix.size()));
-    return result;
-}
-
 template <class Backend>
 class ItemGridTest : public DatabaseTest<Backend> {
 protected:

@@ -16,15 +16,6 @@
 
 namespace qz::odbc_persistence::testing {
 
-// The statements of the log that begin with start, without their prefix.
-inline std::vector<std::wstring> statementsStartingWith(const LogWatch& log, const std::wstring& start) {
-    const std::wstring prefix = L"getBoundText() = ";
-    std::vector<std::wstring> result;
-    for (const std::wstring& line : log.statementLines())
-        if (line.rfind(prefix + start, 0) == 0) result.push_back(line.substr(prefix.size()));
-    return result;
-}
-
 template <class Backend>
 class SerializerTest : public DatabaseTest<Backend> {
 protected:

@@ -171,4 +171,12 @@ std::map<SQLSMALLINT, std::wstring> PostgresBackend::typeNames() {
             {SQL_LONGVARBINARY, L"bytea"}};
 }
 
+std::vector<std::wstring> statementsStartingWith(const LogWatch& log, const std::wstring& start) {
+    const std::wstring prefix = L"getBoundText() = ";
+    std::vector<std::wstring> result;
+    for (const std::wstring& line : log.statementLines())
+        if (line.rfind(prefix + start, 0) == 0) result.push_back(line.substr(prefix.size()));
+    return result;
+}
+
 }  // namespace qz::odbc::testing

@@ -59,6 +59,10 @@ private:
     std::uintmax_t start_;
 };
 
+// The statements of the log that begin with start ("INSERT", "UPDATE", ...),
+// without their "getBoundText() = " prefix.
+std::vector<std::wstring> statementsStartingWith(const LogWatch& log, const std::wstring& start);
+
 // The folder of the calling test (removed by the fixture).
 fs::path makeScratchFolder();
 

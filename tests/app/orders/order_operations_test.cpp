@@ -160,7 +160,7 @@ TYPED_TEST(OrderOperationsTest, RefusedChangeLeavesDatabaseAndOrderAsBefore) {
         EXPECT_EQ(this->stock->sheetBatch->quantity, fault == shortStock ? 3 : 10);
         EXPECT_EQ(this->stateInDatabase(), L"0");
         EXPECT_EQ(this->offcutsInDatabase(), 0);
-        if (fault != deletedStock) EXPECT_EQ(this->stockInDatabase(), stockBefore);
+        if (fault != deletedStock) { EXPECT_EQ(this->stockInDatabase(), stockBefore); }
     }
 }
 
