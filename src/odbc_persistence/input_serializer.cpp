@@ -121,7 +121,7 @@ void InputODBCSerializer::visitString(const meta::IStringClass& descriptor, void
 void InputODBCSerializer::visitContainer(const meta::IContainerClass& descriptor, void* object) {
     ReadContext& context = contextOf(object);
     auto rs = Mapper::instance().borrowElementRecordset(context.path, connection, descriptor);
-    const std::vector<RowSnapshot> rows = readAhead.readCollection(descriptor, context.path, context.currentKey);
+    const std::vector<RowSnapshot> rows = readAhead.readCollection(descriptor, context.path, context.currentKey, *rs);
 
     const meta::IClass& elementClass = descriptor.getElementClass();
     const ElementField element(elementClass);
@@ -138,28 +138,42 @@ void InputODBCSerializer::visitContainer(const meta::IContainerClass& descriptor
     }
 }
 
-void InputODBCSerializer::noteLinks(const meta::IClass& descriptor, MappingPath& path,
-                                    odbc::Recordset& recordset) {
+void InputODBCSerializer::planLinks(const meta::IClass& descriptor, MappingPath& path,
+                                    odbc::Recordset& recordset, LinkPlan& plan) {
     if (const auto* pointer = dynamic_cast<const meta::IXPClass*>(&descriptor)) {
-        const odbc::LongDataHolder& link = linkColumn(recordset, path);
-        if (link.isNull()) return;
-        const meta::IAggregateClass& record = pointeeRecord(*pointer);
-        if (!findKnownObject(record.getTypeName(), link.getValue()))
-            readAhead.want(record, link.getValue());
+        plan.links.push_back({&linkColumn(recordset, path), &pointeeRecord(*pointer)});
         return;
     }
     if (const auto* collection = dynamic_cast<const meta::IContainerClass*>(&descriptor)) {
-        readAhead.wantCollection(*collection, path, keyColumn(recordset, L"id").getValue());
+        plan.collections.push_back({collection, path});
         return;
     }
     const auto* record = dynamic_cast<const meta::IAggregateClass*>(&descriptor);
     if (!record) return;  // values
-    for (const auto& ancestor : record->getAncestors()) noteLinks(ancestor->getClass(), path, recordset);
+    for (const auto& ancestor : record->getAncestors()) planLinks(ancestor->getClass(), path, recordset, plan);
     for (const auto& [name, field] : record->getFields()) {
         path.append(*field);
-        noteLinks(field->getClass(), path, recordset);
+        planLinks(field->getClass(), path, recordset, plan);
         path.removeLast();
     }
+}
+
+void InputODBCSerializer::noteLinks(const meta::IClass& descriptor, MappingPath& path,
+                                    odbc::Recordset& recordset) {
+    // A recordset of the read-ahead always holds rows of one kind.
+    auto [found, added] = linkPlans.try_emplace(&recordset);
+    LinkPlan& plan = found->second;
+    if (added) {
+        planLinks(descriptor, path, recordset, plan);
+        if (!plan.collections.empty()) plan.key = &keyColumn(recordset, L"id");
+    }
+    for (const LinkPlan::Link& link : plan.links) {
+        if (link.column->isNull()) continue;
+        const std::int32_t key = link.column->getValue();
+        if (!findKnownObject(link.record->getTypeName(), key)) readAhead.want(*link.record, key);
+    }
+    for (const LinkPlan::Owned& owned : plan.collections)
+        readAhead.wantCollection(*owned.descriptor, owned.path, plan.key->getValue());
 }
 
 void loadValue(const meta::IXPClass& descriptor, InputODBCSerializer& serializer,

@@ -5,6 +5,8 @@
 // in the process; each new object is registered before its content is
 // read, so references back to it resolve to it.
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "meta/pointer_class.h"
 #include "odbc_persistence/mapping_path.h"
@@ -37,7 +39,25 @@ private:
     // the collections that it owns.
     void noteLinks(const meta::IClass& descriptor, MappingPath& path, odbc::Recordset& recordset);
 
+    // Where the links and the owned collections of one kind of row stand.
+    struct LinkPlan {
+        struct Link {
+            const odbc::LongDataHolder* column;
+            const meta::IAggregateClass* record;
+        };
+        struct Owned {
+            const meta::IContainerClass* descriptor;
+            MappingPath path;
+        };
+        std::vector<Link> links;
+        std::vector<Owned> collections;
+        const odbc::LongDataHolder* key = nullptr;  // the row's own key, for its collections
+    };
+    void planLinks(const meta::IClass& descriptor, MappingPath& path, odbc::Recordset& recordset,
+                   LinkPlan& plan);
+
     ReadAhead readAhead;
+    std::unordered_map<const odbc::Recordset*, LinkPlan> linkPlans;  // by read-ahead recordset
 };
 
 // One serializer serves one call.

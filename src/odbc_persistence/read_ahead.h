@@ -35,8 +35,9 @@ public:
     using NoteLinks =
         std::function<void(const meta::IClass& descriptor, MappingPath& path, odbc::Recordset& row)>;
 
-    ReadAhead(odbc::Connection& connection, Known known, NoteLinks noteLinks)
-        : connection_(connection), known_(std::move(known)), noteLinks_(std::move(noteLinks)) {}
+    // Reads in groups where the database's dialect asks for it; otherwise
+    // each row when it is wanted.
+    ReadAhead(odbc::Connection& connection, Known known, NoteLinks noteLinks);
 
     // Notes that a row read so far links to the record's row with that key.
     void want(const meta::IAggregateClass& record, std::int32_t key);
@@ -48,10 +49,11 @@ public:
     // will be read for the owner with that key.
     void wantCollection(const meta::IContainerClass& descriptor, const MappingPath& path,
                         std::int32_t owner);
-    // The rows of the owner's collection in key order, as snapshots of a
-    // recordset of the collection's table.
+    // The rows of the owner's collection in key order, as snapshots of
+    // recordset, a recordset of the collection's table.
     std::vector<RowSnapshot> readCollection(const meta::IContainerClass& descriptor,
-                                            const MappingPath& path, std::int32_t owner);
+                                            const MappingPath& path, std::int32_t owner,
+                                            odbc::Recordset& recordset);
 
 private:
     // One table read by groups of keys of one column ("id" or "ownerId").
@@ -85,6 +87,7 @@ private:
     Collection& collection(const meta::IContainerClass& descriptor, const MappingPath& path);
 
     odbc::Connection& connection_;
+    bool grouped_;
     Known known_;
     NoteLinks noteLinks_;
     std::map<std::wstring, Table> tables_;            // by type name

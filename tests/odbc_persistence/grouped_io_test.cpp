@@ -5,6 +5,7 @@
 #include "model_database.h"
 #include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
+#include "odbc_persistence/dialect.h"
 #include "odbc_persistence/structure_builder.h"
 #include "pvn/fixtures.h"
 #include "tools/text.h"
@@ -168,9 +169,12 @@ TYPED_TEST(GroupedIoTest, LoadGivesTheSavedGraphWithSharedAndKnownObjects) {
             EXPECT_EQ(batch.pattern->tool, patterns[0].pattern->tool);
             nodes += countNodes(batch.pattern->rootNode);
         }
-        // The trees come a level at a time, not a node at a time.
-        EXPECT_LT(statementsStartingWith(log, L"SELECT PatternNode.").size() * 4,
-                  static_cast<std::size_t>(nodes));
+        // From a server the trees come a level at a time, not a node at a time.
+        const std::size_t nodeQueries = statementsStartingWith(log, L"SELECT PatternNode.").size();
+        if (Dialect::of(*this->connection).readsInGroups())
+            EXPECT_LT(nodeQueries * 4, static_cast<std::size_t>(nodes));
+        else
+            EXPECT_EQ(nodeQueries, static_cast<std::size_t>(nodes));
     }
 
     // Objects in the registry are linked in, whatever was read ahead.
