@@ -157,7 +157,7 @@ wxPanel* OptionsDialog::createViewPage() {
     auto addRow = [&](const wchar_t* text, wxStaticText* shownSample, int buttonId) {
         grid->Add(label(page, text), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(shownSample, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
-        grid->Add(new wxButton(page, buttonId, wxS("..."), wxDefaultPosition, wxSize(30, 30)));
+        grid->Add(new wxButton(page, buttonId, wxS("..."), wxDefaultPosition, wxSize(30, 30), wxBU_EXACTFIT));
     };
     labelsFontSample_ = sample(page, L"Пример");
     labelsFontSample_->SetFont(fontOf(values_.labelsFont));
