@@ -32,7 +32,7 @@ void setPatternWeight(double weight) {
 
 void setFastAlgorithm(bool fast) { optimizerSettings().fastAlgorithm = fast; }
 
-void applyAlgorithmOptions(tools::PropertyRegistry& registry) {
+AlgorithmOptions readAlgorithmOptions(tools::PropertyRegistry& registry) {
     struct SectionRestorer {
         tools::PropertyRegistry& registry;
         std::wstring saved;
@@ -40,14 +40,24 @@ void applyAlgorithmOptions(tools::PropertyRegistry& registry) {
     } restorer{registry, registry.section};
     registry.section = L"AlgorithmOptions";
 
-    // A value that is not finite counts as absent.
+    // A hand-edited "nan" or "inf" counts as absent.
     const auto finiteOr = [](double value, double fallback) {
         return std::isfinite(value) ? value : fallback;
     };
-    setAlgorithmPower(finiteOr(registry.getDouble(L"power", 1.0), 1.0));
-    const double cost = finiteOr(registry.getDouble(L"patternCost", 0.4), 0.4);
-    setPatternWeight(std::clamp(cost, 0.0, 1.0) * 0.4 + 0.001);
-    setFastAlgorithm(registry.getBool(L"fastAlgorithm", false));
+    const AlgorithmOptions defaults;
+    AlgorithmOptions options;
+    options.power = finiteOr(registry.getDouble(L"power", defaults.power), defaults.power);
+    options.patternCost =
+        finiteOr(registry.getDouble(L"patternCost", defaults.patternCost), defaults.patternCost);
+    options.fastAlgorithm = registry.getBool(L"fastAlgorithm", defaults.fastAlgorithm);
+    return options;
+}
+
+void applyAlgorithmOptions(tools::PropertyRegistry& registry) {
+    const AlgorithmOptions options = readAlgorithmOptions(registry);
+    setAlgorithmPower(options.power);
+    setPatternWeight(std::clamp(options.patternCost, 0.0, 1.0) * 0.4 + 0.001);
+    setFastAlgorithm(options.fastAlgorithm);
 }
 
 }  // namespace qz::cutting

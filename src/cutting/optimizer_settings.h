@@ -30,6 +30,16 @@ void setAlgorithmPower(double power);
 void setPatternWeight(double weight);
 void setFastAlgorithm(bool fast);
 
+// The registry's section "AlgorithmOptions" as values: "power" (default 1),
+// "patternCost" (default 0.4) and "fastAlgorithm" (default false). A value
+// that is not finite counts as absent. The registry's current section is kept.
+struct AlgorithmOptions {
+    double power = 1.0;
+    double patternCost = 0.4;
+    bool fastAlgorithm = false;
+};
+AlgorithmOptions readAlgorithmOptions(tools::PropertyRegistry& registry);
+
 // Sets all three from the registry's section "AlgorithmOptions": "power"
 // (default 1), "patternCost" (default 0.4, clamped to 0..1; the weight is
 // cost × 0.4 + 0.001) and "fastAlgorithm" (default false). A value that is

@@ -103,17 +103,22 @@ const meta::IClass& InputStreamSerializer::storedClass(const std::wstring& typeN
     return stored;
 }
 
+const meta::IClass* InputStreamSerializer::readPointerHead(const meta::IXPClass& descriptor,
+                                                          std::int32_t& key) {
+    key = readInt();
+    if (key == 0) return nullptr;
+    if (staticTyping) return &descriptor.getPointeeClass();
+    std::wstring typeName;
+    visitString(meta::StringClass::instance(), &typeName);
+    return &storedClass(typeName, descriptor.getPointeeClass());
+}
+
 void InputStreamSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
-    const std::int32_t key = readInt();
-    if (key == 0) {
+    std::int32_t key = 0;
+    const meta::IClass* actual = readPointerHead(descriptor, key);
+    if (!actual) {
         descriptor.set(object, nullptr);
         return;
-    }
-    const meta::IClass* actual = &descriptor.getPointeeClass();
-    if (!staticTyping) {
-        std::wstring typeName;
-        visitString(meta::StringClass::instance(), &typeName);
-        actual = &storedClass(typeName, descriptor.getPointeeClass());
     }
     const std::wstring& typeName = actual->getTypeName();
     if (std::shared_ptr<void> known = findKnown(typeName, key)) {

@@ -31,6 +31,11 @@ public:
     void visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) override;
 
 protected:
+    // Reads what the stream holds before a pointer's object: its key and,
+    // with dynamic typing, its class. The class of the object, or none for
+    // an empty pointer (key 0).
+    const meta::IClass* readPointerHead(const meta::IXPClass& descriptor, std::int32_t& key);
+
     std::shared_ptr<std::istream> stream;
     bool staticTyping;
 

@@ -1,27 +1,10 @@
 #include "app/snapshots/refresh_stream_serializer.h"
 
 #include "app/snapshots/snapshot_cache.h"
-#include "meta/class_registry.h"
 #include "meta/container_class.h"
-#include "meta/primitive_class.h"
-#include "meta/string_class.h"
-#include "persistence/serialization_error.h"
 #include "tools/errors.h"
 
 namespace qz::Tavrin {
-namespace {
-
-// The class of a stored type name, which must be the declared class or
-// derive from it, as the base reader requires.
-const meta::IClass& classOfStoredName(const std::wstring& typeName, const meta::IClass& declared) {
-    const auto& registry = meta::ClassRegistry::instance();
-    if (!registry.isRegistered(typeName) || !persistence::isKindOf(registry.findClass(typeName), declared))
-        QZ_THROW(persistence::invalid_serialization_format,
-                 L"Класс [%1%] в потоке не является классом [%2%]", typeName, declared.getTypeName());
-    return registry.findClass(typeName);
-}
-
-}  // namespace
 
 RefreshStreamSerializer::RefreshStreamSerializer(
     std::shared_ptr<persistence::IValueRegistry> callerRegistry, std::shared_ptr<std::istream> stream,
@@ -38,16 +21,10 @@ void RefreshStreamSerializer::visitContainer(const meta::IContainerClass& descri
 
 void RefreshStreamSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
     std::int32_t key = 0;
-    visitPrimitive(meta::IntClass::instance(), &key);
-    if (key == 0) {
+    const meta::IClass* actual = readPointerHead(descriptor, key);
+    if (!actual) {
         descriptor.set(object, nullptr);
         return;
-    }
-    const meta::IClass* actual = &descriptor.getPointeeClass();
-    if (!staticTyping) {
-        std::wstring typeName;
-        visitString(meta::StringClass::instance(), &typeName);
-        actual = &classOfStoredName(typeName, descriptor.getPointeeClass());
     }
     const std::wstring& typeName = actual->getTypeName();
     if (std::shared_ptr<void> known = findKnown(typeName, key)) {
