@@ -8,7 +8,6 @@
 #include "dpm/data_field_types.h"
 #include "dpm/grid_data_source.h"
 #include "tools/errors.h"
-#include "wx/guarded_dispatch.h"
 
 namespace qz::dpm {
 
@@ -72,10 +71,10 @@ void LookupFieldEditor::BeginEdit(int row, int col, wxGrid* grid) {
     value_ = grid->GetTable()->GetValue(row, col);
     static_cast<wxStaticText*>(GetWindow())->SetLabel(value_);
     // The chooser is modal: it must not run inside the event that opened the
-    // editor. The call is dropped if the grid goes first. A deferred call
-    // does not pass through the application's guarded dispatch, so its
-    // errors (a failed database read of the panel) are shown here.
-    grid->CallAfter([grid, row, col] { wx::runGuarded([&] { chooseInCell(*grid, row, col); }); });
+    // editor. The call is dropped if the grid goes first; its errors (a
+    // failed database read of the panel) reach the application's guarded
+    // dispatch of deferred calls.
+    grid->CallAfter([grid, row, col] { chooseInCell(*grid, row, col); });
 }
 
 bool LookupFieldEditor::EndEdit(int row, int col, const wxGrid* grid, const wxString&,
