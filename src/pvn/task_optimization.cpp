@@ -6,9 +6,9 @@
 
 namespace qz::pvn {
 
-SheetBatches stockLeftFor(const OrderTask& task, const SheetBatches& freeStock) {
+SheetBatches stockLeft(const SheetBatches& freeStock, const SheetBatches& usedSheets) {
     std::unordered_map<const cutting::SheetScheme*, std::int32_t> used;
-    for (const auto& batch : task.usedSheets()) used[batch->sheetScheme.get()] += batch->quantity;
+    for (const auto& batch : usedSheets) used[batch->sheetScheme.get()] += batch->quantity;
 
     // One entry per format, in the order of the stock, with what is left of it.
     SheetBatches left;
@@ -25,6 +25,10 @@ SheetBatches stockLeftFor(const OrderTask& task, const SheetBatches& freeStock) 
     for (auto& batch : left)
         if (batch->quantity > 0) available.push_back(std::move(batch));
     return available;
+}
+
+SheetBatches stockLeftFor(const OrderTask& task, const SheetBatches& freeStock) {
+    return stockLeft(freeStock, task.usedSheets());
 }
 
 bool optimizeOrderTask(OrderTask& task, const SheetBatches& freeStock,

@@ -19,8 +19,11 @@ using CuttingOptimizer = std::function<std::vector<cutting::PatternBatch>(
     const std::shared_ptr<cutting::Task>& task, const SheetBatches& sheetBatches,
     tools::ProcessMonitor& monitor)>;
 
-// The free stock less, per sheet format (by identity), the sheets that the
-// task's patterns use; new batches, formats with nothing left dropped.
+// The free stock less, per sheet format (by identity), the used sheets: one
+// new batch per format in the order of the stock, formats with nothing left
+// dropped.
+SheetBatches stockLeft(const SheetBatches& freeStock, const SheetBatches& usedSheets);
+// The free stock less the sheets that the task's patterns use.
 SheetBatches stockLeftFor(const OrderTask& task, const SheetBatches& freeStock);
 
 // Appends the optimiser's batches for the parts still unplaced to the task's

@@ -1,7 +1,6 @@
 #include "app/orders/order_operations.h"
 
 #include <climits>
-#include <map>
 #include <stdexcept>
 
 #include "app/database/application_data.h"
@@ -14,6 +13,7 @@
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/output_serializer.h"
 #include "pvn/pvn_classes.h"
+#include "pvn/task_optimization.h"
 #include "tools/errors.h"
 #include "tools/logger.h"
 #include "wx/message_sink.h"
@@ -204,16 +204,7 @@ pvn::SheetBatches OrderOperations::loadFreeSheetBalances(
 
 pvn::SheetBatches OrderOperations::buildSheetBatchSchemes(const pvn::SheetBatches& available,
                                                           const pvn::SheetBatches& used) const {
-    std::map<std::shared_ptr<cutting::SheetScheme>, std::int32_t> left;
-    for (const auto& batch : available) left[batch->sheetScheme] += batch->quantity;
-    for (const auto& batch : used) {
-        const auto entry = left.find(batch->sheetScheme);
-        if (entry != left.end()) entry->second -= batch->quantity;
-    }
-    pvn::SheetBatches result;
-    for (const auto& [scheme, quantity] : left)
-        if (quantity > 0) result.push_back(std::make_shared<cutting::SheetBatchScheme>(scheme, quantity));
-    return result;
+    return pvn::stockLeft(available, used);
 }
 
 std::shared_ptr<pvn::Material> OrderOperations::findMaterialByExternalLabel(const std::wstring& code) {
