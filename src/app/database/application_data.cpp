@@ -66,6 +66,9 @@ void ApplicationData::openDatabase(const std::wstring& homeDir) {
             updateDatabaseStructure(*dataConnection_, number);
         // A database whose creation failed must not pass for a working one.
         checkProgramTables(*dataConnection_);
+        // The check reads the catalogue in a transaction of its own; left
+        // open, it would hold SQLite's lock against every other connection.
+        dataConnection_->commit();
         databaseOpen_ = true;
     } catch (const fatal_database_error&) {
         throw;

@@ -57,9 +57,6 @@ void ApplicationShell::loadReportList() {
 
 void ApplicationShell::openDatabase() {
     data_.openDatabase(homeDir_);
-    // The check of the tables reads the catalogue in a transaction it leaves
-    // open; on SQLite that would hold a lock against every other connection.
-    data_.getDataConnection().commit();
 }
 
 TavrinMainFrame* ApplicationShell::getMainFrame() const { return frame_ ? mainFrame_ : nullptr; }
