@@ -42,8 +42,9 @@ wxCheckBox* check(wxWindow* parent, const wchar_t* text, bool value) {
     return box;
 }
 
+// GTK draws the two buttons beside the field: the width leaves room for them.
 wxSpinCtrl* precisionSpin(wxWindow* parent, int value) {
-    return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(60, -1),
+    return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(110, -1),
                           wxSP_ARROW_KEYS, 0, OptionsValues::maxPrecision, value);
 }
 
