@@ -1,0 +1,34 @@
+#pragma once
+// The imports of parts into the current order as the menu and the command
+// line start them: each asks for its file (or reads the clipboard), runs
+// its parser and reports whether parts were added. Errors reach the caller,
+// which shows them in the box "Ошибка".
+#include <string>
+
+namespace qz::pvn {
+class Order;
+}
+
+namespace qz::Tavrin {
+
+struct PartImports;
+
+// The clipboard's text through the text import dialog. std::logic_error
+// "Невозможно открыть буфер обмена" or "Буфер обмена не содержит текста".
+bool importPartsFromClipboard(pvn::Order& order);
+// A text file chosen by the user through the text import dialog; false when
+// either dialog was cancelled.
+bool importPartsFromTextFile(pvn::Order& order);
+// A transfer file ("*.qtf") chosen by the user; false when cancelled.
+bool importPartsFromTransferFile(pvn::Order& order);
+// A task file of the previous version at path, or chosen by the user when
+// path is empty; false when cancelled. An error leaves the order as it was.
+bool importV1TaskFile(pvn::Order& order, const std::wstring& path);
+
+// Shows the text import dialog over text; Import appends its parts.
+bool runTextImportDialog(pvn::Order& order, const std::wstring& text);
+
+// Supplies the four imports to the application's menu and command line.
+void installPartImports(PartImports& imports);
+
+}  // namespace qz::Tavrin
