@@ -74,6 +74,8 @@ TextImportDialog::TextImportDialog(const std::wstring& text)
 TextImportDialog::~TextImportDialog() {
     readControls();
     choices_.save(tools::PropertyRegistry::instance());
+    // The grid and the value controls read the members below: they go first.
+    DestroyChildren();
 }
 
 void TextImportDialog::createControls(const std::wstring& text) {
@@ -108,7 +110,9 @@ void TextImportDialog::createControls(const std::wstring& text) {
     auto scaleField = std::make_shared<dpm::DoublePropertyDataField<TextImportChoices>>(
         scaleName, domains::FloatingPointDomain(3, L"", 0.001, 0.001, 1000, 1),
         &TextImportChoices::getScale, &TextImportChoices::setScale);
-    scaleControl_ = new dpm::DoubleControl(choicesSource_, scaleField, this);
+    auto* scaleControl = new dpm::DoubleControl(choicesSource_, scaleField, this);
+    scaleControl->showKept();
+    scaleControl_ = scaleControl;
     valuesRow->Add(label(this, scaleName), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     valuesRow->Add(scaleControl_, 0, wxALIGN_CENTER_VERTICAL);
     const std::wstring materialName = translate(L"Материал");
@@ -150,8 +154,8 @@ std::size_t TextImportDialog::importInto(pvn::Order& order, const MaterialLookup
     return importDelimitedText(order, text_, choices_.settings(), lookup);
 }
 
+// Not skipped: a handled event is what makes the toolkit apply Enable.
 void TextImportDialog::onUpdateUI(wxUpdateUIEvent& event) {
-    event.Skip();
     if (event.GetEventObject() == rotationCheck_) event.Enable(choices_.rotationEnabled());
     if (event.GetEventObject() != separatorList_) return;
     bool any = false;
