@@ -21,11 +21,15 @@ namespace {
 
 using tools::translate;
 
-std::optional<std::wstring> chooseFileToOpen(const std::wstring& message, const std::wstring& filter) {
-    wxFileDialog dialog(nullptr, translate(message), wxEmptyString, wxEmptyString, translate(filter),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+std::optional<std::wstring> showFileDialog(const std::wstring& message, const std::wstring& filter) {
+    wxFileDialog dialog(nullptr, message, wxEmptyString, wxEmptyString, filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetPath().ToStdWstring();
+}
+
+std::optional<std::wstring> chooseFileToOpen(const std::wstring& message, const std::wstring& filter) {
+    const auto& chooser = fileToOpenChooser();
+    return chooser ? chooser(translate(message), translate(filter)) : showFileDialog(translate(message), translate(filter));
 }
 
 [[noreturn]] void fail(const wchar_t* message) {
@@ -45,6 +49,11 @@ std::wstring clipboardText() {
 }
 
 }  // namespace
+
+FileToOpenChooser& fileToOpenChooser() {
+    static FileToOpenChooser chooser;
+    return chooser;
+}
 
 bool runTextImportDialog(pvn::Order& order, const std::wstring& text) {
     TextImportDialog dialog(text);

@@ -3,6 +3,8 @@
 // line start them: each asks for its file (or reads the clipboard), runs
 // its parser and reports whether parts were added. Errors reach the caller,
 // which shows them in the box "Ошибка".
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace qz::pvn {
@@ -27,6 +29,13 @@ bool importV1TaskFile(pvn::Order& order, const std::wstring& path);
 
 // Shows the text import dialog over text; Import appends its parts.
 bool runTextImportDialog(pvn::Order& order, const std::wstring& text);
+
+// Asks for a file to open with the message and the filter (both already
+// translated); nothing when the user cancelled. The toolkit's file dialog
+// unless a test put another chooser in its place.
+using FileToOpenChooser =
+    std::function<std::optional<std::wstring>(const std::wstring& message, const std::wstring& filter)>;
+FileToOpenChooser& fileToOpenChooser();
 
 // Supplies the four imports to the application's menu and command line.
 void installPartImports(PartImports& imports);
