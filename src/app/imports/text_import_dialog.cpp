@@ -121,6 +121,7 @@ void TextImportDialog::createControls(const std::wstring& text) {
         &TextImportChoices::setDefaultMaterial, [](const pvn::Material& material) { return material.name; });
     materialControl_ = new dpm::LookupControl(choicesSource_, materialField, this);
     if (!materialChooserMaker()) materialControl_->button()->Disable();
+    materialControl_->SetMinSize(wxSize(240, -1));  // a board's full name in sight
     valuesRow->Add(label(this, materialName), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
     valuesRow->Add(materialControl_, 1, wxALIGN_CENTER_VERTICAL);
     valuesRow->Add(new wxStaticText(this, wxID_ANY, translate(L"Поворот:")), 0,
@@ -144,7 +145,7 @@ void TextImportDialog::readControls() {
     choices_.rotableByDefault = rotationCheck_->GetValue();
 }
 
-const TextImportChoices& TextImportDialog::choices() {
+TextImportChoices& TextImportDialog::choices() {
     readControls();
     return choices_;
 }

@@ -44,7 +44,7 @@ public:
                            const MaterialLookup& lookup = applicationMaterialLookup());
 
     // What the controls hold now.
-    const TextImportChoices& choices();
+    TextImportChoices& choices();
 
     wxTextCtrl* preview() const { return preview_; }
     dpm::DataGrid* columnGrid() const { return grid_; }

@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/wx_test.h"
 #include "v1_fixtures.h"
 #include "xml_tools/temp_folder.h"
 
@@ -118,12 +117,6 @@ TEST(ProgramTest, ImportsATaskFileNamedOnItsCommandLine) {
         std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(anyTitleHas(expected)) << "no window titled " << expected;
     EXPECT_FALSE(anyTitleHas("Ошибка"));
-    if (wx::testing::screenshotsRequested()) {
-        std::this_thread::sleep_for(1s);  // the frame paints its pages
-        const std::string shot = "import -window root -crop 900x600+0+0 '" +
-                                 std::string(std::getenv("QZ_SCREENSHOT_DIR")) + "/imports_startup_task_file.png'";
-        EXPECT_EQ(std::system(shot.c_str()), 0);
-    }
     EXPECT_EQ(program.terminate(), 0);
 }
 
