@@ -9,6 +9,7 @@
 #include <wx/checklst.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/imports/part_imports.h"
 #include "app/imports/text_import_dialog.h"
@@ -149,6 +150,71 @@ TEST_F(TextImportDialogTest, KeepsTheChoicesAfterCancelAndAfterImport) {
         EXPECT_TRUE(registry().getBool(L"rotableByDefault", false));
         EXPECT_EQ(order.parts.size(), answer == wxID_OK ? 2u : 0u);
     }
+}
+
+// What the materials catalogue's chooser will do: hand back its record.
+class StubMaterialChooser : public dpm::ILookupDataFieldEditor {
+public:
+    explicit StubMaterialChooser(std::shared_ptr<pvn::Material> material) : material_(std::move(material)) {}
+    bool chooseValue(dpm::LookupValue& value) override {
+        value = material_;
+        return true;
+    }
+
+private:
+    std::shared_ptr<pvn::Material> material_;
+};
+
+TEST_F(TextImportDialogTest, TheSuppliedChooserSetsTheDefaultMaterial) {
+    auto board = pvn::testing::material(L"ЛДСП Ольха 16 мм", false);
+    materialChooserMaker() = [board] { return std::make_shared<StubMaterialChooser>(board); };
+    {
+        TextImportDialog dialog(L"a\nb");
+        ASSERT_TRUE(dialog.materialControl()->button()->IsEnabled());
+        wxCommandEvent click(wxEVT_BUTTON, dialog.materialControl()->button()->GetId());
+        click.SetEventObject(dialog.materialControl()->button());
+        dialog.materialControl()->button()->GetEventHandler()->ProcessEvent(click);
+        EXPECT_EQ(dialog.materialControl()->text()->GetValue(), L"ЛДСП Ольха 16 мм");
+        pvn::Order order;
+        dialog.importInto(order, [](const std::wstring&) { return nullptr; });
+        ASSERT_EQ(order.parts.size(), 2u);
+        EXPECT_EQ(order.parts[1].material, board);
+        EXPECT_FALSE(order.parts[1].getRotable());  // the rotation box decides last
+    }
+    materialChooserMaker() = nullptr;
+    // The material is not kept for the next dialog.
+    TextImportDialog next(L"c");
+    EXPECT_EQ(next.choices().defaultMaterial, nullptr);
+}
+
+TEST_F(TextImportDialogTest, EnterInTheScaleFieldImportsWithTheTypedScale) {
+    TextImportChoices stored;
+    stored.columns = {ImportedColumn{ImportedColumn::partLength}};
+    stored.save(registry());
+    pvn::Order order;
+    wxTheApp->CallAfter([&] {
+        yieldFor(100);
+        TextImportDialog* shown = nullptr;
+        for (wxWindow* top : wxTopLevelWindows)
+            if ((shown = dynamic_cast<TextImportDialog*>(top))) break;
+        ASSERT_NE(shown, nullptr);
+        wx::testing::focusAndYield(shown->scaleControl());
+        yieldFor(100);  // the field selects its text after it took the focus
+        wxUIActionSimulator keys;
+        keys.Text("10");
+        yieldFor(100);
+        keys.Char(WXK_RETURN);
+        yieldFor(300);
+        if (shown->IsModal()) {
+            ADD_FAILURE() << "Enter did not end the dialog";
+            shown->EndModal(wxID_CANCEL);
+        }
+    });
+    EXPECT_TRUE(runTextImportDialog(order, L"60\n70"));
+    ASSERT_EQ(order.parts.size(), 2u);
+    EXPECT_DOUBLE_EQ(order.parts[0].getWidth(), 0.6);  // 60 mm × 10
+    registry().section = L"TextImportDialog";
+    EXPECT_EQ(registry().getDouble(L"scale", 0), 10);
 }
 
 }  // namespace
