@@ -12,14 +12,8 @@ namespace qz::Tavrin {
 namespace {
 
 constexpr const wchar_t* columnChoices[] = {
-    L"...",
-    L"Внешний код материала",
-    L"Код детали",
-    L"Наименование детали",
-    L"Длина детали",
-    L"Ширина детали",
-    L"Количество деталей",
-    L"Поворот разрешен",
+    L"...",          L"Внешний код материала", L"Код детали",         L"Наименование детали",
+    L"Длина детали", L"Ширина детали",         L"Количество деталей", L"Поворот разрешен",
 };
 
 bool meansYes(const std::wstring& piece) {
@@ -37,15 +31,26 @@ void applyPiece(pvn::PartComponent& part, ImportedColumn::Type type, const std::
         case ImportedColumn::materialCode:
             if (!piece.empty()) part.setMaterial(lookup(piece));
             break;
-        case ImportedColumn::partLabel: part.setLabel(piece); break;
-        case ImportedColumn::partName: part.setName(piece); break;
-        case ImportedColumn::partLength: part.setWidth(readLength(piece, settings.scale)); break;
-        case ImportedColumn::partWidth: part.setHeight(readLength(piece, settings.scale)); break;
+        case ImportedColumn::partLabel:
+            part.setLabel(piece);
+            break;
+        case ImportedColumn::partName:
+            part.setName(piece);
+            break;
+        case ImportedColumn::partLength:
+            part.setWidth(readLength(piece, settings.scale));
+            break;
+        case ImportedColumn::partWidth:
+            part.setHeight(readLength(piece, settings.scale));
+            break;
         case ImportedColumn::partQuantity:
             part.setQuantity(domains::DisplayUnits::instance().pieces.fromString(piece));
             break;
-        case ImportedColumn::rotation: part.setRotable(meansYes(piece)); break;
-        default: break;
+        case ImportedColumn::rotation:
+            part.setRotable(meansYes(piece));
+            break;
+        default:
+            break;
     }
 }
 
@@ -69,7 +74,8 @@ std::vector<std::wstring> splitPieces(const std::wstring& line, const std::wstri
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = line.find_first_of(separators, start);
-        pieces.push_back(line.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        pieces.push_back(
+            line.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
         if (end == std::wstring::npos) break;
         start = end + 1;
     }
@@ -78,7 +84,8 @@ std::vector<std::wstring> splitPieces(const std::wstring& line, const std::wstri
 }
 
 std::size_t importDelimitedText(pvn::Order& order, const std::wstring& text,
-                                const DelimitedTextSettings& settings, const MaterialLookup& lookup) {
+                                const DelimitedTextSettings& settings,
+                                const MaterialLookup& lookup) {
     const std::wstring separators = settings.separators.empty() ? L"\t" : settings.separators;
     std::size_t added = 0;
     for (const std::wstring& line : splitLines(text)) {

@@ -58,6 +58,7 @@ std::vector<std::wstring> splitPieces(const std::wstring& line, const std::wstri
 // parse or lies out of bounds, a failed material look-up) is skipped and
 // the part keeps what the other pieces set.
 std::size_t importDelimitedText(pvn::Order& order, const std::wstring& text,
-                                const DelimitedTextSettings& settings, const MaterialLookup& lookup);
+                                const DelimitedTextSettings& settings,
+                                const MaterialLookup& lookup);
 
 }  // namespace qz::Tavrin

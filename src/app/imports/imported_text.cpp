@@ -50,7 +50,8 @@ std::wstring fromWindows1251(const std::string& bytes) {
     char* outPos = reinterpret_cast<char*>(out.data());
     std::size_t outLeft = out.size() * sizeof(wchar_t);
     while (inLeft > 0) {
-        if (::iconv(conversion.get(), &in, &inLeft, &outPos, &outLeft) != static_cast<std::size_t>(-1))
+        if (::iconv(conversion.get(), &in, &inLeft, &outPos, &outLeft) !=
+            static_cast<std::size_t>(-1))
             break;
         if (errno != EILSEQ && errno != EINVAL) break;
         ++in;  // one byte per character in this code page
@@ -85,7 +86,8 @@ std::wstring readImportedFile(const std::wstring& path) {
     std::ostringstream bytes;
     if (file) bytes << file.rdbuf();
     if (!file.is_open() || file.bad())
-        throw std::logic_error(tools::toNarrow(tools::translate(L"Невозможно открыть файл для чтения")));
+        throw std::logic_error(
+            tools::toNarrow(tools::translate(L"Невозможно открыть файл для чтения")));
     return decodeImportedText(bytes.str());
 }
 

@@ -21,15 +21,19 @@ namespace {
 
 using tools::translate;
 
-std::optional<std::wstring> showFileDialog(const std::wstring& message, const std::wstring& filter) {
-    wxFileDialog dialog(nullptr, message, wxEmptyString, wxEmptyString, filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+std::optional<std::wstring> showFileDialog(const std::wstring& message,
+                                           const std::wstring& filter) {
+    wxFileDialog dialog(nullptr, message, wxEmptyString, wxEmptyString, filter,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetPath().ToStdWstring();
 }
 
-std::optional<std::wstring> chooseFileToOpen(const std::wstring& message, const std::wstring& filter) {
+std::optional<std::wstring> chooseFileToOpen(const std::wstring& message,
+                                             const std::wstring& filter) {
     const auto& chooser = fileToOpenChooser();
-    return chooser ? chooser(translate(message), translate(filter)) : showFileDialog(translate(message), translate(filter));
+    return chooser ? chooser(translate(message), translate(filter))
+                   : showFileDialog(translate(message), translate(filter));
 }
 
 [[noreturn]] void fail(const wchar_t* message) {
@@ -62,10 +66,13 @@ bool runTextImportDialog(pvn::Order& order, const std::wstring& text) {
     return true;
 }
 
-bool importPartsFromClipboard(pvn::Order& order) { return runTextImportDialog(order, clipboardText()); }
+bool importPartsFromClipboard(pvn::Order& order) {
+    return runTextImportDialog(order, clipboardText());
+}
 
 bool importPartsFromTextFile(pvn::Order& order) {
-    const auto path = chooseFileToOpen(L"Выберите текстовый файл с разделителями колонок", L"Все файлы (*.*)|*.*");
+    const auto path = chooseFileToOpen(L"Выберите текстовый файл с разделителями колонок",
+                                       L"Все файлы (*.*)|*.*");
     if (!path) return false;
     return runTextImportDialog(order, readImportedFile(*path));
 }

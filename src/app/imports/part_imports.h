@@ -33,8 +33,8 @@ bool runTextImportDialog(pvn::Order& order, const std::wstring& text);
 // Asks for a file to open with the message and the filter (both already
 // translated); nothing when the user cancelled. The toolkit's file dialog
 // unless a test put another chooser in its place.
-using FileToOpenChooser =
-    std::function<std::optional<std::wstring>(const std::wstring& message, const std::wstring& filter)>;
+using FileToOpenChooser = std::function<std::optional<std::wstring>(const std::wstring& message,
+                                                                    const std::wstring& filter)>;
 FileToOpenChooser& fileToOpenChooser();
 
 // Supplies the four imports to the application's menu and command line.

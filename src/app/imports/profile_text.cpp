@@ -6,7 +6,9 @@
 namespace qz::Tavrin {
 namespace {
 
-bool isBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\v' || c == L'\f'; }
+bool isBlank(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\v' || c == L'\f';
+}
 
 std::wstring trimmed(const std::wstring& text) {
     std::size_t begin = 0;
@@ -17,7 +19,8 @@ std::wstring trimmed(const std::wstring& text) {
 }
 
 std::wstring unquoted(const std::wstring& text) {
-    if (text.size() >= 2 && (text.front() == L'"' || text.front() == L'\'') && text.back() == text.front())
+    if (text.size() >= 2 && (text.front() == L'"' || text.front() == L'\'') &&
+        text.back() == text.front())
         return text.substr(1, text.size() - 2);
     return text;
 }
@@ -42,8 +45,9 @@ ProfileText::ProfileText(const std::wstring& text) {
         const std::size_t equals = line.find(L'=');
         const std::wstring key = tools::toUpper(trimmed(line.substr(0, equals)));
         if (key.empty()) continue;
-        std::wstring value =
-            equals == std::wstring::npos ? std::wstring() : unquoted(trimmed(line.substr(equals + 1)));
+        std::wstring value = equals == std::wstring::npos
+                                 ? std::wstring()
+                                 : unquoted(trimmed(line.substr(equals + 1)));
         if (value.size() > maximumValueLength) value.resize(maximumValueLength);
         current->emplace(key, std::move(value));  // the first line of a key stays
     }

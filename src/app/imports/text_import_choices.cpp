@@ -60,7 +60,8 @@ bool TextImportChoices::rotationEnabled() const {
 }
 
 void TextImportChoices::keepOneSeparator() {
-    if (std::none_of(std::begin(separators), std::end(separators), [](bool checked) { return checked; }))
+    if (std::none_of(std::begin(separators), std::end(separators),
+                     [](bool checked) { return checked; }))
         separators[tab] = true;
 }
 

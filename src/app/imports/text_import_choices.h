@@ -31,7 +31,9 @@ struct TextImportChoices {
     double getScale() const { return scale; }
     void setScale(double value) { scale = value; }
     std::shared_ptr<pvn::Material> getDefaultMaterial() const { return defaultMaterial; }
-    void setDefaultMaterial(std::shared_ptr<pvn::Material> value) { defaultMaterial = std::move(value); }
+    void setDefaultMaterial(std::shared_ptr<pvn::Material> value) {
+        defaultMaterial = std::move(value);
+    }
 
     std::vector<ImportedColumn> columns;
     bool separators[separatorCount] = {true, false, false, false};

@@ -35,7 +35,8 @@ public:
 
 std::wstring joinedChoices() {
     std::wstring joined;
-    for (const auto& choice : importedColumnChoices()) joined += (joined.empty() ? L"" : L",") + choice;
+    for (const auto& choice : importedColumnChoices())
+        joined += (joined.empty() ? L"" : L",") + choice;
     return joined;
 }
 
@@ -51,7 +52,9 @@ MaterialChooserMaker& materialChooserMaker() {
 }
 
 MaterialLookup applicationMaterialLookup() {
-    return [](const std::wstring& code) { return application().orders().findMaterialByExternalLabel(code); };
+    return [](const std::wstring& code) {
+        return application().orders().findMaterialByExternalLabel(code);
+    };
 }
 
 TextImportDialog::TextImportDialog(const std::wstring& text)
@@ -96,9 +99,9 @@ void TextImportDialog::createControls(const std::wstring& text) {
     wxArrayString separatorNames;
     for (const wchar_t* name : {L"Табуляция", L"Пробел", L"Запятая", L"Точка с запятой"})
         separatorNames.Add(translate(name));
-    separatorList_ = new wxCheckListBox(separatorsBox->GetStaticBox(), wxID_ANY, wxDefaultPosition,
-                                        wxDefaultSize, separatorNames, 0, wxDefaultValidator,
-                                        wxS("separators"));
+    separatorList_ =
+        new wxCheckListBox(separatorsBox->GetStaticBox(), wxID_ANY, wxDefaultPosition,
+                           wxDefaultSize, separatorNames, 0, wxDefaultValidator, wxS("separators"));
     for (int i = 0; i < TextImportChoices::separatorCount; ++i)
         separatorList_->Check(static_cast<unsigned>(i), choices_.separators[i]);
     separatorsBox->Add(separatorList_, 1, wxGROW);
@@ -116,9 +119,11 @@ void TextImportDialog::createControls(const std::wstring& text) {
     valuesRow->Add(label(this, scaleName), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     valuesRow->Add(scaleControl_, 0, wxALIGN_CENTER_VERTICAL);
     const std::wstring materialName = translate(L"Материал");
-    auto materialField = std::make_shared<dpm::LookupStringPropertyDataField<TextImportChoices, pvn::Material>>(
-        materialName, std::make_shared<DeferredMaterialChooser>(), &TextImportChoices::getDefaultMaterial,
-        &TextImportChoices::setDefaultMaterial, [](const pvn::Material& material) { return material.name; });
+    auto materialField =
+        std::make_shared<dpm::LookupStringPropertyDataField<TextImportChoices, pvn::Material>>(
+            materialName, std::make_shared<DeferredMaterialChooser>(),
+            &TextImportChoices::getDefaultMaterial, &TextImportChoices::setDefaultMaterial,
+            [](const pvn::Material& material) { return material.name; });
     materialControl_ = new dpm::LookupControl(choicesSource_, materialField, this);
     if (!materialChooserMaker()) materialControl_->button()->Disable();
     materialControl_->SetMinSize(wxSize(240, -1));  // a board's full name in sight
@@ -126,8 +131,8 @@ void TextImportDialog::createControls(const std::wstring& text) {
     valuesRow->Add(materialControl_, 1, wxALIGN_CENTER_VERTICAL);
     valuesRow->Add(new wxStaticText(this, wxID_ANY, translate(L"Поворот:")), 0,
                    wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
-    rotationCheck_ = new wxCheckBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                    wxDefaultValidator, wxS("rotation"));
+    rotationCheck_ = new wxCheckBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                    0, wxDefaultValidator, wxS("rotation"));
     rotationCheck_->SetValue(choices_.rotableByDefault);
     valuesRow->Add(rotationCheck_, 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(valuesRow, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, 8);

@@ -18,8 +18,9 @@ void applyValue(const std::wstring& section, const wchar_t* key, Apply apply) {
     try {
         apply();
     } catch (const std::logic_error& error) {
-        throw std::logic_error(tools::toNarrow(tools::formatMessage(
-            L"Файл обмена, раздел [%1%], ключ [%2%]: %3%", section, key, tools::toWide(error.what()))));
+        throw std::logic_error(
+            tools::toNarrow(tools::formatMessage(L"Файл обмена, раздел [%1%], ключ [%2%]: %3%",
+                                                 section, key, tools::toWide(error.what()))));
     }
 }
 

@@ -90,8 +90,8 @@ std::int32_t wholeNumber(const std::wstring& text, const std::wstring& where) {
     const double whole = number ? std::trunc(*number + 0.000001) : 0;
     if (!number || whole < std::numeric_limits<std::int32_t>::min() ||
         whole > std::numeric_limits<std::int32_t>::max())
-        QZ_THROW(std::logic_error, L"Неверный формат задания: [%1%] не является целым числом в [%2%]",
-                 text, where);
+        QZ_THROW(std::logic_error,
+                 L"Неверный формат задания: [%1%] не является целым числом в [%2%]", text, where);
     return static_cast<std::int32_t>(whole);
 }
 
@@ -104,9 +104,11 @@ std::wstring withoutEnclosing(const std::wstring& text) {
 // elements in document order.
 class KeyIndex {
 public:
+    KeyIndex() = default;
     explicit KeyIndex(const Elements& elements) {
         for (const DOMElement* element : elements)
-            if (const auto key = attributeOf(*element, L"primaryKey")) index_[*key].push_back(element);
+            if (const auto key = attributeOf(*element, L"primaryKey"))
+                index_[*key].push_back(element);
     }
 
     // The children of the name of the elements of the key.
@@ -119,79 +121,115 @@ private:
     std::map<std::wstring, Elements> index_;
 };
 
+// Reads the parts of one document; the order is not touched.
+class TaskReader {
+public:
+    explicit TaskReader(const xercesc::DOMDocument& document) {
+        if (const DOMElement* element = document.getDocumentElement();
+            element && xml_tools::tagName(*element) == rootName)
+            root_.push_back(element);
+        project_ = path(root_, {L"SerializationRoots", L"project"});
+        const Elements tasks = children(project_, L"task");
+        count_ = wholeNumber(firstText(children(tasks, L"details-size")),
+                             L"/SerializationDocument/SerializationRoots/project/task/details-size");
+        multiplicator_ =
+            wholeNumber(firstText(children(project_, L"multiplicator")),
+                        L"/SerializationDocument/SerializationRoots/project/multiplicator");
+        for (const DOMElement* task : tasks) taskEntries_.push_back(children({task}, L"*"));
+        packs_ = KeyIndex(path(root_, {L"DetailPackTable", L"DetailPack"}));
+        details_ = KeyIndex(path(root_, {L"DetailTable", L"Detail"}));
+        // Sizes are metres in the file, whatever unit the user works in.
+        metres_.scale = 1;
+    }
+
+    std::vector<pvn::PartComponent> parts() const {
+        std::vector<pvn::PartComponent> parts;
+        for (std::int32_t i = 0; i < count_; ++i) {
+            const std::wstring pack = packKey(i);
+            const std::wstring detail = detailKey(pack);
+            pvn::PartComponent& part = parts.emplace_back();
+            part.setLabel(withoutEnclosing(field(detail, L"id")));
+            part.setWidth(size(detail, L"width"));
+            part.setHeight(size(detail, L"height"));
+            part.setQuantity(quantity(pack));
+            part.setRotable(field(detail, L"rotable") == L"true");
+        }
+        return parts;
+    }
+
+    std::wstring projectName() const {
+        return withoutEnclosing(firstText(children(project_, L"name")));
+    }
+
+private:
+    // The packs are a task's child elements from the second on.
+    std::wstring packKey(std::int32_t index) const {
+        const auto position = static_cast<std::size_t>(index) + 1;
+        for (const Elements& entries : taskEntries_)
+            if (position < entries.size())
+                if (const auto key = attributeOf(*entries[position], L"primaryKey")) return *key;
+        QZ_THROW(std::logic_error, L"Неверный формат задания: нет пакета деталей номер %1% из %2%",
+                 index + 1, count_);
+    }
+
+    std::int32_t quantity(const std::wstring& pack) const {
+        const std::wstring where = L"DetailPack [" + pack + L"]";
+        const std::int64_t quantity =
+            std::int64_t{wholeNumber(firstText(packs_.children(pack, L"quantity")),
+                                     where + L" quantity")} *
+            multiplicator_;
+        // A negative count of parts would make the order's balances meaningless.
+        if (quantity < 0 || quantity > std::numeric_limits<std::int32_t>::max())
+            QZ_THROW(std::logic_error,
+                     L"Неверный формат задания: недопустимое количество деталей %1% в [%2%]",
+                     quantity, where);
+        return static_cast<std::int32_t>(quantity);
+    }
+
+    std::wstring detailKey(const std::wstring& pack) const {
+        for (const DOMElement* reference : packs_.children(pack, L"detail-reference"))
+            if (const auto key = attributeOf(*reference, L"primaryKey")) return *key;
+        return {};
+    }
+
+    std::wstring field(const std::wstring& detail, const wchar_t* name) const {
+        return firstText(details_.children(detail, name));
+    }
+
+    double size(const std::wstring& detail, const wchar_t* name) const {
+        try {
+            return metres_.fromString(field(detail, name));
+        } catch (const std::logic_error& error) {
+            throw std::logic_error(tools::toNarrow(tools::formatMessage(
+                L"Задание, деталь [%1%], [%2%]: %3%", detail, name, tools::toWide(error.what()))));
+        }
+    }
+
+    Elements root_;
+    Elements project_;
+    std::vector<Elements> taskEntries_;
+    std::int32_t count_ = 0;
+    std::int32_t multiplicator_ = 1;
+    KeyIndex packs_;
+    KeyIndex details_;
+    domains::FloatingPointDomain metres_ = domains::LinearUnits::instance().length;
+};
+
 }  // namespace
 
 xml_tools::DocumentPtr parseV1Document(const std::wstring& path) {
     try {
         return xml_tools::parseFile(path);
     } catch (const xml_tools::parse_error& error) {
-        QZ_THROW(std::logic_error, L"Ошибка разбора XML [%1%] строка %2%, колонка %3%", error.message(),
-                 error.line(), error.column());
+        QZ_THROW(std::logic_error, L"Ошибка разбора XML [%1%] строка %2%, колонка %3%",
+                 error.message(), error.line(), error.column());
     }
 }
 
 std::size_t importV1Document(pvn::Order& order, const xercesc::DOMDocument& document) {
-    Elements root;
-    if (const DOMElement* element = document.getDocumentElement(); element && xml_tools::tagName(*element) == rootName)
-        root.push_back(element);
-    const Elements project = path(root, {L"SerializationRoots", L"project"});
-    const Elements tasks = children(project, L"task");
-    const std::int32_t count = wholeNumber(firstText(children(tasks, L"details-size")),
-                                           L"/SerializationDocument/SerializationRoots/project/task/details-size");
-    const std::int32_t multiplicator =
-        wholeNumber(firstText(children(project, L"multiplicator")),
-                    L"/SerializationDocument/SerializationRoots/project/multiplicator");
-    const KeyIndex packs(path(root, {L"DetailPackTable", L"DetailPack"}));
-    const KeyIndex details(path(root, {L"DetailTable", L"Detail"}));
-    // Sizes are metres in the file, whatever unit the user works in.
-    domains::FloatingPointDomain metres = domains::LinearUnits::instance().length;
-    metres.scale = 1;
-
-    // The packs are a task's child elements from the second on.
-    std::vector<Elements> taskEntries;
-    for (const DOMElement* task : tasks) taskEntries.push_back(children({task}, L"*"));
-
-    std::vector<pvn::PartComponent> parts;
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::optional<std::wstring> packKey;
-        for (const Elements& entries : taskEntries) {
-            if (static_cast<std::size_t>(i) + 1 < entries.size())
-                if ((packKey = attributeOf(*entries[static_cast<std::size_t>(i) + 1], L"primaryKey"))) break;
-        }
-        if (!packKey)
-            QZ_THROW(std::logic_error, L"Неверный формат задания: нет пакета деталей номер %1% из %2%",
-                     i + 1, count);
-        const std::wstring pack = L"DetailPack [" + *packKey + L"]";
-        const std::int64_t quantity =
-            std::int64_t{wholeNumber(firstText(packs.children(*packKey, L"quantity")), pack + L" quantity")} *
-            multiplicator;
-        if (quantity < 0 || quantity > std::numeric_limits<std::int32_t>::max())
-            QZ_THROW(std::logic_error, L"Неверный формат задания: недопустимое количество деталей %1% в [%2%]",
-                     quantity, pack);
-        std::wstring detailKey;
-        for (const DOMElement* reference : packs.children(*packKey, L"detail-reference"))
-            if (const auto key = attributeOf(*reference, L"primaryKey")) {
-                detailKey = *key;
-                break;
-            }
-        const auto field = [&](const wchar_t* name) { return firstText(details.children(detailKey, name)); };
-        const auto size = [&](const wchar_t* name) {
-            const std::wstring text = field(name);
-            try {
-                return metres.fromString(text);
-            } catch (const std::logic_error& error) {
-                throw std::logic_error(tools::toNarrow(tools::formatMessage(
-                    L"Задание, деталь [%1%], [%2%]: %3%", detailKey, name, tools::toWide(error.what()))));
-            }
-        };
-        pvn::PartComponent& part = parts.emplace_back();
-        part.setLabel(withoutEnclosing(field(L"id")));
-        part.setWidth(size(L"width"));
-        part.setHeight(size(L"height"));
-        part.setQuantity(static_cast<std::int32_t>(quantity));
-        part.setRotable(field(L"rotable") == L"true");
-    }
-    const std::wstring label = withoutEnclosing(firstText(children(project, L"name")));
+    const TaskReader reader(document);
+    std::vector<pvn::PartComponent> parts = reader.parts();
+    const std::wstring label = reader.projectName();
     // All read: only now does the order change.
     order.parts.reserve(order.parts.size() + parts.size());
     for (auto& part : parts) order.parts.push_back(std::move(part));

@@ -14,7 +14,8 @@ namespace {
 
 using Type = ImportedColumn::Type;
 
-DelimitedTextSettings settingsOf(std::initializer_list<Type> types, const std::wstring& separators) {
+DelimitedTextSettings settingsOf(std::initializer_list<Type> types,
+                                 const std::wstring& separators) {
     DelimitedTextSettings settings;
     for (Type type : types) settings.columns.push_back(ImportedColumn{type});
     settings.separators = separators;
@@ -51,9 +52,10 @@ protected:
 };
 
 TEST_F(DelimitedTextTest, AppliesEachPieceByItsColumn) {
-    const auto settings = settingsOf({ImportedColumn::partLabel, ImportedColumn::partName, ImportedColumn::partLength,
-                                      ImportedColumn::partWidth, ImportedColumn::partQuantity},
-                                     L";");
+    const auto settings =
+        settingsOf({ImportedColumn::partLabel, ImportedColumn::partName, ImportedColumn::partLength,
+                    ImportedColumn::partWidth, ImportedColumn::partQuantity},
+                   L";");
     ASSERT_EQ(import(L"A1;Полка;600;400;2\r\n\r\nA2;Дно;600,5;300;1\r\n", settings), 2u);
     ASSERT_EQ(order.parts.size(), 2u);
     const auto& shelf = order.parts[0];
@@ -81,7 +83,8 @@ TEST_F(DelimitedTextTest, SplitsAtEverySeparatorAndDropsTrailingEmptyPieces) {
         {L"a b\tc", L"\t", {L"a b", L"c"}},
         {L"", L";", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(splitPieces(c.line, c.separators), c.pieces) << c.line.size();
+    for (const auto& c : cases)
+        EXPECT_EQ(splitPieces(c.line, c.separators), c.pieces) << c.line.size();
     EXPECT_EQ(replaceCommaByDot(L"1,5,0"), L"1.5.0");
 }
 
@@ -108,11 +111,11 @@ TEST_F(DelimitedTextTest, SkipsPiecesThatFailAndKeepsThePart) {
 }
 
 TEST_F(DelimitedTextTest, ScalesSizesAndMatchesPiecesToColumns) {
-    auto settings = settingsOf({ImportedColumn::partLength, ImportedColumn::skipped, ImportedColumn::partLabel},
-                               L";");
+    auto settings = settingsOf(
+        {ImportedColumn::partLength, ImportedColumn::skipped, ImportedColumn::partLabel}, L";");
     settings.scale = 10;
     import(L"60;ignored;A;extra;more", settings);  // more pieces than columns
-    import(L"70", settings);                        // a column without a piece
+    import(L"70", settings);                       // a column without a piece
     EXPECT_DOUBLE_EQ(order.parts[0].getWidth(), 0.6);
     EXPECT_EQ(order.parts[0].getLabel(), L"A");
     EXPECT_DOUBLE_EQ(order.parts[1].getWidth(), 0.7);
@@ -133,7 +136,7 @@ TEST_F(DelimitedTextTest, ReadsTheRotationAnswer) {
         bool rotable;
     };
     const Case cases[] = {
-        {L"a;да", true}, {L"a;ДА", true}, {L"a;yes", true}, {L"a;Yes", true}, {L"a;1", true},
+        {L"a;да", true}, {L"a;ДА", true},  {L"a;yes", true},  {L"a;Yes", true},  {L"a;1", true},
         {L"a;0", false}, {L"a;;b", false}, {L"a;нет", false}, {L"a; да", false},
     };
     for (const auto& c : cases) {
@@ -157,7 +160,7 @@ TEST_F(DelimitedTextTest, TakesMaterialsByCodeOrTheDefault) {
     EXPECT_EQ(order.parts[0].material, board);
     EXPECT_FALSE(order.parts[0].getRotable());  // a board with texture
     EXPECT_EQ(order.parts[1].material, plain);
-    EXPECT_TRUE(order.parts[1].getRotable());   // no texture: it may be turned
+    EXPECT_TRUE(order.parts[1].getRotable());     // no texture: it may be turned
     EXPECT_EQ(order.parts[2].material, nullptr);  // no material has the code
     EXPECT_EQ(order.parts[3].material, board);    // an empty piece changes nothing
     EXPECT_EQ(lookups, 2);

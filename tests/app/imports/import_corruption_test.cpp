@@ -31,8 +31,8 @@ struct Outcome {
     int refused = 0;
 
     void report(const char* format) const {
-        std::cout << format << ": " << tried << " damaged copies, " << imported << " imported, " << refused
-                  << " refused with the import's error\n";
+        std::cout << format << ": " << tried << " damaged copies, " << imported << " imported, "
+                  << refused << " refused with the import's error\n";
     }
 };
 
@@ -95,7 +95,8 @@ TEST_F(ImportCorruptionTest, TransferFilesFailWithTheirOwnErrors) {
     Outcome outcome;
     outcome.tried = damagedCopies(valid, rounds, 32, [&](const std::string& bytes) {
         pvn::Order order;
-        attempt(outcome, [&] { importTransferText(order, decodeImportedText(bytes), tableLookup()); });
+        attempt(outcome,
+                [&] { importTransferText(order, decodeImportedText(bytes), tableLookup()); });
         for (const auto& part : order.parts) EXPECT_GE(part.getQuantity(), 0);
     });
     outcome.report("transfer file");
@@ -133,7 +134,8 @@ TEST_F(ImportCorruptionTest, TaskFilesFailWithTheirOwnErrorsAndChangeNothing) {
     std::mt19937 random(34);
     for (int round = 0; round < rounds / 3; ++round, ++outcome.tried) {
         std::string changed = task.text();
-        for (int i = 0; i <= round % 3; ++i) changed[random() % changed.size()] = alphabet[random() % alphabet.size()];
+        for (int i = 0; i <= round % 3; ++i)
+            changed[random() % changed.size()] = alphabet[random() % alphabet.size()];
         importCopy(changed);
     }
     outcome.report("task file of the previous version");

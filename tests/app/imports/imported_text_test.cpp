@@ -42,7 +42,8 @@ TEST(ImportedTextTest, SplitsLinesAtLfAndDropsTheirCr) {
 TEST(ImportedTextTest, ReadsAFileOrSaysItCannot) {
     qz::testing::TempFolder folder;
     qz::testing::TempFolder::write(folder.file("parts.txt"), "\xC4\xE2\xE5\xF0\xFC\r\n");
-    EXPECT_EQ(readImportedFile(qz::testing::TempFolder::wide(folder.file("parts.txt"))), L"Дверь\r\n");
+    EXPECT_EQ(readImportedFile(qz::testing::TempFolder::wide(folder.file("parts.txt"))),
+              L"Дверь\r\n");
     for (const auto& path : {folder.file("missing.txt"), folder.path()}) {
         try {
             readImportedFile(qz::testing::TempFolder::wide(path));

@@ -59,7 +59,8 @@ protected:
     // The file dialog of the next import answers with path, or is
     // cancelled without one; what it was asked with is kept.
     void answerFileDialog(std::optional<std::wstring> path) {
-        fileToOpenChooser() = [this, path](const std::wstring& message, const std::wstring& filter) {
+        fileToOpenChooser() = [this, path](const std::wstring& message,
+                                           const std::wstring& filter) {
             asked.push_back(message + L" | " + filter);
             return path;
         };
@@ -75,9 +76,10 @@ protected:
         auto material = pvn::testing::material(L"ЛДСП Клён", false);
         material->externalLabel = code;
         odbc::Transaction transaction(shell->getDataConnection());
-        odbc_persistence::OutputODBCSerializer serializer(shell->getDataConnection(), shell->getValueRegistry(),
-                                                          nullptr);
-        odbc_persistence::saveValue(meta::SPClass<pvn::MaterialClass>::instance(), serializer, &material);
+        odbc_persistence::OutputODBCSerializer serializer(shell->getDataConnection(),
+                                                          shell->getValueRegistry(), nullptr);
+        odbc_persistence::saveValue(meta::SPClass<pvn::MaterialClass>::instance(), serializer,
+                                    &material);
         transaction.commit();
         return material;
     }
@@ -89,7 +91,8 @@ protected:
 };
 
 TEST_F(PartImportsTest, EveryImportIsSupplied) {
-    for (const int id : {cmd::importClipboard, cmd::importText, cmd::importTransferFile, cmd::importPreviousVersion})
+    for (const int id : {cmd::importClipboard, cmd::importText, cmd::importTransferFile,
+                         cmd::importPreviousVersion})
         EXPECT_TRUE(shell->hasImport(id)) << id;
 }
 
@@ -105,7 +108,8 @@ TEST_F(PartImportsTest, TaskFileByPathAddsItsPartsUnderItsName) {
     EXPECT_FALSE(shell->importFromV1File(write("broken.tv", "<SerializationDocument>")));
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].title, L"Ошибка");
-    EXPECT_NE(messages.messages[0].text.find(L"деталь [d2], [width]: Некорректный числовой формат [широко]"),
+    EXPECT_NE(messages.messages[0].text.find(
+                  L"деталь [d2], [width]: Некорректный числовой формат [широко]"),
               std::wstring::npos);
     EXPECT_NE(messages.messages[1].text.find(L"Ошибка разбора XML"), std::wstring::npos);
     EXPECT_EQ(order()->parts.size(), 3u);
@@ -128,11 +132,13 @@ TEST_F(PartImportsTest, TaskFileFromTheMenuAsksForItAndShowsTheContent) {
 
 TEST_F(PartImportsTest, TransferFileFindsItsMaterialInTheDatabase) {
     const auto board = storedMaterial(L"KL-16");
-    const std::wstring path = write("job.qtf", "[Detal1]\nShifr=T1\nW=800\nH=300\nQuantity=2\nMaterial=KL-16\n"
-                                               "[Detal2]\nShifr=T2\nMaterial=' OR '1'='1\n");
+    const std::wstring path = write("job.qtf",
+                                    "[Detal1]\nShifr=T1\nW=800\nH=300\nQuantity=2\nMaterial=KL-16\n"
+                                    "[Detal2]\nShifr=T2\nMaterial=' OR '1'='1\n");
     answerFileDialog(path);
     frame->ProcessCommand(cmd::importTransferFile);
-    EXPECT_EQ(asked, std::vector<std::wstring>{L"Выберите файл | Файлы обмена (*.qtf)|*.qtf;*.QTF"});
+    EXPECT_EQ(asked,
+              std::vector<std::wstring>{L"Выберите файл | Файлы обмена (*.qtf)|*.qtf;*.QTF"});
     ASSERT_EQ(order()->parts.size(), 3u);
     EXPECT_EQ(order()->parts[1].material, board);
     EXPECT_TRUE(order()->parts[1].getRotable());  // a board without texture
@@ -148,9 +154,11 @@ TEST_F(PartImportsTest, TransferFileFindsItsMaterialInTheDatabase) {
     EXPECT_FALSE(shell->importTransferFile());
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, L"Невозможно открыть файл для чтения");
-    EXPECT_NE(messages.messages[1].text.find(L"раздел [Detal1], ключ [Quantity]"), std::wstring::npos);
+    EXPECT_NE(messages.messages[1].text.find(L"раздел [Detal1], ключ [Quantity]"),
+              std::wstring::npos);
     ASSERT_EQ(order()->parts.size(), 4u);
-    EXPECT_EQ(order()->parts[3].getQuantity(), 1);  // the part of the failing section, as far as it came
+    EXPECT_EQ(order()->parts[3].getQuantity(),
+              1);  // the part of the failing section, as far as it came
 }
 
 // The text import dialog answered Import at once, with columns stored as a
@@ -160,18 +168,21 @@ protected:
     void SetUp() override {
         PartImportsTest::SetUp();
         TextImportChoices stored;
-        stored.columns = {ImportedColumn{ImportedColumn::partLabel}, ImportedColumn{ImportedColumn::partName},
-                          ImportedColumn{ImportedColumn::partLength}, ImportedColumn{ImportedColumn::partWidth}};
+        stored.columns = {
+            ImportedColumn{ImportedColumn::partLabel}, ImportedColumn{ImportedColumn::partName},
+            ImportedColumn{ImportedColumn::partLength}, ImportedColumn{ImportedColumn::partWidth}};
         stored.save(tools::PropertyRegistry::instance());
     }
 };
 
 TEST_F(TextPartImportsTest, TextFileInWindows1251GoesThroughTheDialog) {
     // "Ф1<TAB>Фасад<TAB>716<TAB>396" in windows-1251, CRLF lines.
-    const std::wstring path = write("parts.txt", "\xD4\x31\t\xD4\xE0\xF1\xE0\xE4\t716\t396\r\n\r\n");
+    const std::wstring path =
+        write("parts.txt", "\xD4\x31\t\xD4\xE0\xF1\xE0\xE4\t716\t396\r\n\r\n");
     answerFileDialog(path);
     wxTEST_DIALOG(EXPECT_TRUE(shell->importFromTextFile()), ExpectTextImport(wxID_OK));
-    EXPECT_EQ(asked, std::vector<std::wstring>{L"Выберите текстовый файл с разделителями колонок | Все файлы (*.*)|*.*"});
+    EXPECT_EQ(asked, std::vector<std::wstring>{
+                         L"Выберите текстовый файл с разделителями колонок | Все файлы (*.*)|*.*"});
     ASSERT_EQ(order()->parts.size(), 2u);
     EXPECT_EQ(order()->parts[1].getLabel(), L"Ф1");
     EXPECT_EQ(order()->parts[1].getName(), L"Фасад");

@@ -39,14 +39,16 @@ std::vector<std::string> windowTitles() {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count)) return titles;
+    if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children,
+                    &count))
+        return titles;
     for (unsigned i = 0; i < count; ++i) {
         Atom type = 0;
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* value = nullptr;
-        if (XGetWindowProperty(display.get(), children[i], name, 0, 4096, False, utf8, &type, &format, &items,
-                               &after, &value) == Success &&
+        if (XGetWindowProperty(display.get(), children[i], name, 0, 4096, False, utf8, &type,
+                               &format, &items, &after, &value) == Success &&
             value) {
             titles.emplace_back(reinterpret_cast<const char*>(value), items);
             XFree(value);
@@ -70,7 +72,8 @@ public:
         std::vector<char*> argv;
         for (auto& text : texts) argv.push_back(text.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, texts[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        if (posix_spawn(&pid_, texts[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+            pid_ = 0;
     }
     ~ProgramProcess() {
         if (pid_ == 0) return;
@@ -99,11 +102,13 @@ private:
 
 TEST(ProgramTest, ImportsATaskFileNamedOnItsCommandLine) {
     const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-    const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    const fs::path source =
+        fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
     ASSERT_TRUE(fs::exists(build / "src" / "Tavrin")) << "build the target Tavrin first";
     qz::testing::TempFolder folder;
     const std::string prepare = "'" + (source / "scripts/program_folder.sh").string() + "' '" +
-                                (build / "src" / "Tavrin").string() + "' '" + folder.path().string() + "'";
+                                (build / "src" / "Tavrin").string() + "' '" +
+                                folder.path().string() + "'";
     ASSERT_EQ(std::system(prepare.c_str()), 0);
     V1Task task;
     task.name = "'Шкаф-купе 3'";
@@ -119,7 +124,8 @@ TEST(ProgramTest, ImportsATaskFileNamedOnItsCommandLine) {
     EXPECT_FALSE(anyTitleHas("Ошибка"));
     // The import came before the database: the start ends with its last
     // upgrade logged, after which the program answers the end of a session.
-    while (qz::testing::TempFolder::read(folder.file("qz.log.txt")).find("#7") == std::string::npos &&
+    while (qz::testing::TempFolder::read(folder.file("qz.log.txt")).find("#7") ==
+               std::string::npos &&
            std::chrono::steady_clock::now() - started < 90s)
         std::this_thread::sleep_for(100ms);
     std::this_thread::sleep_for(1s);

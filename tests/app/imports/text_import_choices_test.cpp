@@ -24,7 +24,8 @@ TEST(TextImportChoicesTest, DefaultsWhenNothingIsStored) {
 TEST(TextImportChoicesTest, KeepsWhatTheUserChoseButTheMaterial) {
     tools::PropertyRegistry registry(L"/nonexistent/properties.xml");
     TextImportChoices chosen;
-    chosen.columns = {ImportedColumn{ImportedColumn::partLabel}, ImportedColumn{ImportedColumn::rotation}};
+    chosen.columns = {ImportedColumn{ImportedColumn::partLabel},
+                      ImportedColumn{ImportedColumn::rotation}};
     chosen.separators[TextImportChoices::tab] = false;
     chosen.separators[TextImportChoices::semicolon] = true;
     chosen.separators[TextImportChoices::space] = true;

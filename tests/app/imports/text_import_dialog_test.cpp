@@ -38,7 +38,8 @@ protected:
     tools::PropertyRegistry& registry() { return tools::PropertyRegistry::instance(); }
 
     void setColumn(TextImportDialog& dialog, int row, ImportedColumn::Type type) {
-        dialog.columnGrid()->GetTable()->SetValue(row, 0, wxString::Format("%d", static_cast<int>(type)));
+        dialog.columnGrid()->GetTable()->SetValue(row, 0,
+                                                  wxString::Format("%d", static_cast<int>(type)));
     }
 
     // Lets the dialog's update handling run over every control.
@@ -50,7 +51,8 @@ protected:
 
 TEST_F(TextImportDialogTest, ShowsTheTextAndTheStoredChoices) {
     TextImportChoices stored;
-    stored.columns = {ImportedColumn{ImportedColumn::partLabel}, ImportedColumn{ImportedColumn::partLength}};
+    stored.columns = {ImportedColumn{ImportedColumn::partLabel},
+                      ImportedColumn{ImportedColumn::partLength}};
     stored.separators[TextImportChoices::semicolon] = true;
     stored.scale = 2.5;
     stored.save(registry());
@@ -97,12 +99,14 @@ TEST_F(TextImportDialogTest, ImportAppendsThePartsOfTheChoices) {
     pvn::Order order;
     auto board = pvn::testing::material(L"ЛДСП Ясень");
     board->externalLabel = L"Я-16";
-    const auto lookup = [&](const std::wstring& code) { return code == board->externalLabel ? board : nullptr; };
+    const auto lookup = [&](const std::wstring& code) {
+        return code == board->externalLabel ? board : nullptr;
+    };
     TextImportDialog dialog(L"Я-16;A1;Полка;600;400;2\r\n\r\n;A2;Дно;300,5;200;1\r\n");
     for (unsigned i = 0; i < 4; ++i) dialog.separatorList()->Check(i, i == 3);
-    const ImportedColumn::Type types[] = {ImportedColumn::materialCode, ImportedColumn::partLabel,
-                                          ImportedColumn::partName, ImportedColumn::partLength,
-                                          ImportedColumn::partWidth, ImportedColumn::partQuantity};
+    const ImportedColumn::Type types[] = {
+        ImportedColumn::materialCode, ImportedColumn::partLabel, ImportedColumn::partName,
+        ImportedColumn::partLength,   ImportedColumn::partWidth, ImportedColumn::partQuantity};
     for (int i = 0; i < 6; ++i) setColumn(dialog, i, types[i]);
     dialog.scaleControl()->ChangeValue(L"0.5");
     dialog.rotationCheck()->SetValue(true);
@@ -155,7 +159,8 @@ TEST_F(TextImportDialogTest, KeepsTheChoicesAfterCancelAndAfterImport) {
 // What the materials catalogue's chooser will do: hand back its record.
 class StubMaterialChooser : public dpm::ILookupDataFieldEditor {
 public:
-    explicit StubMaterialChooser(std::shared_ptr<pvn::Material> material) : material_(std::move(material)) {}
+    explicit StubMaterialChooser(std::shared_ptr<pvn::Material> material)
+        : material_(std::move(material)) {}
     bool chooseValue(dpm::LookupValue& value) override {
         value = material_;
         return true;

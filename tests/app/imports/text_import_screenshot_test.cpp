@@ -20,10 +20,11 @@ TEST(ScreenshotImportsTest, ScreenshotTextImportDialog) {
     wxRemoveFile(settings);
     tools::PropertyRegistry::install(settings.ToStdWstring());
     TextImportChoices stored;
-    stored.columns = {ImportedColumn{ImportedColumn::partLabel},   ImportedColumn{ImportedColumn::partName},
-                      ImportedColumn{ImportedColumn::partLength},  ImportedColumn{ImportedColumn::partWidth},
-                      ImportedColumn{ImportedColumn::partQuantity}, ImportedColumn{ImportedColumn::materialCode},
-                      ImportedColumn{ImportedColumn::skipped}};
+    stored.columns = {
+        ImportedColumn{ImportedColumn::partLabel},    ImportedColumn{ImportedColumn::partName},
+        ImportedColumn{ImportedColumn::partLength},   ImportedColumn{ImportedColumn::partWidth},
+        ImportedColumn{ImportedColumn::partQuantity}, ImportedColumn{ImportedColumn::materialCode},
+        ImportedColumn{ImportedColumn::skipped}};
     stored.separators[TextImportChoices::semicolon] = true;
     stored.save(tools::PropertyRegistry::instance());
 

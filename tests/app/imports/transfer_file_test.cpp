@@ -30,7 +30,8 @@ TEST(ProfileTextTest, ReadsValuesAsTheProfileFunctionsDo) {
         L"Shifr=later\n"
         L"Extra=only here\n"
         L"[Long]\n"
-        L"Value=" + std::wstring(1200, L'x') + L"\n");
+        L"Value=" +
+        std::wstring(1200, L'x') + L"\n");
     struct Case {
         const wchar_t* section;
         const wchar_t* key;
@@ -40,7 +41,7 @@ TEST(ProfileTextTest, ReadsValuesAsTheProfileFunctionsDo) {
         {L"Detal1", L"Shifr", L"A 1"},    // any case, trimmed, quotes gone, first line wins
         {L"Detal1", L"W", std::nullopt},  // empty counts as absent
         {L"Detal1", L"H", L"400"},
-        {L"Detal1", L"Quote", L"\"a'"},   // quotes that do not match stay
+        {L"Detal1", L"Quote", L"\"a'"},  // quotes that do not match stay
         {L"Detal1", L"Material", std::nullopt},
         {L"Detal1", L"NoEquals", std::nullopt},
         {L"Detal1", L"Extra", std::nullopt},  // the first section of a name wins
@@ -49,7 +50,8 @@ TEST(ProfileTextTest, ReadsValuesAsTheProfileFunctionsDo) {
         {L"Long", L"Value", std::wstring(999, L'x')},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(profile.value(c.section, c.key), c.value) << std::wstring(c.section) << L"/" << c.key;
+        EXPECT_EQ(profile.value(c.section, c.key), c.value)
+            << std::wstring(c.section) << L"/" << c.key;
 }
 
 class TransferFileTest : public pvn::testing::ModelTest {
@@ -110,7 +112,8 @@ TEST_F(TransferFileTest, EndsAtTheFirstSectionWithoutCode) {
     const Case cases[] = {
         {"a gap", L"[Detal1]\nShifr=a\n[Detal2]\nShifr=b\n[Detal4]\nShifr=d\n", 2},
         {"an empty code", L"[Detal1]\nShifr=a\n[Detal2]\nShifr=\nW=1\n[Detal3]\nShifr=c\n", 1},
-        {"a later section without code", L"[Detal1]\nShifr=a\n[Detal2]\nW=600\n[Detal3]\nShifr=c\n", 1},
+        {"a later section without code", L"[Detal1]\nShifr=a\n[Detal2]\nW=600\n[Detal3]\nShifr=c\n",
+         1},
         {"no first code", L"[Detal2]\nShifr=b\n", 0},
         {"nothing", L"", 0},
     };
@@ -137,8 +140,8 @@ TEST_F(TransferFileTest, BadValuesEndTheImportNamingTheSection) {
     };
     for (const auto& c : cases) {
         order.parts.resize(1);
-        const std::string error =
-            failure(L"[Detal1]\nShifr=a\n[Detal2]\nShifr=b\n" + c.section + L"\n[Detal3]\nShifr=c\n");
+        const std::string error = failure(L"[Detal1]\nShifr=a\n[Detal2]\nShifr=b\n" + c.section +
+                                          L"\n[Detal3]\nShifr=c\n");
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         // The parts before stay, the failing one with what came before its bad value.
         ASSERT_EQ(order.parts.size(), 3u) << error;
@@ -152,13 +155,20 @@ TEST_F(TransferFileTest, BadValuesEndTheImportNamingTheSection) {
 TEST_F(TransferFileTest, ReadsFilesInEitherEncodingOrSaysItCannot) {
     qz::testing::TempFolder folder;
     // windows-1251: "[Detal1]", "Shifr=Дверь", "Material=ЛДСП-16".
-    qz::testing::TempFolder::write(folder.file("cp1251.qtf"),
-                                   "[Detal1]\r\nShifr=\xC4\xE2\xE5\xF0\xFC\r\nMaterial=\xCB\xC4\xD1\xCF-16\r\n");
-    qz::testing::TempFolder::write(folder.file("utf8.qtf"),
-                                   "\xEF\xBB\xBF[Detal1]\nShifr=\xD0\x94\xD0\xB2\xD0\xB5\xD1\x80\xD1\x8C\n");
-    const auto lookup = [this](const std::wstring& code) { return code == board->externalLabel ? board : nullptr; };
+    qz::testing::TempFolder::write(
+        folder.file("cp1251.qtf"),
+        "[Detal1]\r\nShifr=\xC4\xE2\xE5\xF0\xFC\r\nMaterial=\xCB\xC4\xD1\xCF-16\r\n");
+    qz::testing::TempFolder::write(
+        folder.file("utf8.qtf"),
+        "\xEF\xBB\xBF[Detal1]\nShifr=\xD0\x94\xD0\xB2\xD0\xB5\xD1\x80\xD1\x8C\n");
+    const auto lookup = [this](const std::wstring& code) {
+        return code == board->externalLabel ? board : nullptr;
+    };
     for (const char* name : {"cp1251.qtf", "utf8.qtf"})
-        EXPECT_EQ(readTransferFileParts(order, qz::testing::TempFolder::wide(folder.file(name)), lookup), 1u) << name;
+        EXPECT_EQ(
+            readTransferFileParts(order, qz::testing::TempFolder::wide(folder.file(name)), lookup),
+            1u)
+            << name;
     ASSERT_EQ(order.parts.size(), 2u);
     EXPECT_EQ(order.parts[0].getLabel(), L"Дверь");
     EXPECT_EQ(order.parts[0].material, board);
@@ -167,7 +177,8 @@ TEST_F(TransferFileTest, ReadsFilesInEitherEncodingOrSaysItCannot) {
     EXPECT_THROW(
         {
             try {
-                readTransferFileParts(order, qz::testing::TempFolder::wide(folder.file("missing.qtf")), lookup);
+                readTransferFileParts(
+                    order, qz::testing::TempFolder::wide(folder.file("missing.qtf")), lookup);
             } catch (const std::logic_error& error) {
                 EXPECT_STREQ(error.what(), "Невозможно открыть файл для чтения");
                 throw;

@@ -74,20 +74,43 @@ TEST_F(V1TaskFileTest, ReadsNumbersAndTextsAsThePreviousVersionWrote) {
         std::function<void(const pvn::Order&)> check;
     };
     const Case cases[] = {
-        {"a count just under a whole number", [](V1Task& t) { t.detailsSize = "2.9999995"; t.packs.push_back({"p3", "1", "d1"}); },
+        {"a count just under a whole number",
+         [](V1Task& t) {
+             t.detailsSize = "2.9999995";
+             t.packs.push_back({"p3", "1", "d1"});
+         },
          [](const pvn::Order& o) { EXPECT_EQ(o.parts.size(), 4u); }},
         {"a count with blanks", [](V1Task& t) { t.detailsSize = " 1 "; },
          [](const pvn::Order& o) { EXPECT_EQ(o.parts.size(), 2u); }},
         {"a count of none", [](V1Task& t) { t.detailsSize = "0"; },
-         [](const pvn::Order& o) { EXPECT_EQ(o.parts.size(), 1u); EXPECT_EQ(o.label, L"Кухня-7"); }},
-        {"ids of three and one characters", [](V1Task& t) { t.details[0].id = "[X]"; t.details[1].id = "Y"; },
-         [](const pvn::Order& o) { EXPECT_EQ(o.parts[1].getLabel(), L"X"); EXPECT_EQ(o.parts[2].getLabel(), L"Y"); }},
+         [](const pvn::Order& o) {
+             EXPECT_EQ(o.parts.size(), 1u);
+             EXPECT_EQ(o.label, L"Кухня-7");
+         }},
+        {"ids of three and one characters",
+         [](V1Task& t) {
+             t.details[0].id = "[X]";
+             t.details[1].id = "Y";
+         },
+         [](const pvn::Order& o) {
+             EXPECT_EQ(o.parts[1].getLabel(), L"X");
+             EXPECT_EQ(o.parts[2].getLabel(), L"Y");
+         }},
         {"rotable in another case", [](V1Task& t) { t.details[0].rotable = "True"; },
          [](const pvn::Order& o) { EXPECT_FALSE(o.parts[1].getRotable()); }},
         {"a name of one character", [](V1Task& t) { t.name = "Z"; },
          [](const pvn::Order& o) { EXPECT_EQ(o.label, L"Z"); }},
-        {"a key holding quotes", [](V1Task& t) { t.packs[0].key = "p'1\""; t.packs[0].detailKey = "d' or '1'='1"; t.details[0].key = "d' or '1'='1"; },
-         [](const pvn::Order& o) { ASSERT_EQ(o.parts.size(), 3u); EXPECT_EQ(o.parts[1].getLabel(), L"A1"); EXPECT_EQ(o.parts[1].getQuantity(), 12); }},
+        {"a key holding quotes",
+         [](V1Task& t) {
+             t.packs[0].key = "p'1\"";
+             t.packs[0].detailKey = "d' or '1'='1";
+             t.details[0].key = "d' or '1'='1";
+         },
+         [](const pvn::Order& o) {
+             ASSERT_EQ(o.parts.size(), 3u);
+             EXPECT_EQ(o.parts[1].getLabel(), L"A1");
+             EXPECT_EQ(o.parts[1].getQuantity(), 12);
+         }},
         {"a pack of no parts", [](V1Task& t) { t.packs[1].quantity = "0"; },
          [](const pvn::Order& o) { EXPECT_EQ(o.parts[2].getQuantity(), 0); }},
     };
@@ -111,17 +134,26 @@ TEST_F(V1TaskFileTest, AnErrorLeavesTheOrderAsItWas) {
     const Case cases[] = {
         {"a bad width of the second pack", [](V1Task& t) { t.details[1].width = "0,3"; },
          "Задание, деталь [d2], [width]: Некорректный числовой формат [0,3]"},
-        {"a width beyond the format", [](V1Task& t) { t.details[1].width = "150"; }, "[width]: Значение"},
+        {"a width beyond the format", [](V1Task& t) { t.details[1].width = "150"; },
+         "[width]: Значение"},
         {"a missing height", [](V1Task& t) { t.details[1].height = ""; }, "деталь [d2], [height]"},
-        {"a pack without part", [](V1Task& t) { t.packs[1].detailKey = "nowhere"; }, "деталь [nowhere], [width]"},
+        {"a pack without part", [](V1Task& t) { t.packs[1].detailKey = "nowhere"; },
+         "деталь [nowhere], [width]"},
         {"no count", [](V1Task& t) { t.detailsSize = ""; }, "details-size"},
         {"no multiplicator", [](V1Task& t) { t.multiplicator = ""; }, "multiplicator"},
-        {"a count in another notation", [](V1Task& t) { t.detailsSize = "2e0"; }, "[2e0] не является целым числом"},
+        {"a count in another notation", [](V1Task& t) { t.detailsSize = "2e0"; },
+         "[2e0] не является целым числом"},
         {"a count beyond 32 bits", [](V1Task& t) { t.detailsSize = "9999999999"; }, "details-size"},
-        {"more packs counted than listed", [](V1Task& t) { t.detailsSize = "3"; }, "нет пакета деталей номер 3 из 3"},
+        {"more packs counted than listed", [](V1Task& t) { t.detailsSize = "3"; },
+         "нет пакета деталей номер 3 из 3"},
         {"no quantity", [](V1Task& t) { t.packs[1].quantity = ""; }, "DetailPack [p2] quantity"},
-        {"a negative quantity", [](V1Task& t) { t.packs[1].quantity = "-2"; }, "недопустимое количество деталей -3"},
-        {"a quantity overflowing", [](V1Task& t) { t.multiplicator = "2000000"; t.packs[1].quantity = "2000"; },
+        {"a negative quantity", [](V1Task& t) { t.packs[1].quantity = "-2"; },
+         "недопустимое количество деталей -3"},
+        {"a quantity overflowing",
+         [](V1Task& t) {
+             t.multiplicator = "2000000";
+             t.packs[1].quantity = "2000";
+         },
          "недопустимое количество деталей"},
     };
     for (const auto& c : cases) {
@@ -140,10 +172,13 @@ TEST_F(V1TaskFileTest, ParseErrorsNameTheLineAndColumn) {
         parseV1Document(path());
         ADD_FAILURE() << "parsed";
     } catch (const std::logic_error& error) {
-        EXPECT_NE(std::string(error.what()).find("Ошибка разбора XML ["), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find("строка 2, колонка"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("Ошибка разбора XML ["), std::string::npos)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find("строка 2, колонка"), std::string::npos)
+            << error.what();
     }
-    EXPECT_THROW(parseV1Document(qz::testing::TempFolder::wide(folder.file("missing.tv"))), std::logic_error);
+    EXPECT_THROW(parseV1Document(qz::testing::TempFolder::wide(folder.file("missing.tv"))),
+                 std::logic_error);
     // Another document: no count to read.
     qz::testing::TempFolder::write(folder.file("task.tv"), "<Serialized/>");
     const auto other = parseV1Document(path());
