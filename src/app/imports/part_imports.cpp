@@ -88,7 +88,9 @@ bool importPartsFromTransferFile(pvn::Order& order) {
 bool importV1TaskFile(pvn::Order& order, const std::wstring& path) {
     std::wstring chosen = path;
     if (chosen.empty()) {
-        const auto asked = chooseFileToOpen(L"Выберите файл", L"Задания Tavrin 1.2 (*.tv)|*.tv");
+        // The toolkit's filters here tell letter cases apart; Windows files are often ".TV".
+        const auto asked =
+            chooseFileToOpen(L"Выберите файл", L"Задания Tavrin 1.2 (*.tv)|*.tv;*.TV");
         if (!asked) return false;
         chosen = *asked;
     }

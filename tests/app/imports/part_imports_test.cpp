@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
+#include <wx/filedlg.h>
 #include <wx/testing.h>
 
 #include "app/imports/part_imports.h"
@@ -96,6 +97,17 @@ TEST_F(PartImportsTest, EveryImportIsSupplied) {
         EXPECT_TRUE(shell->hasImport(id)) << id;
 }
 
+TEST_F(PartImportsTest, FilesAreAskedForInTheToolkitsFileDialog) {
+    wxTEST_DIALOG(EXPECT_FALSE(shell->importTransferFile()),
+                  wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    wxTEST_DIALOG(EXPECT_FALSE(shell->importFromV1File(L"")),
+                  wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    wxTEST_DIALOG(EXPECT_FALSE(shell->importFromTextFile()),
+                  wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    EXPECT_EQ(order()->parts.size(), 1u);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
 TEST_F(PartImportsTest, TaskFileByPathAddsItsPartsUnderItsName) {
     EXPECT_TRUE(shell->importFromV1File(write("kitchen.tv", V1Task().text())));
     ASSERT_EQ(order()->parts.size(), 3u);
@@ -120,7 +132,7 @@ TEST_F(PartImportsTest, TaskFileFromTheMenuAsksForItAndShowsTheContent) {
     const std::wstring path = write("kitchen.tv", V1Task().text());
     answerFileDialog(path);
     frame->ProcessCommand(cmd::importPreviousVersion);
-    EXPECT_EQ(asked, std::vector<std::wstring>{L"Выберите файл | Задания Tavrin 1.2 (*.tv)|*.tv"});
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"Выберите файл | Задания Tavrin 1.2 (*.tv)|*.tv;*.TV"});
     EXPECT_EQ(order()->parts.size(), 3u);
     EXPECT_NE(frameTitle().find(L"[Кухня-7] - Состав заказа"), std::wstring::npos) << frameTitle();
 
