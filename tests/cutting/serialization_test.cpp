@@ -13,12 +13,15 @@
 #include "persistence/serialization_error.h"
 #include "persistence/input_stream_serializer.h"
 #include "persistence/output_stream_serializer.h"
+#include "support/damaged_copies.h"
 #include "xml_persistence/input_xml_serializer.h"
 #include "xml_persistence/output_xml_serializer.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::cutting::testing {
 namespace {
+
+using qz::testing::damagedCopies;
 
 using Batches = std::vector<PatternBatch>;
 using BatchesClass = meta::VectorClass<PatternBatchClass>;
@@ -178,23 +181,6 @@ void unlinkTree(const std::shared_ptr<PatternNode>& root) {
         node->lbNode.reset();
         node->rtNode.reset();
     }
-}
-
-// Runs attempt on truncated copies of valid and on rounds copies with a few
-// bytes changed; returns how many copies were tried.
-template <class Attempt>
-int damagedCopies(const std::string& valid, int rounds, std::uint32_t seed, Attempt attempt) {
-    std::mt19937 random(seed);
-    int tried = 0;
-    for (std::size_t length = 0; length < valid.size(); length += 1 + random() % 16, ++tried)
-        attempt(valid.substr(0, length));
-    for (int round = 0; round < rounds; ++round, ++tried) {
-        std::string damaged = valid;
-        for (int i = 0; i <= round % 3; ++i)
-            damaged[random() % damaged.size()] ^= static_cast<char>(1 + random() % 255);
-        attempt(damaged);
-    }
-    return tried;
 }
 
 // The errors a damaged file may end in: its format's, a text that is no

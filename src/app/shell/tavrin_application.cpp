@@ -10,8 +10,10 @@
 #include <wx/filefn.h>
 
 #include "app/database/fatal_database_error.h"
+#include "app/imports/part_imports.h"
 #include "app/shell/application_shell.h"
 #include "app/shell/command_line.h"
+#include "app/shell/command_rules.h"
 #include "app/shell/main_frame.h"
 #include "tools/logger.h"
 #include "tools/property_registry.h"
@@ -79,6 +81,7 @@ bool TavrinApplication::OnInit() {
     tools::PropertyRegistry::install(homeDir + L"properties.xml");
 
     shell_ = std::make_unique<ApplicationShell>(homeDir);
+    installPartImports(shell_->imports());
     shell_->loadCursors();
     shell_->loadReportList();
     wxHelpProvider::Set(new wxSimpleHelpProvider);  // the toolkit deletes it at exit
@@ -108,7 +111,9 @@ int TavrinApplication::OnExit() {
 void TavrinApplication::processCommandLine() {
     std::vector<std::wstring> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].ToStdWstring());
-    if (const auto file = previousVersionTaskFile(arguments)) shell_->importFromV1File(*file);
+    // Shown like an import from the menu: the order's content under its new label.
+    if (const auto file = previousVersionTaskFile(arguments); file && shell_->importFromV1File(*file))
+        if (auto* frame = shell_->getMainFrame()) frame->showPage(commands::orderContent);
 }
 
 }  // namespace qz::Tavrin

@@ -1,0 +1,73 @@
+#pragma once
+// The dialog of the delimited text import: the text read-only, the kind of
+// each column, the separators, the scale of the sizes, the default material
+// and the default rotation. Its choices are kept in the settings when it is
+// destroyed, after Import and after Cancel alike.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/imports/material_lookup.h"
+#include "app/imports/text_import_choices.h"
+#include "dpm/vector_data_source.h"
+#include "wx/dialog_base.h"
+
+class wxCheckBox;
+class wxCheckListBox;
+class wxTextCtrl;
+
+namespace qz::dpm {
+class DataGrid;
+class ILookupDataFieldEditor;
+class LookupControl;
+class ISingleDataSource;
+}  // namespace qz::dpm
+
+namespace qz::Tavrin {
+
+// The chooser of the default material, made when the user asks for it; the
+// materials catalogue supplies it. Without one the field cannot be changed.
+using MaterialChooserMaker = std::function<std::shared_ptr<dpm::ILookupDataFieldEditor>()>;
+MaterialChooserMaker& materialChooserMaker();
+
+// The application's look-up of materials by external code.
+MaterialLookup applicationMaterialLookup();
+
+class TextImportDialog : public wx::Dialog {
+public:
+    explicit TextImportDialog(const std::wstring& text);
+    ~TextImportDialog() override;
+
+    // Appends a part per non-empty line of the text to the order's parts;
+    // returns how many.
+    std::size_t importInto(pvn::Order& order,
+                           const MaterialLookup& lookup = applicationMaterialLookup());
+
+    // What the controls hold now.
+    TextImportChoices& choices();
+
+    wxTextCtrl* preview() const { return preview_; }
+    dpm::DataGrid* columnGrid() const { return grid_; }
+    wxCheckListBox* separatorList() const { return separatorList_; }
+    wxTextCtrl* scaleControl() const { return scaleControl_; }
+    dpm::LookupControl* materialControl() const { return materialControl_; }
+    wxCheckBox* rotationCheck() const { return rotationCheck_; }
+
+private:
+    void createControls(const std::wstring& text);
+    void readControls();
+    void onUpdateUI(wxUpdateUIEvent& event);
+
+    std::wstring text_;
+    TextImportChoices choices_;
+    std::shared_ptr<dpm::ISingleDataSource> choicesSource_;
+    dpm::VectorDataSource<ImportedColumn> columnSource_;
+    wxTextCtrl* preview_ = nullptr;
+    dpm::DataGrid* grid_ = nullptr;
+    wxCheckListBox* separatorList_ = nullptr;
+    wxTextCtrl* scaleControl_ = nullptr;
+    dpm::LookupControl* materialControl_ = nullptr;
+    wxCheckBox* rotationCheck_ = nullptr;
+};
+
+}  // namespace qz::Tavrin

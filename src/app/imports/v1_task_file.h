@@ -1,0 +1,24 @@
+#pragma once
+// Parts from a task file of the previous version ("*.tv"): an XML document
+// whose task lists packs of parts, each pack referring to a part by key.
+// Sizes in the file are metres. Needs no database.
+#include <string>
+
+#include "xml_tools/dom_document.h"
+
+namespace qz::pvn {
+class Order;
+}
+
+namespace qz::Tavrin {
+
+// The parsed file; std::logic_error "Ошибка разбора XML [...] строка ...,
+// колонка ..." when it cannot be read or parsed.
+xml_tools::DocumentPtr parseV1Document(const std::wstring& path);
+
+// Appends the parts of the document to the order's parts and takes the
+// project's name as the order's label; returns how many parts. Any error
+// (std::logic_error naming what is wrong and where) leaves the order as it was.
+std::size_t importV1Document(pvn::Order& order, const xercesc::DOMDocument& document);
+
+}  // namespace qz::Tavrin

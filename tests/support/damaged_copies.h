@@ -1,0 +1,27 @@
+#pragma once
+// Damaged copies of a valid file for the tests that feed readers broken
+// input: truncated at every few bytes, then with a few bytes changed.
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace qz::testing {
+
+// Runs attempt on truncated copies of valid and on rounds copies with a few
+// bytes changed; returns how many copies were tried.
+template <class Attempt>
+int damagedCopies(const std::string& valid, int rounds, std::uint32_t seed, Attempt attempt) {
+    std::mt19937 random(seed);
+    int tried = 0;
+    for (std::size_t length = 0; length < valid.size(); length += 1 + random() % 16, ++tried)
+        attempt(valid.substr(0, length));
+    for (int round = 0; round < rounds; ++round, ++tried) {
+        std::string damaged = valid;
+        for (int i = 0; i <= round % 3; ++i)
+            damaged[random() % damaged.size()] ^= static_cast<char>(1 + random() % 255);
+        attempt(damaged);
+    }
+    return tried;
+}
+
+}  // namespace qz::testing
