@@ -78,4 +78,10 @@ void checkLoadedOrder(const Order& order) {
     }
 }
 
+std::shared_ptr<Order> checkedOrder(std::shared_ptr<Order> order) {
+    if (!order) refuseLoaded(tools::translate(L"заказ"), tools::translate(L"заказ не задан"));
+    checkLoadedOrder(*order);
+    return order;
+}
+
 }  // namespace qz::pvn

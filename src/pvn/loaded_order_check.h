@@ -14,5 +14,7 @@ namespace qz::pvn {
 //   task asks and places per part scheme and their balance, the sheets of
 //   a task and the sheets of the order per format.
 void checkLoadedOrder(const Order& order);
+// The order, once checkLoadedOrder passed it; an empty order is refused too.
+std::shared_ptr<Order> checkedOrder(std::shared_ptr<Order> order);
 
 }  // namespace qz::pvn

@@ -164,22 +164,6 @@ void useLoaded(Batches& batches) {
     }
 }
 
-// A damaged tree may lead back to one of its nodes, which would then keep
-// itself alive: every link is undone.
-void unlinkTree(const std::shared_ptr<PatternNode>& root) {
-    std::vector<std::shared_ptr<PatternNode>> open = {root};
-    std::set<const PatternNode*> seen;
-    while (!open.empty()) {
-        const auto node = open.back();
-        open.pop_back();
-        if (!node || !seen.insert(node.get()).second) continue;
-        open.push_back(node->lbNode);
-        open.push_back(node->rtNode);
-        node->lbNode.reset();
-        node->rtNode.reset();
-    }
-}
-
 // Runs attempt on truncated copies of valid and on rounds copies with a few
 // bytes changed; returns how many copies were tried.
 template <class Attempt>

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cutting/fixtures.h"
+#include "pvn/order_task.h"
 #include "pvn/pvn_classes.h"
 #include "tools/property_registry.h"
 
@@ -152,6 +153,16 @@ inline std::shared_ptr<Order> fullOrder(const std::shared_ptr<SheetScheme>& shee
     task.patterns.emplace_back(rowsPattern(sheets, {{sideScheme, 3}, {shelfScheme, 3}}), 2);
     made->setState(inProduction);
     return made;
+}
+
+// Undoes the links of every pattern tree of the order, which a damaged
+// file or row may have made lead back to one of its nodes.
+inline void unlinkTrees(const std::shared_ptr<Order>& order) {
+    if (!order) return;
+    for (const auto& entry : order->tasks)
+        if (entry.second)
+            for (const auto& batch : entry.second->patterns)
+                if (batch.pattern) cutting::testing::unlinkTree(batch.pattern->rootNode);
 }
 
 }  // namespace qz::pvn::testing

@@ -5,9 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <set>
 #include <sstream>
-#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -109,24 +107,6 @@ protected:
     qz::testing::TempFolder folder;
 };
 
-// A record that a damaged file makes lead back to itself keeps itself
-// alive: the links of every node and of the order's lines are undone.
-void release(const std::shared_ptr<Order>& order) {
-    if (!order) return;
-    std::vector<std::shared_ptr<cutting::PatternNode>> open;
-    for (const auto& [material, task] : order->tasks)
-        if (task)
-            for (const auto& batch : task->patterns)
-                if (batch.pattern) open.push_back(batch.pattern->rootNode);
-    std::set<const cutting::PatternNode*> seen;
-    while (!open.empty()) {
-        const auto node = open.back();
-        open.pop_back();
-        if (!node || !seen.insert(node.get()).second) continue;
-        open.push_back(std::exchange(node->lbNode, nullptr));
-        open.push_back(std::exchange(node->rtNode, nullptr));
-    }
-}
 
 struct Reproducer {
     const char* name;
@@ -219,7 +199,7 @@ void expectLoad(const Reproducer& c, Read read) {
         EXPECT_THAT(error.what(), ::testing::HasSubstr("заказ [З-17]"));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-    release(loaded);
+    unlinkTrees(loaded);
 }
 
 TEST_F(LoadedOrderCheckTest, DamagedBinaryStreamsAreRefusedAtLoad) {
