@@ -121,6 +121,9 @@ PlacedCounts checkLoadedPattern(const Pattern& pattern, const std::wstring& wher
     if (!std::isfinite(pattern.sheetScheme->getWidth()) || !std::isfinite(pattern.sheetScheme->getHeight()) ||
         !finite(*pattern.sheet) || !finite(*trim.sheet) || !finite(*trim.result) || !finiteTrim(trim))
         refuseLoaded(where, L"размеры листа или обрезки не являются конечными числами");
+    if (!pattern.tool->hasOwnSchemes())
+        refuseLoaded(where, tools::formatMessage(L"схемы резов станка [%1%] не принадлежат ему",
+                                                 pattern.tool->name));
     if (!finiteTool(*pattern.tool))
         refuseLoaded(where, tools::formatMessage(L"параметры станка [%1%] не являются конечными числами",
                                                  pattern.tool->name));

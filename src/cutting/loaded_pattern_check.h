@@ -17,7 +17,8 @@ using PlacedCounts = std::map<const PartScheme*, std::int64_t>;
 // Throws persistence::invalid_object_graph naming the first fault found,
 // with where prefixed to it:
 // - the pattern has its format, stock sheet, machine, trim (with its sheet
-//   and result) and tree; its lengths and its machine's are finite numbers;
+//   and result) and tree; its lengths and its machine's are finite numbers,
+//   and the machine's schemes are its own;
 // - the tree is a tree: no node is reached twice (so no cycle either);
 // - every node has its sheet, a leaf has no children, and a cut has both
 //   children, a known type, at least one part (with its part scheme), its

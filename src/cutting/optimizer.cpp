@@ -51,6 +51,8 @@ bool usableFormat(const SheetScheme& format) {
     if (width < 0 || height < 0)
         QZ_THROW(std::invalid_argument, L"Недопустимые размеры формата листа [%1%]", format.label);
     const Tool& tool = *format.cutPolicy->tool;
+    if (!tool.hasOwnSchemes())
+        QZ_THROW(std::invalid_argument, L"Недопустимые параметры станка [%1%]", tool.name);
     const TrimOperationScheme& trim = *tool.trimOperation;
     for (const double setting : {tool.sawThickness, tool.minCutWidth, trim.leftEdgeWidth, trim.topEdgeWidth,
                                  trim.rightEdgeWidth, trim.bottomEdgeWidth})

@@ -17,6 +17,9 @@ std::wstring taskName(const std::shared_ptr<Material>& material) {
                                 material ? material->name : tools::translate(L"без материала"));
 }
 
+// A part scheme hands out its parts through the reference to itself.
+bool ownScheme(const cutting::PartScheme& scheme) { return scheme.thisWP.lock().get() == &scheme; }
+
 // Per scheme object, a sum that is refused as soon as it leaves the int
 // range: every term fits 62 bits, so the running total never overflows.
 template <class Key>
@@ -45,6 +48,7 @@ void checkTask(const OrderTask& task, const std::wstring& where,
     CheckedTotals<cutting::PartScheme> asked(L"число деталей", where);
     for (const auto& part : task.parts) {
         if (!part || !part->partScheme) refuseLoaded(where, L"деталь задания не задана");
+        if (!ownScheme(*part->partScheme)) refuseLoaded(where, L"схема детали задания не ссылается на себя");
         asked.add(part->partScheme.get(), part->quantity);
     }
     CheckedTotals<cutting::PartScheme> placed(L"число деталей в картах раскроя", where);
@@ -68,8 +72,10 @@ void checkTask(const OrderTask& task, const std::wstring& where,
 
 void checkLoadedOrder(const Order& order) {
     const std::wstring where = tools::formatMessage(L"заказ [%1%]", order.label);
-    for (const auto& part : order.parts)
+    for (const auto& part : order.parts) {
         if (!part.partScheme) refuseLoaded(where, L"у детали заказа нет схемы детали");
+        if (!ownScheme(*part.partScheme)) refuseLoaded(where, L"схема детали заказа не ссылается на себя");
+    }
     CheckedTotals<cutting::SheetScheme> sheets(L"число листов формата", where);
     for (const auto& [material, task] : order.tasks) {
         const std::wstring name = tools::formatMessage(L"%1%, %2%", where, taskName(material));

@@ -6,8 +6,9 @@
 namespace qz::pvn {
 
 // Throws persistence::invalid_object_graph naming the first fault found:
-// - every part has its part scheme;
-// - every task is there, with no empty part in its parts, and every
+// - every part has its part scheme, which refers to itself;
+// - every task is there, with no empty part in its parts (each part
+//   scheme referring to itself), and every
 //   pattern batch has a pattern (sound by checkLoadedPattern) and cuts at
 //   least one sheet;
 // - the counts that the model keeps in int fields fit them: the parts a
