@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "cutting/basis_builder.h"
@@ -47,18 +48,16 @@ bool usableFormat(const SheetScheme& format) {
     };
     if (!canCut(format)) return skip(L"не задан станок или схема обрезки кромок");
     const double width = format.getWidth(), height = format.getHeight();
-    if (!std::isfinite(width) || !std::isfinite(height)) return skip(L"размеры листа не являются конечными числами");
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return skip(L"размеры листа не являются конечными числами");
     if (width < 0 || height < 0)
         QZ_THROW(std::invalid_argument, L"Недопустимые размеры формата листа [%1%]", format.label);
     const Tool& tool = *format.cutPolicy->tool;
-    if (!tool.hasOwnSchemes())
-        QZ_THROW(std::invalid_argument, L"Недопустимые параметры станка [%1%]", tool.name);
     const TrimOperationScheme& trim = *tool.trimOperation;
-    for (const double setting : {tool.sawThickness, tool.minCutWidth, trim.leftEdgeWidth, trim.topEdgeWidth,
-                                 trim.rightEdgeWidth, trim.bottomEdgeWidth})
-        if (!usableSetting(setting))
-            QZ_THROW(std::invalid_argument, L"Недопустимые параметры станка [%1%]", tool.name);
-    if (std::isnan(tool.maxCutLength))
+    const double lengths[] = {tool.sawThickness,  tool.minCutWidth,    trim.leftEdgeWidth,
+                              trim.topEdgeWidth, trim.rightEdgeWidth, trim.bottomEdgeWidth};
+    if (!tool.hasOwnSchemes() || std::isnan(tool.maxCutLength) ||
+        !std::all_of(std::begin(lengths), std::end(lengths), usableSetting))
         QZ_THROW(std::invalid_argument, L"Недопустимые параметры станка [%1%]", tool.name);
     if (isPositiveLength(trim.leftEdgeWidth + trim.rightEdgeWidth - width) ||
         isPositiveLength(trim.topEdgeWidth + trim.bottomEdgeWidth - height))

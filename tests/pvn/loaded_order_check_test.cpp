@@ -250,6 +250,26 @@ TEST_F(LoadedOrderCheckTest, MachineOfTheHighestLevelLimitLoadsAndCuts) {
     }
 }
 
+// What the optimiser and the hand edits of the model make is saved every
+// day: written and read back in every format, it passes the check.
+TEST_F(LoadedOrderCheckTest, OptimisedOrdersLoadInEveryFormat) {
+    auto order = fixture();
+    OrderTask& task = boardTask(*order);
+    task.patterns[0].quantity = 1;
+    auto& edited = *task.patterns[0].pattern;
+    edited.improveOnce(edited.rootNode);  // a step of the builders' local improvement
+    tools::ProcessMonitor monitor;
+    const SheetBatches stock = {std::make_shared<cutting::SheetBatchScheme>(edited.sheetScheme, 5)};
+    ASSERT_TRUE(optimizeOrderTask(task, stock, monitor));
+    ASSERT_GT(task.patterns.size(), 1u);
+    for (const bool staticTyping : {true, false}) {
+        const auto loaded = throughStream(order, staticTyping);
+        EXPECT_NO_THROW(checkLoadedOrder(*loaded));
+    }
+    const auto loaded = fromDocument(documentOf(order));
+    EXPECT_NO_THROW(checkLoadedOrder(*loaded));
+}
+
 // Free stock that no pattern can be made on: an infinite format is passed
 // over as parts of unusable sizes are; sizes and settings that no pattern
 // fits are an error naming the format or the machine. No pattern is made.
