@@ -12,6 +12,21 @@ protected:
         current->substitutionSet->assign(s, m);
     }
 
+    // A product of partQuantity parts each, or, with semiFinished above 0,
+    // of that many semi-finished pieces of partQuantity parts each.
+    static std::shared_ptr<Item> productOf(const std::shared_ptr<PartProductionScheme>& part,
+                                           double semiFinished, std::int32_t partQuantity) {
+        auto product = item(L"Изделие");
+        if (semiFinished == 0) {
+            product->productionScheme.parts.push_back(partLine(part, partQuantity));
+        } else {
+            auto drawer = material(L"Ящик в сборе", true, Material::hardwareClass);
+            drawer->productionScheme.parts.push_back(partLine(part, partQuantity));
+            product->productionScheme.materials.push_back(materialLine(drawer, semiFinished));
+        }
+        return product;
+    }
+
     std::shared_ptr<Substitution> body = substitution(L"Корпус");
     std::shared_ptr<Material> oak = material(L"Дуб");
     std::shared_ptr<Order> current = order();
@@ -35,14 +50,7 @@ TEST_F(ExpansionTest, Quantities) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto part = catalogPart(L"Д-1", nullptr);
-        auto product = item(L"Изделие");
-        if (c.semiFinishedQuantity == 0) {
-            product->productionScheme.parts.push_back(partLine(part, c.partQuantity));
-        } else {
-            auto drawer = material(L"Ящик в сборе", true, Material::hardwareClass);
-            drawer->productionScheme.parts.push_back(partLine(part, c.partQuantity));
-            product->productionScheme.materials.push_back(materialLine(drawer, c.semiFinishedQuantity));
-        }
+        const auto product = productOf(part, c.semiFinishedQuantity, c.partQuantity);
         auto o = order();
         addLine(o, product, c.lineQuantity);
         o->rebuildParts();
@@ -70,14 +78,7 @@ TEST_F(ExpansionTest, CountsBeyondTheIntRangeAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto part = catalogPart(L"Д-1", nullptr);
-        auto product = item(L"Изделие");
-        if (c.semiFinishedQuantity == 0) {
-            product->productionScheme.parts.push_back(partLine(part, c.partQuantity));
-        } else {
-            auto drawer = material(L"Ящик в сборе", true, Material::hardwareClass);
-            drawer->productionScheme.parts.push_back(partLine(part, c.partQuantity));
-            product->productionScheme.materials.push_back(materialLine(drawer, c.semiFinishedQuantity));
-        }
+        const auto product = productOf(part, c.semiFinishedQuantity, c.partQuantity);
         auto o = order();
         o->addPartFromScheme(*part);
         addLine(o, product, c.lineQuantity);
