@@ -58,17 +58,17 @@ void ICutOperationType::apply(CutOperation& operation) const {
     }
 }
 
-std::int32_t ICutOperationType::lbCutLevel(std::int32_t level, std::int32_t direction) const {
+std::int64_t ICutOperationType::lbCutLevel(std::int64_t level, std::int32_t direction) const {
     if (cutsFirstAcrossHeight()) return madeByVerticalCut(direction) ? level + 1 : level + 2;
     return madeByHorizontalCut(direction) ? level : level + 1;
 }
 
-std::int32_t ICutOperationType::rtCutLevel(std::int32_t level, std::int32_t direction) const {
+std::int64_t ICutOperationType::rtCutLevel(std::int64_t level, std::int32_t direction) const {
     if (cutsFirstAcrossHeight()) return madeByVerticalCut(direction) ? level : level + 1;
     return madeByHorizontalCut(direction) ? level + 1 : level + 2;
 }
 
-std::int32_t ICutOperationType::partCutLevel(std::int32_t level, std::int32_t direction) const {
+std::int64_t ICutOperationType::partCutLevel(std::int64_t level, std::int32_t direction) const {
     if (simple_) return vertical_ ? lbCutLevel(level, direction) : rtCutLevel(level, direction);
     if (cutsFirstAcrossHeight()) return madeByVerticalCut(direction) ? level + 2 : level + 3;
     return madeByHorizontalCut(direction) ? level + 2 : level + 3;

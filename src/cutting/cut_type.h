@@ -20,6 +20,11 @@ enum CutType : std::int32_t { HS = 0, VS = 1, CHS = 2, CVS = 3 };
 // Cut directions of pattern nodes.
 enum CutDirection : std::int32_t { byHorizontalCut = 1, byVerticalCut = 2, rootDirection = 3 };
 
+// The deepest level at which a machine of this maxCutLevel frees parts.
+inline std::int64_t partLevelLimit(std::int32_t maxCutLevel) {
+    return static_cast<std::int64_t>(maxCutLevel) + 1;
+}
+
 class ICutOperationType {
 public:
     // The single instance of a type code; any other code fails an assertion.
@@ -42,10 +47,11 @@ public:
     void apply(CutOperation& operation) const;
 
     // Levels of the piece below, the piece to the right and the part cuts,
-    // for a node of the given level and direction.
-    std::int32_t lbCutLevel(std::int32_t level, std::int32_t direction) const;
-    std::int32_t rtCutLevel(std::int32_t level, std::int32_t direction) const;
-    std::int32_t partCutLevel(std::int32_t level, std::int32_t direction) const;
+    // for a node of the given level and direction; wide, so that no stored
+    // level or machine limit can overflow them.
+    std::int64_t lbCutLevel(std::int64_t level, std::int32_t direction) const;
+    std::int64_t rtCutLevel(std::int64_t level, std::int32_t direction) const;
+    std::int64_t partCutLevel(std::int64_t level, std::int32_t direction) const;
 
 private:
     constexpr ICutOperationType(std::int32_t code, bool vertical, bool simple)

@@ -77,9 +77,12 @@ void PatternBuilderNode::undoTotals() {
 void PatternBuilderNode::expand() {
     if (isLeaf() || lbNode) return;
     const auto& type = ICutOperationType::byIndex(cutScheme->typeTag);
-    lbNode = builder->newNode(operation->lbResult, type.lbCutLevel(cutLevel, cutDirection),
+    // A new tree's levels stay small (at most two more per cut).
+    lbNode = builder->newNode(operation->lbResult,
+                              static_cast<std::int32_t>(type.lbCutLevel(cutLevel, cutDirection)),
                               byHorizontalCut, depth + 1);
-    rtNode = builder->newNode(operation->rtResult, type.rtCutLevel(cutLevel, cutDirection),
+    rtNode = builder->newNode(operation->rtResult,
+                              static_cast<std::int32_t>(type.rtCutLevel(cutLevel, cutDirection)),
                               byVerticalCut, depth + 1);
 }
 
@@ -144,7 +147,7 @@ void PatternBuilder::startContext() {
         const bool known = scheme->typeTag >= HS && scheme->typeTag <= CVS;
         cuts_.push_back({scheme.get(), known ? &ICutOperationType::byIndex(scheme->typeTag) : nullptr});
     }
-    levelLimit_ = pattern->tool->maxCutLevel + 1;
+    levelLimit_ = partLevelLimit(pattern->tool->maxCutLevel);
     sheetArea_ = pattern->sheet->area();
     placedArea = freeValue = 0;
     const double largest = domains::LinearUnits::instance().length.max;

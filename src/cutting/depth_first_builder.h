@@ -142,7 +142,7 @@ private:
     std::vector<BatchEntry> batches_;
     std::vector<CutEntry> cuts_;
     double sheetArea_ = 0;  // the whole sheet of the pattern
-    std::int32_t levelLimit_ = 0;
+    std::int64_t levelLimit_ = 0;
 };
 
 // A new pattern for one sheet of the format, made of the task's parts. The

@@ -31,7 +31,7 @@ PatternBuilder2::PatternBuilder2(std::shared_ptr<Task> task,
     }
     kerf = pattern->tool->sawThickness;
     cutSchemes = pattern->tool->operationSchemes();
-    levelLimit_ = pattern->tool->maxCutLevel + 1;
+    levelLimit_ = partLevelLimit(pattern->tool->maxCutLevel);
     trimmed_ = pattern->trimmedSheet();
     epsilon_ = lengthTolerance();
     // Never an empty population, whatever was stored in the settings record.

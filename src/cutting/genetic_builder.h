@@ -83,7 +83,7 @@ private:
     std::shared_ptr<Sheet> trimmed_;
     std::vector<std::shared_ptr<Part>> parts_;         // per batch, unrotated
     std::vector<std::shared_ptr<Part>> rotatedParts_;  // per batch, empty unless rotable
-    std::int32_t levelLimit_ = 0;
+    std::int64_t levelLimit_ = 0;
     double epsilon_ = 0;  // the length tolerance, asked once
     std::vector<std::int32_t> open_;  // scratch quantities of one decoding
 };

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "cutting/basis_builder.h"
 #include "cutting/combination_search.h"
 #include "cutting/depth_first_builder.h"
+#include "cutting/not_applicable.h"
 #include "cutting/optimizer_settings.h"
+#include "cutting/tolerance.h"
 #include "cutting/tolerant_sort.h"
 #include "tools/errors.h"
 #include "tools/logger.h"
@@ -27,6 +30,40 @@ bool usableSide(double side) { return std::isfinite(side) && side > 0; }
 // Formats that patterns can be made on: a machine with a trim scheme.
 bool canCut(const SheetScheme& format) {
     return format.cutPolicy && format.cutPolicy->tool && format.cutPolicy->tool->trimOperation;
+}
+
+// A length the machine's settings may hold: a number, not below 0.
+bool usableSetting(double value) { return std::isfinite(value) && value >= 0; }
+
+// Whether the optimiser can make patterns on the format (with a positive
+// quantity on hand). A format without machine or of sizes that are no
+// numbers is passed over, and said so in the log, as parts of unusable
+// sizes are; settings of the machine or sizes that no pattern can be made
+// with are an error that names them.
+bool usableFormat(const SheetScheme& format) {
+    const auto skip = [&](const wchar_t* why) {
+        tools::Logger::instance().log(
+            tools::formatMessage(L"Формат листа [%1%] пропущен: %2%", format.label, std::wstring(why)));
+        return false;
+    };
+    if (!canCut(format)) return skip(L"не задан станок или схема обрезки кромок");
+    const double width = format.getWidth(), height = format.getHeight();
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return skip(L"размеры листа не являются конечными числами");
+    if (width < 0 || height < 0)
+        QZ_THROW(std::invalid_argument, L"Недопустимые размеры формата листа [%1%]", format.label);
+    const Tool& tool = *format.cutPolicy->tool;
+    const TrimOperationScheme& trim = *tool.trimOperation;
+    const double lengths[] = {tool.sawThickness,  tool.minCutWidth,    trim.leftEdgeWidth,
+                              trim.topEdgeWidth, trim.rightEdgeWidth, trim.bottomEdgeWidth};
+    if (!tool.hasOwnSchemes() || std::isnan(tool.maxCutLength) ||
+        !std::all_of(std::begin(lengths), std::end(lengths), usableSetting))
+        QZ_THROW(std::invalid_argument, L"Недопустимые параметры станка [%1%]", tool.name);
+    if (isPositiveLength(trim.leftEdgeWidth + trim.rightEdgeWidth - width) ||
+        isPositiveLength(trim.topEdgeWidth + trim.bottomEdgeWidth - height))
+        QZ_THROW(not_applicable, L"Обрезка кромок станка [%1%] не помещается на листе формата [%2%]",
+                 tool.name, format.label);
+    return true;
 }
 
 double placedArea(const PatternBatch& batch) {
@@ -137,13 +174,8 @@ std::vector<PatternBatch> optimizeCutting(const std::shared_ptr<Task>& task,
     std::vector<std::shared_ptr<SheetBatchScheme>> stock;
     for (const auto& batch : sheetBatches) {
         if (!batch || !batch->sheetScheme) continue;
-        if (!canCut(*batch->sheetScheme)) {
-            if (batch->quantity > 0)
-                tools::Logger::instance().log(tools::formatMessage(
-                    L"Формат листа [%1%] пропущен: не задан станок или схема обрезки кромок",
-                    batch->sheetScheme->label));
+        if (batch->quantity > 0 ? !usableFormat(*batch->sheetScheme) : !canCut(*batch->sheetScheme))
             continue;
-        }
         stock.push_back(batch);
     }
     if (stock.empty()) return result;

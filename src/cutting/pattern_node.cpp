@@ -21,10 +21,12 @@ void PatternNode::applyOperation(const std::shared_ptr<CutOperationScheme>& sche
     auto made = scheme->createOperation(sheet, part, count);
     const auto& type = ICutOperationType::byIndex(scheme->typeTag);
     operation = made;
-    lbNode = std::make_shared<PatternNode>(made->lbResult, type.lbCutLevel(cutLevel, cutDirection),
-                                           byHorizontalCut);
-    rtNode = std::make_shared<PatternNode>(made->rtResult, type.rtCutLevel(cutLevel, cutDirection),
-                                           byVerticalCut);
+    // Levels grow by at most two per cut from the root's 0: a tree of the
+    // model (a loaded one is checked) keeps them far inside the int range.
+    lbNode = std::make_shared<PatternNode>(
+        made->lbResult, static_cast<std::int32_t>(type.lbCutLevel(cutLevel, cutDirection)), byHorizontalCut);
+    rtNode = std::make_shared<PatternNode>(
+        made->rtResult, static_cast<std::int32_t>(type.rtCutLevel(cutLevel, cutDirection)), byVerticalCut);
 }
 
 void PatternNode::applyTool(const Pattern& pattern, const std::shared_ptr<PatternNode>& target) const {

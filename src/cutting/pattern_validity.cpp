@@ -44,7 +44,7 @@ public:
             if (!sameSize(*again.lbResult, *cut.lbResult) || !sameSize(*again.rtResult, *cut.rtResult))
                 fault(path, "leaves pieces other than its cut computes");
         }
-        if (type.partCutLevel(node.cutLevel, node.cutDirection) > tool_.maxCutLevel + 1)
+        if (type.partCutLevel(node.cutLevel, node.cutDirection) > partLevelLimit(tool_.maxCutLevel))
             fault(path, "cuts its parts below the machine's level limit");
         checkChild(*node.lbNode, *cut.lbResult, type.lbCutLevel(node.cutLevel, node.cutDirection),
                    byHorizontalCut, path + "/lb");
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    void checkChild(const PatternNode& child, const Sheet& piece, std::int32_t level,
+    void checkChild(const PatternNode& child, const Sheet& piece, std::int64_t level,
                     std::int32_t direction, const std::string& path) {
         if (child.sheet && !sameSize(*child.sheet, piece)) fault(path, "does not lie on its piece");
         if (child.cutLevel != level || child.cutDirection != direction)

@@ -175,6 +175,15 @@ std::vector<std::shared_ptr<CutOperationScheme>> Tool::operationSchemes() const 
     return schemes;
 }
 
+bool Tool::hasOwnSchemes() const {
+    if (!trimOperation || trimOperation->tool.lock().get() != this) return false;
+    for (std::int32_t code = HSCode; code <= CVSCode; ++code) {
+        const auto scheme = operationScheme(code);
+        if (scheme && (scheme->tool.lock().get() != this || scheme->typeTag != code)) return false;
+    }
+    return true;
+}
+
 std::shared_ptr<CutOperationScheme> Tool::operationScheme(std::int32_t typeTag) const {
     switch (typeTag) {
         case HSCode: return hsOperation;

@@ -103,6 +103,10 @@ public:
     std::vector<std::shared_ptr<CutOperationScheme>> operationSchemes() const;
     // The scheme of a cut type code; empty when the machine lacks it.
     std::shared_ptr<CutOperationScheme> operationScheme(std::int32_t typeTag) const;
+    // It has its trim scheme, and every scheme it holds refers back to it
+    // (a cut scheme with the code of its slot), as the model makes them; a
+    // stored machine can lack it.
+    bool hasOwnSchemes() const;
 
     const std::wstring& getName() const { return name; }
     void setName(const std::wstring& value) { name = value; }

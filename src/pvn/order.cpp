@@ -165,7 +165,7 @@ PartComponent* Order::mergePart(const std::shared_ptr<cutting::PartScheme>& part
         if (part.partScheme == partScheme && part.material == material &&
             part.leftEdge == leftEdge && part.rightEdge == rightEdge && part.topEdge == topEdge &&
             part.bottomEdge == bottomEdge) {
-            part.quantity += quantity;
+            part.quantity = pieceCount(static_cast<double>(part.quantity) + quantity);
             return nullptr;
         }
     }

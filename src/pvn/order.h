@@ -127,7 +127,8 @@ public:
     // Appends one part with a new scheme of the catalogue part's values.
     void addPartFromScheme(PartProductionScheme& scheme);
     // Replaces the parts by the expansion of the lines and drops the tasks.
-    // std::logic_error, the order unchanged, when a material contains itself.
+    // std::logic_error, the order unchanged, when a material contains itself
+    // or a count of parts leaves the int range.
     void rebuildParts();
     // The distinct materials of the parts, the empty one first, then by name.
     std::vector<std::shared_ptr<Material>> collectMaterials() const;

@@ -1,5 +1,7 @@
 #include "pvn/order_task.h"
 
+#include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -8,21 +10,36 @@ namespace {
 
 using cutting::PartBatchScheme;
 
+// A wide total as an int count. A loaded order is checked to keep its
+// totals in range; this only keeps the arithmetic defined whatever comes.
+std::int32_t clampedCount(std::int64_t total) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        total, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
 // Sums quantities per sheet scheme object, in the order the schemes are first met.
 class SheetCounter {
 public:
     void add(const std::shared_ptr<cutting::SheetScheme>& scheme, std::int32_t quantity) {
-        const auto [entry, added] = index_.emplace(scheme.get(), batches_.size());
-        if (added)
-            batches_.push_back(std::make_shared<cutting::SheetBatchScheme>(scheme, quantity));
-        else
-            batches_[entry->second]->quantity += quantity;
+        const auto [entry, added] = index_.emplace(scheme.get(), schemes_.size());
+        if (added) {
+            schemes_.push_back(scheme);
+            totals_.push_back(quantity);
+        } else {
+            totals_[entry->second] += quantity;
+        }
     }
-    SheetBatches take() { return std::move(batches_); }
+    SheetBatches take() const {
+        SheetBatches batches;
+        for (std::size_t i = 0; i < schemes_.size(); ++i)
+            batches.push_back(std::make_shared<cutting::SheetBatchScheme>(schemes_[i], clampedCount(totals_[i])));
+        return batches;
+    }
 
 private:
     std::unordered_map<const cutting::SheetScheme*, std::size_t> index_;
-    SheetBatches batches_;
+    std::vector<std::shared_ptr<cutting::SheetScheme>> schemes_;
+    std::vector<std::int64_t> totals_;
 };
 
 // a / b, or 0 where b is 0 (no batch, or sheets of no area).
@@ -31,12 +48,12 @@ double ratio(double a, double b) { return b != 0 ? a / b : 0; }
 }  // namespace
 
 std::vector<PartBatchScheme> OrderTask::partsBalance(bool includeZero) const {
-    std::unordered_map<const cutting::PartScheme*, std::int32_t> counts;
+    std::unordered_map<const cutting::PartScheme*, std::int64_t> counts;
     for (const auto& part : parts) counts[part->partScheme.get()] += part->quantity;
     std::vector<std::pair<std::shared_ptr<cutting::PartScheme>, std::int32_t>> placed;
     for (const auto& batch : patterns) {
         for (const auto& entry : batch.pattern->partBatches()) {
-            counts[entry->partScheme.get()] -= entry->quantity * batch.quantity;
+            counts[entry->partScheme.get()] -= static_cast<std::int64_t>(entry->quantity) * batch.quantity;
             placed.emplace_back(entry->partScheme, 0);
         }
     }
@@ -46,12 +63,12 @@ std::vector<PartBatchScheme> OrderTask::partsBalance(bool includeZero) const {
     for (const auto& part : parts) {
         const auto* scheme = part->partScheme.get();
         if (!listed.insert(scheme).second) continue;
-        const std::int32_t count = counts[scheme];
-        if (count != 0 || includeZero) balance.emplace_back(part->partScheme, count);
+        const std::int64_t count = counts[scheme];
+        if (count != 0 || includeZero) balance.emplace_back(part->partScheme, clampedCount(count));
     }
     // Schemes the patterns place although the task does not ask for them.
     for (const auto& [scheme, unused] : placed)
-        if (listed.insert(scheme.get()).second) balance.emplace_back(scheme, counts[scheme.get()]);
+        if (listed.insert(scheme.get()).second) balance.emplace_back(scheme, clampedCount(counts[scheme.get()]));
     return balance;
 }
 
@@ -74,9 +91,9 @@ std::int32_t OrderTask::totalPatternsQuantity() const {
 }
 
 std::int32_t OrderTask::totalSheetQuantity() const {
-    std::int32_t total = 0;
+    std::int64_t total = 0;
     for (const auto& batch : patterns) total += batch.quantity;
-    return total;
+    return clampedCount(total);
 }
 
 double OrderTask::totalPatternsArea() const {

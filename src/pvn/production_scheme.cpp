@@ -1,6 +1,8 @@
 #include "pvn/production_scheme.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "pvn/catalogue.h"
@@ -88,7 +90,7 @@ void collect(const ProductionScheme& scheme, SubstitutionSet& set, const Substit
 // The pieces of a semi-finished material per product: a quantity a hair
 // below a whole number (2.9999999999995) counts as that number.
 std::int32_t wholePieces(std::int32_t quantity, double lineQuantity) {
-    return static_cast<std::int32_t>(quantity * lineQuantity + 1e-12);
+    return pieceCount(std::trunc(quantity * lineQuantity + 1e-12));
 }
 
 void expandInto(const ProductionScheme& scheme, Order& order, const SubstitutionSet* set,
@@ -100,7 +102,8 @@ void expandInto(const ProductionScheme& scheme, Order& order, const Substitution
         // merge across lines and products; rebuildParts separates them later.
         order.addExpandedPart(part.part(), resolve(set, part.material), resolve(set, part.leftEdge),
                               resolve(set, part.rightEdge), resolve(set, part.topEdge),
-                              resolve(set, part.bottomEdge), quantity * line.quantity);
+                              resolve(set, part.bottomEdge),
+                              pieceCount(static_cast<double>(quantity) * line.quantity));
     }
     for (const auto& line : scheme.materials) {
         const auto material = lineMaterial(line, set);
@@ -133,6 +136,13 @@ void accumulate(const ProductionScheme& scheme, MaterialList& list, const Substi
 }
 
 }  // namespace
+
+std::int32_t pieceCount(double count) {
+    // Doubles hold every product of two ints exactly enough to compare.
+    if (!(count >= std::numeric_limits<std::int32_t>::min() && count <= std::numeric_limits<std::int32_t>::max()))
+        QZ_THROW(std::logic_error, L"Количество деталей [%1%] вне допустимого диапазона", count);
+    return static_cast<std::int32_t>(count);
+}
 
 void ProductionScheme::collectSubstitutions(SubstitutionSet& set,
                                             const SubstitutionSet* previous) const {

@@ -15,6 +15,11 @@ class PartProductionScheme;
 class SubstitutionSet;
 class Order;
 
+// A count of parts worked out from the quantities of lines and products,
+// as the int the order keeps; std::logic_error when it is no number or
+// beyond that range (a stored quantity may be anything).
+std::int32_t pieceCount(double count);
+
 // A material and its quantity in the material's own unit.
 class MaterialComponent {
 public:

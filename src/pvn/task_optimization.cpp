@@ -1,5 +1,7 @@
 #include "pvn/task_optimization.h"
 
+#include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "cutting/optimizer.h"
@@ -7,23 +9,26 @@
 namespace qz::pvn {
 
 SheetBatches stockLeft(const SheetBatches& freeStock, const SheetBatches& usedSheets) {
-    std::unordered_map<const cutting::SheetScheme*, std::int32_t> used;
+    // Wide sums: stock rows and orders may hold any int.
+    std::unordered_map<const cutting::SheetScheme*, std::int64_t> used;
     for (const auto& batch : usedSheets) used[batch->sheetScheme.get()] += batch->quantity;
 
     // One entry per format, in the order of the stock, with what is left of it.
-    SheetBatches left;
+    std::vector<std::pair<std::shared_ptr<cutting::SheetScheme>, std::int64_t>> left;
     std::unordered_map<const cutting::SheetScheme*, std::size_t> index;
     for (const auto& stock : freeStock) {
         const auto [entry, added] = index.emplace(stock->sheetScheme.get(), left.size());
         if (added)
-            left.push_back(std::make_shared<cutting::SheetBatchScheme>(
-                stock->sheetScheme, stock->quantity - used[stock->sheetScheme.get()]));
+            left.emplace_back(stock->sheetScheme, stock->quantity - used[stock->sheetScheme.get()]);
         else
-            left[entry->second]->quantity += stock->quantity;
+            left[entry->second].second += stock->quantity;
     }
     SheetBatches available;
-    for (auto& batch : left)
-        if (batch->quantity > 0) available.push_back(std::move(batch));
+    for (const auto& [format, count] : left)
+        if (count > 0)
+            available.push_back(std::make_shared<cutting::SheetBatchScheme>(
+                format, static_cast<std::int32_t>(
+                            std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()))));
     return available;
 }
 

@@ -1,6 +1,9 @@
 #include "xml_persistence/input_xml_serializer.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "meta/aggregate_class.h"
 #include "meta/class_registry.h"
@@ -80,6 +83,33 @@ bool isText(const DOMNode* node) {
     return type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE;
 }
 
+// The texts the writer gives a number that is none ("inf", "-inf", "nan"),
+// as that number; they must come back as written, for the model's checks
+// to see them, not as a silent 0.
+template <class T>
+bool readNonFinite(const std::wstring& text, void* object) {
+    T value;
+    if (text == L"inf")
+        value = std::numeric_limits<T>::infinity();
+    else if (text == L"-inf")
+        value = -std::numeric_limits<T>::infinity();
+    else if (text == L"nan" || text == L"-nan")
+        value = std::numeric_limits<T>::quiet_NaN();
+    else
+        return false;
+    *static_cast<T*>(object) = value;
+    return true;
+}
+
+// The registered class of a stored type name; a name of no class is a
+// fault of the document, as in the binary stream.
+const meta::IClass& storedClass(const std::wstring& typeName) {
+    const auto& registry = meta::ClassRegistry::instance();
+    if (!registry.isRegistered(typeName))
+        QZ_THROW(invalid_serialization_format, L"Неизвестный класс [%1%] в документе", typeName);
+    return registry.findClass(typeName);
+}
+
 }  // namespace
 
 std::wstring InputXMLSerializer::currentText() const {
@@ -101,7 +131,15 @@ void InputXMLSerializer::visitString(const meta::IStringClass& descriptor, void*
 }
 
 void InputXMLSerializer::visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) {
-    descriptor.fromString(object, currentText());
+    const std::wstring text = currentText();
+    if (descriptor.getType() == typeid(double) && readNonFinite<double>(text, object)) return;
+    if (descriptor.getType() == typeid(float) && readNonFinite<float>(text, object)) return;
+    try {
+        descriptor.fromString(object, text);
+    } catch (const meta::invalid_string_presentation& error) {
+        // One error type for every fault of a document.
+        throw invalid_serialization_format(error.what());
+    }
 }
 
 void InputXMLSerializer::visitContainer(const meta::IContainerClass& descriptor, void* object) {
@@ -148,7 +186,7 @@ InputXMLSerializer::PendingRecord InputXMLSerializer::resolvePointer(
     }
     std::int32_t key = 0;
     meta::IntClass::instance().fromString(&key, uid);
-    const meta::IClass& actual = meta::ClassRegistry::instance().findClass(typeName);
+    const meta::IClass& actual = storedClass(typeName);
     // An object of an unrelated class behind this pointer would be used as
     // the declared class: refuse it, also when the caller holds it or it was
     // made for another pointer.
@@ -175,7 +213,7 @@ DOMElement* InputXMLSerializer::recordElement(const meta::IClass& descriptor, st
     const ClassTable& table = classTable(descriptor);
     const auto record = table.records.find(meta::IntClass::instance().toString(&key));
     if (record == table.records.end())
-        QZ_THROW(std::invalid_argument,
+        QZ_THROW(invalid_serialization_format,
                  L"Объект класса [%1%] с первичным ключом [%2%] не найден в таблице [%3%]",
                  descriptor.getTypeName(), key, descriptor.getName());
     return record->second;
@@ -215,7 +253,7 @@ DOMElement* InputXMLSerializer::findClassTable(const meta::IClass& descriptor) {
 
 void InputXMLSerializer::readReferencedObject(const std::wstring& typeName, std::int32_t key,
                                               void* object) {
-    const meta::IClass& descriptor = meta::ClassRegistry::instance().findClass(typeName);
+    const meta::IClass& descriptor = storedClass(typeName);
     const CurrentElement scope(*this, recordElement(descriptor, key));
     const NestedRecord level(*this);
     descriptor.accept(*this, object);

@@ -49,7 +49,7 @@ private:
         bool indexed = false;
     };
     ClassTable& classTable(const meta::IClass& descriptor);
-    // The record element of that class and key; std::invalid_argument when absent.
+    // The record element of that class and key; invalid_serialization_format when absent.
     xercesc::DOMElement* recordElement(const meta::IClass& descriptor, std::int32_t key);
 
     // A record made for a pointer, still to be filled from its element.

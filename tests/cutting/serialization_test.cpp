@@ -7,10 +7,14 @@
 
 #include "cutting/incomplete_pattern.h"
 #include "cutting/not_applicable.h"
+#include "cutting/loaded_pattern_check.h"
+#include "cutting/optimizer.h"
+#include "cutting/optimizer_settings.h"
 #include "cutting/pattern_validity.h"
 #include "fixtures.h"
 #include "meta/string_class.h"
 #include "persistence/serialization_error.h"
+#include "tools/process_monitor.h"
 #include "persistence/input_stream_serializer.h"
 #include "persistence/output_stream_serializer.h"
 #include "support/damaged_copies.h"
@@ -138,54 +142,41 @@ TEST_F(CuttingSerializationTest, DescriptorsNameTheStoredFields) {
     EXPECT_EQ(SheetClass::instance().getAncestors().at(0)->getClass().getName(), L"Panel");
 }
 
-// What a caller does with batches it loaded: check each tree, measure each
-// pattern, and write the whole again. A damaged file may end in the
-// model's own errors, never in a crash or a sanitizer report.
+// What a caller does with batches it loaded: the load check of each
+// pattern (which refuses what the measures could not take), then the
+// measures, the writer, and the optimisation of the parts the patterns
+// place, one more of each, on the formats loaded with them.
 void useLoaded(Batches& batches) {
+    for (const auto& batch : batches)
+        if (batch.pattern) patternTreeFaults(*batch.pattern);  // reports every fault, cycles too
+    auto demand = std::make_shared<Task>();
+    std::vector<std::shared_ptr<SheetBatchScheme>> stock;
     for (const auto& batch : batches) {
         if (!batch.pattern) continue;
         const Pattern& pattern = *batch.pattern;
-        patternTreeFaults(pattern);
-        try {
-            pattern.area();
-            pattern.cutArea();
-            pattern.cutLength();
-            pattern.qualityFactor();
-            pattern.minHeight();
-            pattern.minWidth();
-            pattern.leafSheets();
-            pattern.clone();
-            demandFaults(pattern, Task());
-        } catch (const incomplete_pattern&) {
-        }
+        checkLoadedPattern(pattern, L"карта раскроя");
+        pattern.area();
+        pattern.cutArea();
+        pattern.cutLength();
+        pattern.qualityFactor();
+        pattern.minHeight();
+        pattern.minWidth();
+        pattern.leafSheets();
+        pattern.clone();
+        for (const auto& placed : pattern.partBatches())
+            demand->parts.push_back(std::make_shared<PartBatchScheme>(placed->partScheme, placed->quantity / 2 + 1));
+        stock.push_back(std::make_shared<SheetBatchScheme>(pattern.sheetScheme, 2));
     }
     auto bytes = std::make_shared<std::stringstream>();
     persistence::OutputStreamSerializer writer(nullptr, bytes, false);
-    try {
-        BatchesClass::instance().accept(writer, &batches);
-    } catch (const incomplete_pattern&) {  // a pattern's stored measures
-    }
+    BatchesClass::instance().accept(writer, &batches);
+    tools::ProcessMonitor monitor;
+    for (const auto& batch : optimizeCutting(demand, stock, monitor))
+        EXPECT_TRUE(patternTreeFaults(*batch.pattern).empty());
 }
 
-// A damaged tree may lead back to one of its nodes, which would then keep
-// itself alive: every link is undone.
-void unlinkTree(const std::shared_ptr<PatternNode>& root) {
-    std::vector<std::shared_ptr<PatternNode>> open = {root};
-    std::set<const PatternNode*> seen;
-    while (!open.empty()) {
-        const auto node = open.back();
-        open.pop_back();
-        if (!node || !seen.insert(node.get()).second) continue;
-        open.push_back(node->lbNode);
-        open.push_back(node->rtNode);
-        node->lbNode.reset();
-        node->rtNode.reset();
-    }
-}
-
-// The errors a damaged file may end in: its format's, a text that is no
-// value, a reference to a record or class it lacks, a cut that does not fit
-// or of an unknown type, a pattern without a part its measures need.
+// The errors a damaged file may end in: its format's, the load check's,
+// and the optimiser's for stock that no pattern fits, which names it.
 template <class Load>
 void loadAndUse(Load load) {
     Batches read;
@@ -193,17 +184,22 @@ void loadAndUse(Load load) {
         load(read);
         useLoaded(read);
     } catch (const persistence::invalid_serialization_format&) {
-    } catch (const meta::invalid_string_presentation&) {
+    } catch (const persistence::invalid_object_graph&) {
     } catch (const std::invalid_argument&) {
     } catch (const cutting::not_applicable&) {
-    } catch (const incomplete_pattern&) {
-    } catch (const tools::assertion_failed&) {
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "an error that is not the system's own: " << error.what();
     }
     for (auto& batch : read)
         if (batch.pattern) unlinkTree(batch.pattern->rootNode);
 }
 
 TEST_F(CuttingSerializationTest, DamagedFilesFailCleanly) {
+    // Thousands of runs: the least search that still runs every stage.
+    const OptimizerSettings kept = optimizerSettings();
+    setAlgorithmPower(0);
+    optimizerSettings().combinationPower = 1e-4;
+    optimizerSettings().fastAlgorithm = true;
     for (const bool staticTyping : {true, false}) {
         auto stream = std::make_shared<std::stringstream>();
         persistence::OutputStreamSerializer writer(nullptr, stream, staticTyping);
@@ -231,6 +227,7 @@ TEST_F(CuttingSerializationTest, DamagedFilesFailCleanly) {
         });
     });
     std::cout << "XML: " << tried << " damaged copies loaded and used\n";
+    optimizerSettings() = kept;
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "fixtures.h"
 
 namespace qz::pvn::testing {
@@ -8,6 +10,21 @@ protected:
     // Binds the board substitution in the order's common set.
     void bind(const std::shared_ptr<Substitution>& s, const std::shared_ptr<Material>& m) {
         current->substitutionSet->assign(s, m);
+    }
+
+    // A product of partQuantity parts each, or, with semiFinished above 0,
+    // of that many semi-finished pieces of partQuantity parts each.
+    static std::shared_ptr<Item> productOf(const std::shared_ptr<PartProductionScheme>& part,
+                                           double semiFinished, std::int32_t partQuantity) {
+        auto product = item(L"Изделие");
+        if (semiFinished == 0) {
+            product->productionScheme.parts.push_back(partLine(part, partQuantity));
+        } else {
+            auto drawer = material(L"Ящик в сборе", true, Material::hardwareClass);
+            drawer->productionScheme.parts.push_back(partLine(part, partQuantity));
+            product->productionScheme.materials.push_back(materialLine(drawer, semiFinished));
+        }
+        return product;
     }
 
     std::shared_ptr<Substitution> body = substitution(L"Корпус");
@@ -28,23 +45,47 @@ TEST_F(ExpansionTest, Quantities) {
         {"2.5 semi-finished pieces count as 2", 1, 2.5, 1, 2},
         {"2.9999999999995 pieces count as 3", 1, 2.9999999999995, 1, 3},
         {"2 products of 1.5 pieces of 2 parts", 2, 1.5, 2, 6},
+        {"the most an order keeps", 1, 0, 2147483647, 2147483647},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto part = catalogPart(L"Д-1", nullptr);
-        auto product = item(L"Изделие");
-        if (c.semiFinishedQuantity == 0) {
-            product->productionScheme.parts.push_back(partLine(part, c.partQuantity));
-        } else {
-            auto drawer = material(L"Ящик в сборе", true, Material::hardwareClass);
-            drawer->productionScheme.parts.push_back(partLine(part, c.partQuantity));
-            product->productionScheme.materials.push_back(materialLine(drawer, c.semiFinishedQuantity));
-        }
+        const auto product = productOf(part, c.semiFinishedQuantity, c.partQuantity);
         auto o = order();
         addLine(o, product, c.lineQuantity);
         o->rebuildParts();
         ASSERT_EQ(o->parts.size(), 1u);
         EXPECT_EQ(o->parts[0].quantity, c.expected);
+    }
+}
+
+// Quantities of a stored order or catalogue may be anything: a count of
+// parts beyond what the order keeps is refused, and the order stays as it was.
+TEST_F(ExpansionTest, CountsBeyondTheIntRangeAreRefused) {
+    struct Case {
+        const char* name;
+        std::int32_t lineQuantity;
+        double semiFinishedQuantity;  // 0: the part line is the product's own
+        std::int32_t partQuantity;
+        std::int32_t secondLine;  // 0: none; else a second line whose parts merge with the first's
+    };
+    const Case cases[] = {
+        {"products times parts", 2147483647, 0, 2, 0},
+        {"semi-finished pieces", 2, 2147483647.0, 1, 0},
+        {"semi-finished pieces that are no number", 1, std::nan(""), 1, 0},
+        {"two lines that merge", 2147483647, 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = catalogPart(L"Д-1", nullptr);
+        const auto product = productOf(part, c.semiFinishedQuantity, c.partQuantity);
+        auto o = order();
+        o->addPartFromScheme(*part);
+        addLine(o, product, c.lineQuantity);
+        if (c.secondLine != 0) addLine(o, product, c.secondLine);
+        EXPECT_THROW(o->rebuildParts(), std::logic_error);
+        ASSERT_EQ(o->parts.size(), 1u);
+        EXPECT_EQ(o->parts[0].quantity, 1);
     }
 }
 

@@ -43,39 +43,6 @@ protected:
     std::string documentText;
 };
 
-// Two products on a shared substitution set, expanded, cut and put into production.
-std::shared_ptr<Order> fullOrder(const std::shared_ptr<SheetScheme>& sheets) {
-    const auto body = substitution(L"Корпус");
-    const auto edge = substitution(L"Кромка", Material::edgingClass);
-    auto side = catalogPart(L"Б-1", body, 0.5, 0.3);
-    side->leftEdge = edge;
-    auto shelf = catalogPart(L"П-1", body, 0.4, 0.2);
-    auto wardrobe = item(L"Шкаф");
-    wardrobe->productionScheme.parts.push_back(partLine(side, 2));
-    wardrobe->productionScheme.materials.push_back(materialLine(material(L"Петля", true, 2), 4));
-    auto rack = item(L"Стеллаж");
-    rack->productionScheme.parts.push_back(partLine(shelf, 3));
-
-    auto made = order();
-    made->label = L"З-17";
-    made->customer = L"ООО \"Ромашка\"";
-    addLine(made, wardrobe, 3);
-    addLine(made, rack, 1);
-    made->substitutionSet->assign(body, material(L"ЛДСП Дуб"));
-    made->substitutionSet->assign(edge, material(L"Кромка ПВХ", true, Material::edgingClass));
-    made->rebuildParts();
-    made->addPartFromScheme(*shelf);  // a part without material: a second task
-    made->rebuildTasks();
-
-    // The parts: Б-1 (6 of the board), П-1 (3 of the board), П-1 without material.
-    auto& task = *made->tasks.at(made->parts[0].material);
-    const auto& sideScheme = made->parts[0].partScheme;
-    const auto& shelfScheme = made->parts[1].partScheme;
-    task.patterns.emplace_back(rowsPattern(sheets, {{sideScheme, 3}, {shelfScheme, 3}}), 2);
-    made->setState(inProduction);
-    return made;
-}
-
 TEST_F(OrderXmlTest, FullOrderKeepsItsIdentities) {
     const auto sheets = format(machine(0.004), 2.0, 1.5);
     const auto written = fullOrder(sheets);

@@ -7,13 +7,16 @@
 
 namespace qz::testing {
 
-// Runs attempt on truncated copies of valid and on rounds copies with a few
-// bytes changed; returns how many copies were tried.
+// Runs attempt on copies of valid truncated every 1 to truncationStep bytes
+// and on rounds copies with one to three bytes changed; returns how many
+// copies were tried.
 template <class Attempt>
-int damagedCopies(const std::string& valid, int rounds, std::uint32_t seed, Attempt attempt) {
+int damagedCopies(const std::string& valid, int rounds, std::uint32_t seed, Attempt attempt,
+                  std::uint32_t truncationStep = 16) {
     std::mt19937 random(seed);
     int tried = 0;
-    for (std::size_t length = 0; length < valid.size(); length += 1 + random() % 16, ++tried)
+    for (std::size_t length = 0; length < valid.size();
+         length += 1 + random() % truncationStep, ++tried)
         attempt(valid.substr(0, length));
     for (int round = 0; round < rounds; ++round, ++tried) {
         std::string damaged = valid;

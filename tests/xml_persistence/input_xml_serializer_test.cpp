@@ -1,5 +1,7 @@
 #include "xml_persistence/input_xml_serializer.h"
 
+#include <cmath>
+#include <limits>
 #include <random>
 #include <unistd.h>
 
@@ -276,19 +278,60 @@ TEST_F(InputXMLSerializerTest, ErrorsNameTheirReason) {
     try {
         reader.readNamedValue(L"v", meta::SPClass<testing::PatternClass>::instance(), &value);
         ADD_FAILURE() << "no error";
-    } catch (const std::invalid_argument& error) {
+    } catch (const invalid_serialization_format& error) {
         EXPECT_THAT(error.what(),
                     ::testing::HasSubstr("Объект класса [class qz::testing::Pattern] с первичным "
                                          "ключом [2] не найден в таблице [Pattern]"));
     }
+    // Every fault of a document is the format's one error, as in the binary stream.
     reader.parse(serialized(R"(<v class="class qz::testing::Unknown" uid="2"/>)"));
-    EXPECT_THROW(
-        reader.readNamedValue(L"v", meta::SPClass<testing::PatternClass>::instance(), &value),
-        std::invalid_argument);
+    try {
+        reader.readNamedValue(L"v", meta::SPClass<testing::PatternClass>::instance(), &value);
+        ADD_FAILURE() << "no error";
+    } catch (const invalid_serialization_format& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("Неизвестный класс [class qz::testing::Unknown]"));
+    }
     reader.parse(serialized("<b>True</b>"));
     bool flag = false;
     EXPECT_THROW(reader.readNamedValue(L"b", meta::BoolClass::instance(), &flag),
-                 meta::invalid_string_presentation);
+                 invalid_serialization_format);
+}
+
+// The writer gives a number that is none as "inf", "-inf" or "nan": read
+// back, it is that number again, not a silent 0; other texts that are no
+// number leave the value as it was.
+TEST_F(InputXMLSerializerTest, NonFiniteNumbersComeBackAsWritten) {
+    struct Case {
+        const char* text;
+        double expected;  // NaN: a NaN is expected
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{"inf", infinity}, {"-inf", -infinity}, {"nan", std::nan("")}, {"infinity", 7.0},
+                          {"1e999", 7.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        InputXMLSerializer reader(nullptr);
+        reader.parse(serialized(std::string("<d>") + c.text + "</d><f>" + c.text + "</f>"));
+        double value = 7.0;
+        reader.readNamedValue(L"d", meta::DoubleClass::instance(), &value);
+        float single = 7.0f;
+        reader.readNamedValue(L"f", meta::FloatClass::instance(), &single);
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(std::isnan(value));
+            EXPECT_TRUE(std::isnan(single));
+        } else {
+            EXPECT_EQ(value, c.expected);
+            EXPECT_EQ(single, static_cast<float>(c.expected));
+        }
+    }
+    double written = -infinity;
+    const std::wstring path = TempFolder::wide(folder.file("infinite.xml"));
+    writeFile(path, L"d", meta::DoubleClass::instance(), written);
+    InputXMLSerializer reader(nullptr);
+    reader.parse(path);
+    double back = 0;
+    reader.readNamedValue(L"d", meta::DoubleClass::instance(), &back);
+    EXPECT_EQ(back, -infinity);
 }
 
 TEST_F(InputXMLSerializerTest, ParseErrorsNameTheirReason) {
@@ -300,6 +343,13 @@ TEST_F(InputXMLSerializerTest, ParseErrorsNameTheirReason) {
     const std::vector<Case> cases = {
         {"wrong root", document("<Other/>"), "Неверное имя узла [Other], требуется [Serialized]"},
         {"not well formed", document("<Serialized>\n  <a></b>"), "] строка 2, колонка"},
+        // Bytes that are no UTF-8 are named where they stand, not on line 1.
+        {"invalid UTF-8",
+         document("<Serialized>\n<NamedValues>\n<v>ab\xC3\x28</v>\n</NamedValues>\n</Serialized>"),
+         "] строка 3, колонка 6"},
+        {"invalid UTF-8 after a declaration",
+         document("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Serialized>\n\n\n<v>\xFF</v></Serialized>"),
+         "] строка 5, колонка 4"},
         {"missing file", TempFolder::wide(folder.file("none.xml")), "Ошибка разбора XML [Не удалось"},
         {"empty file", document(""), "Ошибка разбора XML ["},
         // An external entity would read another file into the document.
@@ -390,9 +440,6 @@ TEST_F(InputXMLSerializerTest, DamagedDocumentsFailCleanly) {
             writer.writeNamedValue(L"sample", SampleClass::instance(), &back);
             EXPECT_FALSE(writer.documentText().empty());
         } catch (const invalid_serialization_format&) {
-        } catch (const meta::invalid_string_presentation&) {
-        } catch (const std::invalid_argument&) {
-            // a reference to a record or class that the document lacks
         }
     };
     std::mt19937 random(7);

@@ -12,6 +12,7 @@
 #include "odbc/transaction.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/output_serializer.h"
+#include "pvn/loaded_order_check.h"
 #include "pvn/pvn_classes.h"
 #include "pvn/task_optimization.h"
 #include "tools/errors.h"
@@ -124,7 +125,7 @@ void OrderOperations::openOrder(std::int32_t key) {
     // An unsaved order has no key yet and must not draw one here.
     if (data_.getCurrentOrder()->peekId() == key) return;
     try {
-        data_.setCurrentOrder(loadByKey<pvn::OrderClass>(data_, key));
+        data_.setCurrentOrder(pvn::checkedOrder(loadByKey<pvn::OrderClass>(data_, key)));
     } catch (const odbc::odbc_error& error) {
         // A failed statement spoils the open transaction on some databases.
         try {

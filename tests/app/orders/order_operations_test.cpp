@@ -6,6 +6,7 @@
 #include "app/database/app_database_fixture.h"
 #include "app/orders/busy_status.h"
 #include "app/orders/order_operations.h"
+#include "persistence/serialization_error.h"
 #include "support/recording_message_sink.h"
 #include "tools/property_registry.h"
 
@@ -316,6 +317,25 @@ TEST(SheetBatchSchemesTest, AvailableLessUsedPerFormat) {
         EXPECT_EQ(got, test.expected) << test.name;
         EXPECT_EQ(result.size(), test.expected.size()) << test.name;
     }
+}
+
+// A damaged row (a pattern link set to NULL) is refused where the order is
+// opened, naming what is wrong, before the order becomes current.
+TYPED_TEST(OrderOperationsTest, DamagedOrderIsRefusedWhenOpened) {
+    this->prepare(10, 1);
+    const std::int32_t key = this->app->getCurrentOrder()->getId();
+    this->operations->newOrder();
+    const auto current = this->app->getCurrentOrder();
+    this->run(L"UPDATE patternsOfOrderTask SET patternId = NULL");
+
+    try {
+        this->operations->openOrder(key);
+        ADD_FAILURE() << "no error";
+    } catch (const persistence::invalid_object_graph& error) {
+        EXPECT_NE(std::string(error.what()).find("карта раскроя не задана"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(this->app->getCurrentOrder(), current);
 }
 
 }  // namespace
