@@ -3,6 +3,7 @@
 // those of a walk that reads one row at a time.
 #include "graph_compare.h"
 #include "model_database.h"
+#include "row_dump.h"
 #include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
 #include "odbc_persistence/dialect.h"
@@ -34,33 +35,7 @@ int countNodes(const std::shared_ptr<cutting::PatternNode>& node) {
 template <class Backend>
 class GroupedIoTest : public ModelDatabaseTest<Backend> {
 protected:
-    // Every row of every table but the key table, table by table in key
-    // order. A collection row's key is drawn anew by every save that adds the
-    // row, so only its place in the order counts.
-    static std::vector<std::wstring> dump(odbc::Connection& on) {
-        std::vector<std::wstring> rows;
-        for (const std::wstring& table : odbc::getTableNames(on)) {
-            if (tools::toUpper(table) == L"ID") continue;
-            odbc::Recordset rs(L"", on);
-            rs.executeQuery(L"SELECT * FROM " + table + L" ORDER BY id");
-            while (rs.fetch()) {
-                std::wstring row = table + L":";
-                bool collection = false;
-                for (int i = 0; i < rs.getColumnsNumber(); ++i)
-                    collection |= tools::toUpper(rs.getColumn(i)->holder->getName()) == L"OWNERID";
-                for (int i = 0; i < rs.getColumnsNumber(); ++i) {
-                    const auto& holder = rs.getColumn(i)->holder;
-                    const bool placeOnly = collection && tools::toUpper(holder->getName()) == L"ID";
-                    row += L" " + holder->getName() + L"=" +
-                           (placeOnly ? L"*" : holder->isNull() ? L"NULL" : holder->getAsString());
-                }
-                rows.push_back(row);
-            }
-            rs.closeCursor();
-        }
-        on.commit();
-        return rows;
-    }
+    static std::vector<std::wstring> dump(odbc::Connection& on) { return dumpRows(on, false); }
 
     // The catalogue and the order saved on another database of the same
     // backend, through a serializer of its own.
