@@ -1,5 +1,6 @@
 // Saves a large order (hundreds of lines, dozens of tasks with patterns) to
-// a fresh database and loads it back, and prints rows per second each way.
+// a fresh database and loads it back, and prints rows per second each way;
+// then saves it again after one part's size changed.
 //
 //   persistence_bench sqlite|postgresql [lines] [materials] [delay-ms]
 //
@@ -143,6 +144,11 @@ int run(int lines, int materials, bool relayed, int delayMs) {
                                         made.order->getId(), &loaded);
             connection.commit();
         });
+        // The same order again after one part's size changed: what the save
+        // costs when almost nothing changed.
+        auto& scheme = *made.order->parts[made.order->parts.size() / 2].partScheme;
+        scheme.setWidth(scheme.getWidth() + 0.015);
+        const Phase resaving = measure(proxy.get(), [&] { save<pvn::OrderClass>(connection, live, made.order); });
         if (!loaded || loaded->items.size() != made.order->items.size() ||
             loaded->tasks.size() != made.order->tasks.size()) {
             std::fprintf(stderr, "the order read back differs from the one saved\n");
@@ -157,6 +163,8 @@ int run(int lines, int materials, bool relayed, int delayMs) {
                     saving.seconds, orderRows / saving.seconds, saving.statements, tripsText(saving).c_str());
         std::printf("  load %6ld rows %7.3fs %8.0f rows/s  statements %6zu  round trips %6s\n", allRows,
                     loading.seconds, allRows / loading.seconds, loading.statements, tripsText(loading).c_str());
+        std::printf("  save again, one part's size changed  %7.3fs  statements %6zu  round trips %6s\n",
+                    resaving.seconds, resaving.statements, tripsText(resaving).c_str());
         odbc_persistence::Mapper::instance().clearRecordsetPool();
     }
     backend.dropDatabase();

@@ -103,7 +103,8 @@ TYPED_TEST(GroupedIoTest, NewObjectsGiveTheRowsOfObjectsLookedForOneByOne) {
         ASSERT_EQ(rows[i], elsewhere[i]) << "row " << i;
 }
 
-// Rows of one table fail half-way through a save: nothing of it stays.
+// A row fails in the middle of a statement of many rows, half-way through a
+// save: nothing of the save stays.
 TYPED_TEST(GroupedIoTest, RowFailingHalfWayLeavesTheDatabaseAsItWas) {
     FullOrder made = this->savedOrder();
     const auto before = this->dump(*this->connection);
@@ -116,7 +117,12 @@ TYPED_TEST(GroupedIoTest, RowFailingHalfWayLeavesTheDatabaseAsItWas) {
     auto& patterns = made.order->tasks.at(made.order->parts[0].material)->patterns;
     patterns[patterns.size() - extraPatterns / 2].quantity = std::stoi(stored[0]);
 
+    const LogWatch log;
     EXPECT_THROW(this->template save<pvn::OrderClass>(made.order), odbc::odbc_error);
+    // The failing row was one of many in its statement.
+    const auto lines = statementsStartingWith(log, L"INSERT INTO patternsOfOrderTask ");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(L"), ("), std::wstring::npos);
     EXPECT_EQ(this->dump(*this->connection), before);
 }
 
