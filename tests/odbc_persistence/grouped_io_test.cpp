@@ -1,6 +1,8 @@
 // A save skips the reads it does not need and a load reads rows in groups:
 // the rows that reach the database, and the graph that comes back, stay
 // those of a walk that reads one row at a time.
+#include <algorithm>
+
 #include "graph_compare.h"
 #include "model_database.h"
 #include "row_dump.h"
@@ -8,6 +10,7 @@
 #include "odbc/odbc_error.h"
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/structure_builder.h"
+#include "odbc_persistence/table_writer.h"
 #include "pvn/fixtures.h"
 #include "tools/text.h"
 
@@ -94,6 +97,15 @@ TYPED_TEST(GroupedIoTest, NewObjectsGiveTheRowsOfObjectsLookedForOneByOne) {
     this->saveCatalogue(made.catalogue);
     this->template save<pvn::OrderClass>(made.order);
     EXPECT_TRUE(statementsStartingWith(log, L"SELECT PatternNode.").empty());
+    // Many rows to a statement, never more values than every driver binds.
+    std::size_t mostRows = 0;
+    for (const std::wstring& line : log.statementLines()) {
+        EXPECT_LE(std::count(line.begin(), line.end(), L'?'), std::ptrdiff_t(TableWriter::maxValuesPerStatement));
+        std::size_t rows = 0;
+        for (std::size_t at = line.find(L"), ("); at != std::wstring::npos; at = line.find(L"), (", at + 1)) ++rows;
+        mostRows = std::max(mostRows, rows + 1);
+    }
+    EXPECT_GT(mostRows, 50u);
     const auto rows = this->dump(*this->connection);
     ASSERT_GT(this->rowsOf(L"partsOfOrder"), extraParts);
 
