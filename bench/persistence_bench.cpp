@@ -8,7 +8,8 @@
 // driver reaches it through a relay that counts round trips and holds every
 // answer back by delay-ms (0 by default), as a shop's network would. Beside
 // the times stand the statements run and, on PostgreSQL, the round trips.
-// With QZ_BENCH_STATEMENTS set, each phase also lists its statements by text.
+// With QZ_BENCH_STATEMENTS set, each phase also lists its statements by text;
+// with QZ_BENCH_KEY_TABLE set, keys come from the database's key table.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "odbc/driver_info.h"
 #include "odbc/transaction.h"
+#include "odbc_persistence/id_generator.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
@@ -114,6 +116,18 @@ int run(int lines, int materials, bool relayed, int delayMs) {
         connection.setTransactionIsolation(SQL_TXN_READ_COMMITTED);
         connection.connect();
 
+        // With QZ_BENCH_KEY_TABLE set, keys come from the key table on a
+        // connection of their own, as in the program (its round trips count
+        // too); otherwise from memory.
+        std::unique_ptr<odbc::Connection> keyConnection;
+        if (std::getenv("QZ_BENCH_KEY_TABLE")) {
+            keyConnection =
+                std::make_unique<odbc::Connection>(odbc::fileDataSourceConnectionString(scratch.wstring() + L"/"));
+            keyConnection->setAutoCommit(true);
+            keyConnection->setTransactionIsolation(SQL_TXN_READ_COMMITTED);
+            keyConnection->connect();
+            persistence::setCurrentIdGenerator(std::make_unique<odbc_persistence::ODBCIdGenerator>(*keyConnection, L"Id"));
+        }
         pvn::testing::setUpModel();
         odbc_persistence::testing::configureProgramMapping();
         odbc_persistence::ODBCStructureBuilder builder(connection);
@@ -166,6 +180,7 @@ int run(int lines, int materials, bool relayed, int delayMs) {
         std::printf("  save again, one part's size changed  %7.3fs  statements %6zu  round trips %6s\n",
                     resaving.seconds, resaving.statements, tripsText(resaving).c_str());
         odbc_persistence::Mapper::instance().clearRecordsetPool();
+        persistence::setCurrentIdGenerator(nullptr);
     }
     backend.dropDatabase();
     return status;

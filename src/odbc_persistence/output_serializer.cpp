@@ -18,8 +18,9 @@
 namespace qz::odbc_persistence {
 namespace {
 
-// The first walk draws keys and notes what to read; the second works out the rows.
-enum Pass : int { walkPass = 0, planPass = 1 };
+// A count of the objects without keys comes first; then a walk draws keys and
+// notes what to read; the last works out the rows.
+enum Pass : int { countPass = 0, walkPass = 1, planPass = 2 };
 
 struct WriteContext {
     int mode;
@@ -47,9 +48,14 @@ OutputODBCSerializer::OutputODBCSerializer(
     : IODBCSerializer(connection, std::move(liveRegistry), std::move(callerRegistry)) {}
 
 void OutputODBCSerializer::save(const meta::IXPClass& descriptor, void* pointer) {
+    WriteContext count{countPass, true, false, pointer, 0, MappingPath(descriptor), nullptr, nullptr};
+    descriptor.accept(*this, &count);
+    for (const auto& [sequence, objects] : keyless)
+        persistence::currentIdGenerator().expect(sequence, static_cast<std::int32_t>(objects.size()));
     WriteContext walk{walkPass, true, false, pointer, 0, MappingPath(descriptor), nullptr, nullptr};
     descriptor.accept(*this, &walk);
     readStoredRows();
+    expectRowKeys();
     ownRegistry = std::make_shared<persistence::ControlledValueRegistry>();
     WriteContext work{planPass, true, false, pointer, 0, MappingPath(descriptor), nullptr, nullptr};
     descriptor.accept(*this, &work);
@@ -90,17 +96,49 @@ void OutputODBCSerializer::visitString(const meta::IStringClass& descriptor, voi
 }
 
 void OutputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
-    if (contextOf(object).mode == walkPass)
-        walkObject(descriptor, object);
-    else
-        planObjectRow(descriptor, object);
+    switch (contextOf(object).mode) {
+        case countPass: return countObject(descriptor, object);
+        case walkPass: return walkObject(descriptor, object);
+        default: return planObjectRow(descriptor, object);
+    }
 }
 
 void OutputODBCSerializer::visitContainer(const meta::IContainerClass& descriptor, void* object) {
-    if (contextOf(object).mode == walkPass)
-        walkContainer(descriptor, object);
-    else
-        planContainerRows(descriptor, object);
+    switch (contextOf(object).mode) {
+        case countPass: return visitElements(descriptor, object);
+        case walkPass: return walkContainer(descriptor, object);
+        default: return planContainerRows(descriptor, object);
+    }
+}
+
+void OutputODBCSerializer::countObject(const meta::IXPClass& descriptor, void* object) {
+    // The walk that follows, without drawing keys.
+    WriteContext& context = contextOf(object);
+    if (!context.value) return;
+    const std::shared_ptr<void> target = descriptor.get(context.value);
+    if (!target) return;
+    const meta::IAggregateClass& record = pointeeRecord(descriptor);
+    const auto key = persistence::IdManager::instance().peekKey(record, target.get());
+    if (key == 0) keyless[persistence::IdManager::instance().keySequence(record, target.get())].insert(target.get());
+    if (!context.root && isIndependent(record)) return;
+    if (key > 0 && callerRegistry && callerRegistry->contains(record.getTypeName(), *key)) return;
+    if (!counted.insert(target.get()).second) return;
+    WriteContext inner{countPass, false, false, target.get(), 0, MappingPath(record), nullptr, nullptr};
+    record.accept(*this, &inner);
+}
+
+void OutputODBCSerializer::visitElements(const meta::IContainerClass& descriptor, void* object) {
+    WriteContext& context = contextOf(object);
+    if (!context.value) return;
+    // The elements only lead to the objects they reference.
+    const ElementField element(descriptor.getElementClass());
+    WriteContext inner{context.mode, false, false, nullptr, 0, context.path, nullptr, nullptr};
+    inner.path.append(element);
+    const auto iterator = descriptor.newIterator(context.value);
+    while (iterator->hasNext()) {
+        inner.value = iterator->next();
+        descriptor.getElementClass().accept(*this, &inner);
+    }
 }
 
 void OutputODBCSerializer::walkObject(const meta::IXPClass& descriptor, void* object) {
@@ -135,21 +173,39 @@ void OutputODBCSerializer::walkObject(const meta::IXPClass& descriptor, void* ob
 void OutputODBCSerializer::walkContainer(const meta::IContainerClass& descriptor, void* object) {
     WriteContext& context = contextOf(object);
     if (!context.value) return;
-    // A collection inside an element has no table: the second walk says so.
-    if (context.stored && !passesElement(context.path)) {
-        const auto [found, added] =
-            wantedCollections.try_emplace(context.path.getKey(), WantedCollection{&descriptor, context.path, {}});
-        found->second.owners.push_back(context.currentKey);
+    // A collection inside an element has no table: the last walk says so.
+    if (!passesElement(context.path)) {
+        std::size_t size = 0;
+        for (const auto iterator = descriptor.newIterator(context.value); iterator->hasNext(); iterator->next()) ++size;
+        if (context.stored) {
+            const auto [found, added] =
+                wantedCollections.try_emplace(context.path.getKey(), WantedCollection{&descriptor, context.path, {}, {}});
+            found->second.owners.push_back(context.currentKey);
+            found->second.sizes.push_back(size);
+        } else {
+            newOwnerElements[context.path.getKey()] += static_cast<std::int32_t>(size);
+        }
     }
-    // The elements only lead to the objects they reference.
-    const ElementField element(descriptor.getElementClass());
-    WriteContext inner{walkPass, false, false, nullptr, 0, context.path, nullptr, nullptr};
-    inner.path.append(element);
-    const auto iterator = descriptor.newIterator(context.value);
-    while (iterator->hasNext()) {
-        inner.value = iterator->next();
-        descriptor.getElementClass().accept(*this, &inner);
+    visitElements(descriptor, object);
+}
+
+void OutputODBCSerializer::expectRowKeys() {
+    // Elements beyond the rows their owners have get new rows, keyed from
+    // the sequence of the collection.
+    std::map<std::wstring, std::int32_t> newRows = newOwnerElements;
+    for (const auto& [pathKey, wanted] : wantedCollections) {
+        const auto stored = storedCollections.find(pathKey);
+        for (std::size_t i = 0; i < wanted.owners.size(); ++i) {
+            std::size_t have = 0;
+            if (stored != storedCollections.end()) {
+                const auto rows = stored->second.find(wanted.owners[i]);
+                if (rows != stored->second.end()) have = rows->second.size();
+            }
+            if (wanted.sizes[i] > have) newRows[pathKey] += static_cast<std::int32_t>(wanted.sizes[i] - have);
+        }
     }
+    for (const auto& [sequence, count] : newRows)
+        if (count > 0) persistence::currentIdGenerator().expect(sequence, count);
 }
 
 void OutputODBCSerializer::readStoredRows() {

@@ -39,6 +39,9 @@ public:
     void visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) override;
 
 private:
+    void countObject(const meta::IXPClass& descriptor, void* object);
+    void visitElements(const meta::IContainerClass& descriptor, void* object);
+    void expectRowKeys();
     void walkObject(const meta::IXPClass& descriptor, void* object);
     void walkContainer(const meta::IContainerClass& descriptor, void* object);
     void readStoredRows();
@@ -66,7 +69,14 @@ private:
         const meta::IContainerClass* descriptor;
         MappingPath path;
         std::vector<std::int32_t> owners;
+        std::vector<std::size_t> sizes;  // the elements of each owner
     };
+    // Before any key is drawn: the objects without keys, by key sequence, so
+    // that the key generator can reserve their keys at once.
+    std::map<std::wstring, std::set<const void*>> keyless;
+    std::set<const void*> counted;
+    // Elements of collections whose owners are new: each needs a new row.
+    std::map<std::wstring, std::int32_t> newOwnerElements;
     std::map<std::wstring, Wanted> wantedRows;
     std::map<std::wstring, WantedCollection> wantedCollections;  // by collection path key
     // The stored rows, and the objects whose rows this save adds.
