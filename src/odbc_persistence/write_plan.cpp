@@ -47,7 +47,7 @@ std::vector<std::vector<std::wstring>> WritePlan::groupsInOrder() const {
         for (const auto* rows : {&entry.added, &entry.changed})
             for (const Row& row : *rows)
                 for (const Link& link : row.links)
-                    if (link.table != name) edges[name].insert(link.table);
+                    if (link.table != name && tables_.count(link.table)) edges[name].insert(link.table);
 
     std::map<std::wstring, int> index, low;
     std::set<std::wstring> onStack;
