@@ -1,5 +1,6 @@
 // Saves a large order (hundreds of lines, dozens of tasks with patterns) to
-// a fresh database and loads it back, and prints rows per second each way.
+// a fresh database and loads it back, and prints rows per second each way;
+// then saves it again after one part's size changed.
 //
 //   persistence_bench sqlite|postgresql [lines] [materials] [delay-ms]
 //
@@ -7,88 +8,29 @@
 // driver reaches it through a relay that counts round trips and holds every
 // answer back by delay-ms (0 by default), as a shop's network would. Beside
 // the times stand the statements run and, on PostgreSQL, the round trips.
-// With QZ_BENCH_STATEMENTS set, each phase also lists its statements by text.
+// With QZ_BENCH_STATEMENTS set, each phase also lists its statements by text;
+// with QZ_BENCH_KEY_TABLE set, keys come from the database's key table.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <random>
 #include <string>
 
-#include "cutting/optimizer_settings.h"
-#include "cutting/random.h"
 #include "odbc/driver_info.h"
 #include "odbc/transaction.h"
+#include "odbc_persistence/id_generator.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
 #include "odbc_persistence/structure_builder.h"
-#include "pvn/fixtures.h"
-#include "pvn/task_optimization.h"
 #include "odbc_persistence/model_database.h"
 #include "round_trip_proxy.h"
 #include "support/odbc_backend.h"
-#include "tools/process_monitor.h"
-#include "tools/property_registry.h"
 
 namespace {
 
 using namespace qz;
 using Clock = std::chrono::steady_clock;
-
-struct LargeOrder {
-    std::shared_ptr<cutting::Tool> tool;
-    std::vector<std::shared_ptr<pvn::Substitution>> substitutions;
-    std::vector<std::shared_ptr<pvn::Material>> materials;
-    std::vector<std::shared_ptr<pvn::PartProductionScheme>> parts;
-    std::vector<std::shared_ptr<pvn::Item>> items;
-    std::shared_ptr<pvn::Order> order;
-};
-
-// lines order lines over materials boards, every task cut by the optimiser.
-LargeOrder makeLargeOrder(int lines, int materials) {
-    using namespace pvn::testing;
-    std::mt19937 random(1);
-    const auto between = [&](double low, double high) {
-        return std::round(std::uniform_real_distribution<double>(low, high)(random) * 1000) / 1000;
-    };
-    LargeOrder made;
-    made.tool = cutting::testing::machine(0.004);
-    made.order = order();
-    std::vector<std::shared_ptr<cutting::SheetScheme>> formats;
-    for (int m = 0; m < materials; ++m) {
-        made.substitutions.push_back(substitution(L"Корпус " + std::to_wstring(m)));
-        made.materials.push_back(material(L"ЛДСП " + std::to_wstring(m), m % 3 != 0));
-        formats.push_back(cutting::testing::format(made.tool, 2.8, 2.07, 0.01));
-        for (int p = 0; p < 3; ++p)
-            made.parts.push_back(catalogPart(L"Д-" + std::to_wstring(m) + L"-" + std::to_wstring(p),
-                                             made.substitutions.back(), between(0.1, 0.9), between(0.1, 0.6)));
-    }
-    for (int i = 0; i < 60; ++i) {
-        auto product = item(L"Изделие " + std::to_wstring(i));
-        for (int p = 0; p < 4; ++p)
-            product->productionScheme.parts.push_back(
-                partLine(made.parts[random() % made.parts.size()], 1 + static_cast<int>(random() % 3)));
-        made.items.push_back(product);
-    }
-    for (int line = 0; line < lines; ++line)
-        addLine(made.order, made.items[random() % made.items.size()], 1 + static_cast<int>(random() % 2));
-    // The order's set holds the substitutions of its lines once they are there.
-    for (int m = 0; m < materials; ++m) made.order->substitutionSet->assign(made.substitutions[m], made.materials[m]);
-    made.order->rebuildParts();
-    made.order->rebuildTasks();
-
-    cutting::setAlgorithmPower(0);
-    cutting::setFastAlgorithm(true);
-    cutting::seedOptimizerRandom(1);
-    tools::ProcessMonitor monitor;
-    for (auto& [material, task] : made.order->tasks) {
-        if (!material) continue;
-        const auto index = std::find(made.materials.begin(), made.materials.end(), material) - made.materials.begin();
-        pvn::optimizeOrderTask(*task, {std::make_shared<cutting::SheetBatchScheme>(formats[index], 1000)}, monitor);
-    }
-    return made;
-}
 
 template <class C>
 void save(odbc::Connection& connection, const std::shared_ptr<persistence::WeakControlledValueRegistry>& live,
@@ -174,6 +116,18 @@ int run(int lines, int materials, bool relayed, int delayMs) {
         connection.setTransactionIsolation(SQL_TXN_READ_COMMITTED);
         connection.connect();
 
+        // With QZ_BENCH_KEY_TABLE set, keys come from the key table on a
+        // connection of their own, as in the program (its round trips count
+        // too); otherwise from memory.
+        std::unique_ptr<odbc::Connection> keyConnection;
+        if (std::getenv("QZ_BENCH_KEY_TABLE")) {
+            keyConnection =
+                std::make_unique<odbc::Connection>(odbc::fileDataSourceConnectionString(scratch.wstring() + L"/"));
+            keyConnection->setAutoCommit(true);
+            keyConnection->setTransactionIsolation(SQL_TXN_READ_COMMITTED);
+            keyConnection->connect();
+            persistence::setCurrentIdGenerator(std::make_unique<odbc_persistence::ODBCIdGenerator>(*keyConnection, L"Id"));
+        }
         pvn::testing::setUpModel();
         odbc_persistence::testing::configureProgramMapping();
         odbc_persistence::ODBCStructureBuilder builder(connection);
@@ -181,13 +135,14 @@ int run(int lines, int materials, bool relayed, int delayMs) {
         builder.buildAll();
         connection.commit();
 
-        const LargeOrder made = makeLargeOrder(lines, materials);
+        const auto made = odbc_persistence::testing::makeLargeOrder(lines, materials);
+        const auto& catalogue = made.catalogue;
         auto live = std::make_shared<persistence::WeakControlledValueRegistry>();
-        save<cutting::ToolClass>(connection, live, made.tool);
-        for (const auto& record : made.substitutions) save<pvn::SubstitutionClass>(connection, live, record);
-        for (const auto& record : made.materials) save<pvn::MaterialClass>(connection, live, record);
-        for (const auto& record : made.parts) save<pvn::PartProductionSchemeClass>(connection, live, record);
-        for (const auto& record : made.items) save<pvn::ItemClass>(connection, live, record);
+        save<cutting::ToolClass>(connection, live, catalogue.tool);
+        for (const auto& record : catalogue.substitutions) save<pvn::SubstitutionClass>(connection, live, record);
+        for (const auto& record : catalogue.materials) save<pvn::MaterialClass>(connection, live, record);
+        for (const auto& record : catalogue.parts) save<pvn::PartProductionSchemeClass>(connection, live, record);
+        for (const auto& record : catalogue.items) save<pvn::ItemClass>(connection, live, record);
         const long catalogueRows = totalRows(connection);
 
         const Phase saving = measure(proxy.get(), [&] { save<pvn::OrderClass>(connection, live, made.order); });
@@ -203,6 +158,11 @@ int run(int lines, int materials, bool relayed, int delayMs) {
                                         made.order->getId(), &loaded);
             connection.commit();
         });
+        // The same order again after one part's size changed: what the save
+        // costs when almost nothing changed.
+        auto& scheme = *made.order->parts[made.order->parts.size() / 2].partScheme;
+        scheme.setWidth(scheme.getWidth() + 0.015);
+        const Phase resaving = measure(proxy.get(), [&] { save<pvn::OrderClass>(connection, live, made.order); });
         if (!loaded || loaded->items.size() != made.order->items.size() ||
             loaded->tasks.size() != made.order->tasks.size()) {
             std::fprintf(stderr, "the order read back differs from the one saved\n");
@@ -217,7 +177,10 @@ int run(int lines, int materials, bool relayed, int delayMs) {
                     saving.seconds, orderRows / saving.seconds, saving.statements, tripsText(saving).c_str());
         std::printf("  load %6ld rows %7.3fs %8.0f rows/s  statements %6zu  round trips %6s\n", allRows,
                     loading.seconds, allRows / loading.seconds, loading.statements, tripsText(loading).c_str());
+        std::printf("  save again, one part's size changed  %7.3fs  statements %6zu  round trips %6s\n",
+                    resaving.seconds, resaving.statements, tripsText(resaving).c_str());
         odbc_persistence::Mapper::instance().clearRecordsetPool();
+        persistence::setCurrentIdGenerator(nullptr);
     }
     backend.dropDatabase();
     return status;

@@ -2,6 +2,8 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
+
 #include "odbc/connection.h"
 #include "odbc/odbc_error.h"
 #include "tools/errors.h"
@@ -30,6 +32,8 @@ void Statement::setText(const std::wstring& text) {
 
 void Statement::addParameter(const std::shared_ptr<IDataHolder>& holder) {
     const std::wstring& name = holder->getName();
+    if (name.find(L'?') != std::wstring::npos)
+        QZ_THROW(std::logic_error, L"Недопустимое имя параметра [%1%]", name);
     if (parameters_.count(name))
         QZ_THROW(std::logic_error, L"Параметр [%1%] уже существует", name);
     parameters_.emplace(name, holder);
@@ -50,27 +54,28 @@ void Statement::unbindParameters() {
 }
 
 void Statement::bindParameters() {
-    std::wstring working = text_;
+    // One pass over the text: a marker is "?" + a registered name + "?", and
+    // names hold no "?" (addParameter refuses them), so the name of a marker
+    // starting at a "?" runs to the next "?". A statement of many rows has
+    // thousands of markers: the text is read once, not once per marker.
+    std::wstring working;
+    working.reserve(text_.size());
     SQLUSMALLINT position = 1;
-    // The search for the next marker starts after the "?" left by the previous
-    // replacement, so that "?" never opens a marker twice.
-    std::size_t searchFrom = 0;
-    for (;;) {
-        std::size_t leftmost = std::wstring::npos;
-        const std::shared_ptr<IDataHolder>* chosen = nullptr;
-        for (const auto& [name, holder] : parameters_) {
-            const std::size_t at = working.find(L'?' + name + L'?', searchFrom);
-            // Only a strictly smaller position wins: ties go to the first name.
-            if (at < leftmost) {
-                leftmost = at;
-                chosen = &holder;
-            }
-        }
-        if (!chosen) break;
-        (*chosen)->bindParameter(*this, position++);
-        working.erase(leftmost + 1, (*chosen)->getName().size() + 1);
-        searchFrom = leftmost + 1;
+    std::size_t at = 0;
+    while (at < text_.size()) {
+        const std::size_t open = text_.find(L'?', at);
+        if (open == std::wstring::npos) break;
+        working.append(text_, at, open + 1 - at);
+        at = open + 1;
+        const std::size_t close = text_.find(L'?', at);
+        if (close == std::wstring::npos) break;
+        const auto found = parameters_.find(text_.substr(at, close - at));
+        if (found == parameters_.end()) continue;
+        // The "?" left behind never opens another marker.
+        found->second->bindParameter(*this, position++);
+        at = close + 1;
     }
+    working.append(text_, std::min(at, text_.size()), std::wstring::npos);
     boundText_ = working;
     parametersBound_ = true;
 }

@@ -26,7 +26,8 @@ public:
     // The text with every marker of a registered parameter replaced by "?".
     std::wstring getBoundText() const { return boundText_; }
 
-    // Registers the holder under its name; std::logic_error when the name is taken.
+    // Registers the holder under its name; std::logic_error when the name is
+    // taken or holds a "?", which would end its marker.
     void addParameter(const std::shared_ptr<IDataHolder>& holder);
     // std::logic_error when no parameter has that exact name.
     const std::shared_ptr<IDataHolder>& getParameter(const std::wstring& name) const;

@@ -1,5 +1,6 @@
 #include "odbc_persistence/id_generator.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "odbc/driver_info.h"
@@ -64,16 +65,30 @@ ODBCIdGenerator::~ODBCIdGenerator() = default;
 
 std::int32_t ODBCIdGenerator::nextId(const std::wstring& name) {
     auto& block = blocks[name];
-    if (block.first == block.second) block = reserveBlock(name);
+    if (block.first == block.second) {
+        // Whole blocks, so the keys stay those that blocks of 100 one after
+        // another would give.
+        const auto wanted = expected.find(name);
+        std::int32_t size = blockSize;
+        if (wanted != expected.end()) size = std::max(1, (wanted->second + blockSize - 1) / blockSize) * blockSize;
+        block = reserveBlock(name, size);
+        if (wanted != expected.end()) expected.erase(wanted);
+    }
     return block.first++;
 }
 
-std::pair<std::int32_t, std::int32_t> ODBCIdGenerator::reserveBlock(const std::wstring& name) {
+void ODBCIdGenerator::expect(const std::wstring& name, std::int32_t count) {
+    const auto& block = blocks[name];
+    const std::int32_t beyond = count - (block.second - block.first);
+    if (beyond > 0) expected[name] = beyond;
+}
+
+std::pair<std::int32_t, std::int32_t> ODBCIdGenerator::reserveBlock(const std::wstring& name, std::int32_t size) {
     for (int attempt = 1;; ++attempt) {
         odbc::Transaction transaction(connection);
         keyTable->clearValues();
         nameHolder->setValue(name);
-        stepHolder->setValue(blockSize);
+        stepHolder->setValue(size);
         raiseStatement->execute(false);
         if (odbc::getRowCount(*raiseStatement) > 0) {
             // The row stays locked by the raise until the commit, so what is
@@ -83,13 +98,13 @@ std::pair<std::int32_t, std::int32_t> ODBCIdGenerator::reserveBlock(const std::w
             const std::int32_t limit = idHolder->getValue();
             keyTable->closeCursor();
             transaction.commit();
-            return {limit - blockSize, limit};
+            return {limit - size, limit};
         }
-        idHolder->setValue(1 + blockSize);
+        idHolder->setValue(1 + size);
         try {
             keyTable->insert();
             transaction.commit();
-            return {1, 1 + blockSize};
+            return {1, 1 + size};
         } catch (const odbc::odbc_error&) {
             // Another process may have inserted the name first: its row can
             // now be raised. The failed statement ends the transaction.

@@ -26,13 +26,16 @@ public:
     ~ODBCIdGenerator() override;
 
     std::int32_t nextId(const std::wstring& name) override;
+    // The next reservation of the name takes as many whole blocks as the
+    // keys expected beyond its current block need, in one round trip.
+    void expect(const std::wstring& name, std::int32_t count) override;
 
     // The table as the key connection names it.
     const std::wstring& getTableName() const { return keyTable->getTableName(); }
 
 private:
-    // [first, limit) of a new block of the name.
-    std::pair<std::int32_t, std::int32_t> reserveBlock(const std::wstring& name);
+    // [first, limit) of a new block of size keys of the name.
+    std::pair<std::int32_t, std::int32_t> reserveBlock(const std::wstring& name, std::int32_t size);
 
     odbc::Connection& connection;
     std::shared_ptr<odbc::StringDataHolder> nameHolder;
@@ -42,6 +45,8 @@ private:
     std::unique_ptr<odbc::Statement> raiseStatement;
     // Per name: the next key to give and the first key after its block.
     std::map<std::wstring, std::pair<std::int32_t, std::int32_t>> blocks;
+    // Per name: keys expected beyond the current block.
+    std::map<std::wstring, std::int32_t> expected;
 };
 
 }  // namespace qz::odbc_persistence

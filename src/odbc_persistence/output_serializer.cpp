@@ -1,10 +1,13 @@
 #include "odbc_persistence/output_serializer.h"
 
+#include <algorithm>
+
 #include "meta/container_class.h"
 #include "meta/primitive_class.h"
 #include "meta/string_class.h"
 #include "odbc_persistence/column_value.h"
 #include "odbc_persistence/delete_serializer.h"
+#include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/row_snapshot.h"
 #include "odbc_persistence/serializer_support.h"
@@ -15,20 +18,26 @@
 namespace qz::odbc_persistence {
 namespace {
 
-enum Pass : int { insertPass = 0, updatePass = 1 };
+// A count of the objects without keys comes first; then a walk draws keys and
+// notes what to read; the last works out the rows.
+enum Pass : int { countPass = 0, walkPass = 1, planPass = 2 };
 
 struct WriteContext {
     int mode;
     bool root;
-    bool written;  // a value went into the current row: it is updated
-    bool newRow;   // the current row was added by this save: no collection rows refer to it
+    bool stored;   // the current object's row may be stored already (walk)
     void* value;   // may be null: a surplus collection row has no element
     std::int32_t currentKey;
     MappingPath path;
-    odbc::Recordset* recordset;  // the current row; none for the root and in the insert pass's collections
+    odbc::Recordset* recordset;           // the row being worked out (plan)
+    std::vector<WritePlan::Link>* links;  // its links to rows this save adds (plan)
 };
 
 WriteContext& contextOf(void* object) { return *static_cast<WriteContext*>(object); }
+
+std::size_t columnIndex(const odbc::Recordset& recordset, const std::wstring& name) {
+    return static_cast<std::size_t>(recordset.getColumnIndex(recordset.getColumnByName(name)->holder->getName()));
+}
 
 }  // namespace
 
@@ -39,11 +48,18 @@ OutputODBCSerializer::OutputODBCSerializer(
     : IODBCSerializer(connection, std::move(liveRegistry), std::move(callerRegistry)) {}
 
 void OutputODBCSerializer::save(const meta::IXPClass& descriptor, void* pointer) {
-    WriteContext insert{insertPass, true, false, false, pointer, 0, MappingPath(descriptor), nullptr};
-    descriptor.accept(*this, &insert);
+    WriteContext count{countPass, true, false, pointer, 0, MappingPath(descriptor), nullptr, nullptr};
+    descriptor.accept(*this, &count);
+    for (const auto& [sequence, objects] : keyless)
+        persistence::currentIdGenerator().expect(sequence, static_cast<std::int32_t>(objects.size()));
+    WriteContext walk{walkPass, true, false, pointer, 0, MappingPath(descriptor), nullptr, nullptr};
+    descriptor.accept(*this, &walk);
+    readStoredRows();
+    expectRowKeys();
     ownRegistry = std::make_shared<persistence::ControlledValueRegistry>();
-    WriteContext update{updatePass, true, false, false, pointer, 0, MappingPath(descriptor), nullptr};
-    descriptor.accept(*this, &update);
+    WriteContext work{planPass, true, false, pointer, 0, MappingPath(descriptor), nullptr, nullptr};
+    descriptor.accept(*this, &work);
+    plan.execute();
     deleteOrphans();
 }
 
@@ -69,7 +85,6 @@ void OutputODBCSerializer::writeValue(const meta::IClass& descriptor, void* obje
     WriteContext& context = contextOf(object);
     if (!context.value || !context.recordset) return;
     writeColumn(descriptor, context.value, valueColumn(*context.recordset, context.path));
-    context.written = true;
 }
 
 void OutputODBCSerializer::visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) {
@@ -81,20 +96,52 @@ void OutputODBCSerializer::visitString(const meta::IStringClass& descriptor, voi
 }
 
 void OutputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
-    if (contextOf(object).mode == insertPass)
-        insertObjectRow(descriptor, object);
-    else
-        writeReference(descriptor, object);
+    switch (contextOf(object).mode) {
+        case countPass: return countObject(descriptor, object);
+        case walkPass: return walkObject(descriptor, object);
+        default: return planObjectRow(descriptor, object);
+    }
 }
 
 void OutputODBCSerializer::visitContainer(const meta::IContainerClass& descriptor, void* object) {
-    if (contextOf(object).mode == insertPass)
-        writeContainerObjects(descriptor, object);
-    else
-        writeContainerRows(descriptor, object);
+    switch (contextOf(object).mode) {
+        case countPass: return visitElements(descriptor, object);
+        case walkPass: return walkContainer(descriptor, object);
+        default: return planContainerRows(descriptor, object);
+    }
 }
 
-void OutputODBCSerializer::insertObjectRow(const meta::IXPClass& descriptor, void* object) {
+void OutputODBCSerializer::countObject(const meta::IXPClass& descriptor, void* object) {
+    // The walk that follows, without drawing keys.
+    WriteContext& context = contextOf(object);
+    if (!context.value) return;
+    const std::shared_ptr<void> target = descriptor.get(context.value);
+    if (!target) return;
+    const meta::IAggregateClass& record = pointeeRecord(descriptor);
+    const auto key = persistence::IdManager::instance().peekKey(record, target.get());
+    if (key == 0) keyless[persistence::IdManager::instance().keySequence(record, target.get())].insert(target.get());
+    if (!context.root && isIndependent(record)) return;
+    if (key > 0 && callerRegistry && callerRegistry->contains(record.getTypeName(), *key)) return;
+    if (!counted.insert(target.get()).second) return;
+    WriteContext inner{countPass, false, false, target.get(), 0, MappingPath(record), nullptr, nullptr};
+    record.accept(*this, &inner);
+}
+
+void OutputODBCSerializer::visitElements(const meta::IContainerClass& descriptor, void* object) {
+    WriteContext& context = contextOf(object);
+    if (!context.value) return;
+    // The elements only lead to the objects they reference.
+    const ElementField element(descriptor.getElementClass());
+    WriteContext inner{context.mode, false, false, nullptr, 0, context.path, nullptr, nullptr};
+    inner.path.append(element);
+    const auto iterator = descriptor.newIterator(context.value);
+    while (iterator->hasNext()) {
+        inner.value = iterator->next();
+        descriptor.getElementClass().accept(*this, &inner);
+    }
+}
+
+void OutputODBCSerializer::walkObject(const meta::IXPClass& descriptor, void* object) {
     WriteContext& context = contextOf(object);
     if (!context.value) return;
     const std::shared_ptr<void> target = descriptor.get(context.value);
@@ -112,34 +159,91 @@ void OutputODBCSerializer::insertObjectRow(const meta::IXPClass& descriptor, voi
     if (liveRegistry && !liveRegistry->contains(typeName, key))
         liveRegistry->add(typeName, key, target);
 
-    auto rs = Mapper::instance().borrowRecordset(record, connection);
-    bool exists = false;
-    if (!keyDrawnNow) {
-        selectByKey(*rs, key);
-        exists = rs->fetch();
-        rs->closeCursor();
-        // The update pass starts from the row as the database holds it.
-        if (exists) rowsBefore.emplace(std::make_pair(typeName, key), RowSnapshot(*rs));
-    }
-    rs->clearValues();
-    keyColumn(*rs, L"id").setValue(key);
-
-    // Referenced objects are inserted first, depth first; this row's links
-    // stay NULL until the update pass, so no foreign key can fail here.
-    WriteContext inner{insertPass, false, false, false, target.get(), key, MappingPath(record), &*rs};
-    record.accept(*this, &inner);
-    if (!exists) {
-        rs->insert();
-        rowsBefore.emplace(std::make_pair(typeName, key), RowSnapshot(*rs));
+    if (keyDrawnNow) {
         addedRows.emplace(typeName, key);
+    } else {
+        Wanted& wanted = wantedRows[typeName];
+        wanted.record = &record;
+        wanted.keys.push_back(key);
+    }
+    WriteContext inner{walkPass, false, !keyDrawnNow, target.get(), key, MappingPath(record), nullptr, nullptr};
+    record.accept(*this, &inner);
+}
+
+void OutputODBCSerializer::walkContainer(const meta::IContainerClass& descriptor, void* object) {
+    WriteContext& context = contextOf(object);
+    if (!context.value) return;
+    // A collection inside an element has no table: the last walk says so.
+    if (!passesElement(context.path)) {
+        std::size_t size = 0;
+        for (const auto iterator = descriptor.newIterator(context.value); iterator->hasNext(); iterator->next()) ++size;
+        if (context.stored) {
+            const auto [found, added] =
+                wantedCollections.try_emplace(context.path.getKey(), WantedCollection{&descriptor, context.path, {}, {}});
+            found->second.owners.push_back(context.currentKey);
+            found->second.sizes.push_back(size);
+        } else {
+            newOwnerElements[context.path.getKey()] += static_cast<std::int32_t>(size);
+        }
+    }
+    visitElements(descriptor, object);
+}
+
+void OutputODBCSerializer::expectRowKeys() {
+    // Elements beyond the rows their owners have get new rows, keyed from
+    // the sequence of the collection.
+    std::map<std::wstring, std::int32_t> newRows = newOwnerElements;
+    for (const auto& [pathKey, wanted] : wantedCollections) {
+        const auto stored = storedCollections.find(pathKey);
+        for (std::size_t i = 0; i < wanted.owners.size(); ++i) {
+            std::size_t have = 0;
+            if (stored != storedCollections.end()) {
+                const auto rows = stored->second.find(wanted.owners[i]);
+                if (rows != stored->second.end()) have = rows->second.size();
+            }
+            if (wanted.sizes[i] > have) newRows[pathKey] += static_cast<std::int32_t>(wanted.sizes[i] - have);
+        }
+    }
+    for (const auto& [sequence, count] : newRows)
+        if (count > 0) persistence::currentIdGenerator().expect(sequence, count);
+}
+
+void OutputODBCSerializer::readStoredRows() {
+    const auto groupFor = [](std::size_t keys) { return std::min(keys, TableWriter::maxValuesPerStatement); };
+    for (const auto& [typeName, wanted] : wantedRows) {
+        KeyedSelect select(Mapper::instance().buildTable(connection, *wanted.record), L"id",
+                           groupFor(wanted.keys.size()));
+        for (RowSnapshot& row : select.fetchAll(wanted.keys)) {
+            row.restore(select.getRecordset());
+            storedRows.emplace(RowKey(typeName, keyColumn(select.getRecordset(), L"id").getValue()), std::move(row));
+        }
+        for (const std::int32_t key : wanted.keys)
+            if (!storedRows.count(RowKey(typeName, key))) addedRows.emplace(typeName, key);
+    }
+    // Collection rows exist only for owners whose rows do.
+    for (const auto& [pathKey, wanted] : wantedCollections) {
+        std::vector<std::int32_t> owners;
+        const std::wstring& ownerType = wanted.path.getClass().getTypeName();
+        for (const std::int32_t owner : wanted.owners)
+            if (storedRows.count(RowKey(ownerType, owner))) owners.push_back(owner);
+        if (owners.empty()) continue;
+        KeyedSelect select(Mapper::instance().buildElementTable(connection, *wanted.descriptor, wanted.path),
+                           L"ownerId", groupFor(owners.size()));
+        auto& byOwner = storedCollections[pathKey];
+        // In ascending key order: the i-th row of an owner holds its i-th element.
+        for (RowSnapshot& row : select.fetchAll(owners)) {
+            row.restore(select.getRecordset());
+            byOwner[keyColumn(select.getRecordset(), L"ownerId").getValue()].push_back(std::move(row));
+        }
     }
 }
 
-void OutputODBCSerializer::writeReference(const meta::IXPClass& descriptor, void* object) {
+void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void* object) {
     WriteContext& context = contextOf(object);
     const std::shared_ptr<void> target = context.value ? descriptor.get(context.value) : nullptr;
     const meta::IAggregateClass& record = pointeeRecord(descriptor);
     const std::int32_t key = target ? objectKey(record, target.get()) : 0;
+    const std::wstring& typeName = record.getTypeName();
 
     if (!context.root) {
         odbc::LongDataHolder& link = linkColumn(*context.recordset, context.path);
@@ -148,90 +252,82 @@ void OutputODBCSerializer::writeReference(const meta::IXPClass& descriptor, void
             entry.descriptor = &descriptor;
             entry.keys.insert(link.getValue());
         }
-        if (target && (link.isNull() || link.getValue() != key)) {
+        if (target)
             link.setValue(key);
-            context.written = true;
-        } else if (!target && !link.isNull()) {
+        else
             link.setNull(true);
-            context.written = true;
-        }
+        // A row this save adds must be written before the rows that link to it.
+        if (target && addedRows.count(RowKey(typeName, key)))
+            context.links->push_back(
+                {columnIndex(*context.recordset, link.getName()), typeName, key});
     }
     if (!target) return;
     if (!context.root && isIndependent(record)) return;
 
-    const std::wstring& typeName = record.getTypeName();
     if (callerRegistry && callerRegistry->contains(typeName, key)) return;
     if (ownRegistry->contains(typeName, key)) return;
     ownRegistry->add(typeName, key, nullptr);
 
     auto rs = Mapper::instance().borrowRecordset(record, connection);
-    const auto before = rowsBefore.find(std::make_pair(typeName, key));
-    if (before != rowsBefore.end()) {
-        before->second.restore(*rs);
+    const auto stored = storedRows.find(RowKey(typeName, key));
+    if (stored != storedRows.end()) {
+        stored->second.restore(*rs);
     } else {
-        selectByKey(*rs, key);
-        QZ_ASSERT(rs->fetch());
-        rs->closeCursor();
+        rs->clearValues();
+        keyColumn(*rs, L"id").setValue(key);
     }
-
-    const bool added = addedRows.count(std::make_pair(typeName, key)) > 0;
-    WriteContext inner{updatePass, false, false, added, target.get(), key, MappingPath(record), &*rs};
+    std::vector<WritePlan::Link> links;
+    WriteContext inner{planPass, false, false, target.get(), key, MappingPath(record), &*rs, &links};
     record.accept(*this, &inner);
-    if (inner.written) rs->update();
+    RowSnapshot wanted(*rs);
+    if (stored == storedRows.end())
+        plan.insert(typeName, *rs, std::move(wanted), std::move(links));
+    else if (wanted != stored->second)
+        plan.overwrite(typeName, *rs, std::move(wanted), std::move(links));
 }
 
-void OutputODBCSerializer::writeContainerObjects(const meta::IContainerClass& descriptor,
-                                                 void* object) {
+void OutputODBCSerializer::planContainerRows(const meta::IContainerClass& descriptor, void* object) {
     WriteContext& context = contextOf(object);
-    if (!context.value) return;
-    // No element row is written in this pass: the elements only lead to the
-    // objects whose rows must exist before the rows that refer to them.
-    const ElementField element(descriptor.getElementClass());
-    WriteContext inner{insertPass, false, false, false, nullptr, 0, context.path, nullptr};
-    inner.path.append(element);
-    const auto iterator = descriptor.newIterator(context.value);
-    while (iterator->hasNext()) {
-        inner.value = iterator->next();
-        descriptor.getElementClass().accept(*this, &inner);
-    }
-}
-
-void OutputODBCSerializer::writeContainerRows(const meta::IContainerClass& descriptor,
-                                              void* object) {
-    WriteContext& context = contextOf(object);
+    const std::wstring table = context.path.getKey();
     auto rs = Mapper::instance().borrowElementRecordset(context.path, connection, descriptor);
     std::vector<RowSnapshot> rows;
-    if (!context.newRow) {
-        selectByOwner(*rs, context.currentKey);
-        rows = fetchRows(*rs);
+    const auto stored = storedCollections.find(table);
+    if (stored != storedCollections.end()) {
+        const auto owned = stored->second.find(context.currentKey);
+        if (owned != stored->second.end()) rows = std::move(owned->second);
     }
+    const std::wstring& ownerType = context.path.getClass().getTypeName();
+    const bool ownerAdded = addedRows.count(RowKey(ownerType, context.currentKey)) > 0;
 
     // The i-th element goes into the owner's i-th row by key: rows are
     // reused in place, new rows appended with higher keys, surplus rows removed.
     const meta::IClass& elementClass = descriptor.getElementClass();
     const ElementField element(elementClass);
-    WriteContext inner{updatePass, false, false, false, nullptr, 0, context.path, &*rs};
+    std::vector<WritePlan::Link> links;
+    WriteContext inner{planPass, false, false, nullptr, 0, context.path, &*rs, &links};
     inner.path.append(element);
     std::size_t next = 0;
     if (context.value) {
-        const std::wstring sequence = context.path.getKey();
         const auto iterator = descriptor.newIterator(context.value);
         while (iterator->hasNext()) {
             inner.value = iterator->next();
-            inner.written = false;
-            inner.newRow = next >= rows.size();
+            links.clear();
             if (next < rows.size()) {
-                rows[next++].restore(*rs);
+                const RowSnapshot& before = rows[next++];
+                before.restore(*rs);
                 inner.currentKey = keyColumn(*rs, L"id").getValue();
                 elementClass.accept(*this, &inner);
-                rs->update();
+                RowSnapshot wanted(*rs);
+                if (wanted != before) plan.overwrite(table, *rs, std::move(wanted), std::move(links));
             } else {
                 rs->clearValues();
                 keyColumn(*rs, L"ownerId").setValue(context.currentKey);
-                inner.currentKey = persistence::currentIdGenerator().nextId(sequence);
+                if (ownerAdded)
+                    links.push_back({columnIndex(*rs, L"ownerId"), ownerType, context.currentKey});
+                inner.currentKey = persistence::currentIdGenerator().nextId(table);
                 keyColumn(*rs, L"id").setValue(inner.currentKey);
                 elementClass.accept(*this, &inner);
-                rs->insert();
+                plan.insert(table, *rs, RowSnapshot(*rs), std::move(links));
             }
         }
     }
@@ -240,8 +336,9 @@ void OutputODBCSerializer::writeContainerRows(const meta::IContainerClass& descr
     for (; next < rows.size(); ++next) {
         rows[next].restore(*rs);
         inner.currentKey = keyColumn(*rs, L"id").getValue();
+        links.clear();
         elementClass.accept(*this, &inner);
-        rs->remove();
+        plan.remove(table, *rs, inner.currentKey);
     }
 }
 

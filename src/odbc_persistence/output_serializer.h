@@ -1,9 +1,11 @@
 #pragma once
 // Writes a graph of described objects into their tables within the
-// caller's transaction: an insert pass adds the rows of new objects with
-// empty links (each after the objects it references), an update pass
-// writes the values, the links and the collection rows, and the objects
-// that the rewritten rows no longer reach are deleted at the end.
+// caller's transaction. A first walk, in memory, gives every object its key
+// and notes what may be stored already; the stored rows are read a table at
+// a time; a second walk works out every row the graph wants, with its links,
+// and the rows that differ from the stored ones are written, many to a
+// statement (write_plan.h). The objects that the rewritten rows no longer
+// reach are deleted at the end.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -11,8 +13,10 @@
 
 #include "meta/aggregate_class.h"
 #include "meta/pointer_class.h"
+#include "odbc_persistence/mapping_path.h"
 #include "odbc_persistence/odbc_serializer.h"
 #include "odbc_persistence/row_snapshot.h"
+#include "odbc_persistence/write_plan.h"
 
 namespace qz::odbc_persistence {
 
@@ -35,10 +39,14 @@ public:
     void visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) override;
 
 private:
-    void insertObjectRow(const meta::IXPClass& descriptor, void* object);
-    void writeReference(const meta::IXPClass& descriptor, void* object);
-    void writeContainerObjects(const meta::IContainerClass& descriptor, void* object);
-    void writeContainerRows(const meta::IContainerClass& descriptor, void* object);
+    void countObject(const meta::IXPClass& descriptor, void* object);
+    void visitElements(const meta::IContainerClass& descriptor, void* object);
+    void expectRowKeys();
+    void walkObject(const meta::IXPClass& descriptor, void* object);
+    void walkContainer(const meta::IContainerClass& descriptor, void* object);
+    void readStoredRows();
+    void planObjectRow(const meta::IXPClass& descriptor, void* object);
+    void planContainerRows(const meta::IContainerClass& descriptor, void* object);
     void writeValue(const meta::IClass& descriptor, void* object);
     void deleteOrphans();
 
@@ -51,10 +59,31 @@ private:
     std::map<std::wstring, Replaced> replaced;
 
     using RowKey = std::pair<std::wstring, std::int32_t>;  // type name, key
-    // The object rows as the insert pass found or added them, so that the
-    // update pass need not read them again; and the rows it added.
-    std::map<RowKey, RowSnapshot> rowsBefore;
+    // What the first walk found to look for: the keys of objects that may
+    // have rows, by type name, and the owners among them of each collection.
+    struct Wanted {
+        const meta::IAggregateClass* record;
+        std::vector<std::int32_t> keys;
+    };
+    struct WantedCollection {
+        const meta::IContainerClass* descriptor;
+        MappingPath path;
+        std::vector<std::int32_t> owners;
+        std::vector<std::size_t> sizes;  // the elements of each owner
+    };
+    // Before any key is drawn: the objects without keys, by key sequence, so
+    // that the key generator can reserve their keys at once.
+    std::map<std::wstring, std::set<const void*>> keyless;
+    std::set<const void*> counted;
+    // Elements of collections whose owners are new: each needs a new row.
+    std::map<std::wstring, std::int32_t> newOwnerElements;
+    std::map<std::wstring, Wanted> wantedRows;
+    std::map<std::wstring, WantedCollection> wantedCollections;  // by collection path key
+    // The stored rows, and the objects whose rows this save adds.
+    std::map<RowKey, RowSnapshot> storedRows;
+    std::map<std::wstring, std::map<std::int32_t, std::vector<RowSnapshot>>> storedCollections;
     std::set<RowKey> addedRows;
+    WritePlan plan;
 };
 
 // One serializer serves one call.

@@ -1,7 +1,5 @@
 #include "odbc_persistence/read_ahead.h"
 
-#include <climits>
-
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/serializer_support.h"
@@ -13,22 +11,6 @@ ReadAhead::ReadAhead(odbc::Connection& connection, Known known, NoteLinks noteLi
       grouped_(Dialect::of(connection).readsInGroups()),
       known_(std::move(known)),
       noteLinks_(std::move(noteLinks)) {}
-
-void ReadAhead::Group::prepare(std::shared_ptr<odbc::Recordset> table, const std::wstring& column) {
-    recordset = std::move(table);
-    condition = recordset->getTableName() + L"." + column + L" IN (";
-    for (std::size_t i = 0; i < groupSize; ++i) {
-        const std::wstring name = L"readAheadKey" + std::to_wstring(i);
-        auto holder = std::make_shared<odbc::LongDataHolder>(
-            name, domains::IntegerDomain(L"", INT32_MIN, INT32_MAX));
-        recordset->addParameter(holder);
-        keys.push_back(holder);
-        condition += (i ? L", ?" : L"?") + name + L"?";
-    }
-    condition += L")";
-    // Collection rows stand for positions: their keys keep the order.
-    recordset->getColumnByName(L"id")->orderIndex = 1;
-}
 
 void ReadAhead::Group::note(std::int32_t key) {
     if (waitingSet.insert(key).second) waiting.push_back(key);
@@ -46,18 +28,13 @@ std::vector<std::int32_t> ReadAhead::Group::take(std::int32_t key,
     return group;
 }
 
-std::vector<RowSnapshot> ReadAhead::Group::fetch(const std::vector<std::int32_t>& group) {
-    for (std::size_t i = 0; i < groupSize; ++i)
-        keys[i]->setValue(i < group.size() ? group[i] : group.front());  // spare places repeat a key
-    recordset->select(3, condition);
-    return fetchRows(*recordset);
-}
-
 ReadAhead::Table& ReadAhead::table(const meta::IAggregateClass& record) {
     Table& found = tables_[record.getTypeName()];
     // The same columns in the same order as the table's own recordsets, so a
     // row read here restores into them.
-    if (!found.group.recordset) found.group.prepare(Mapper::instance().buildTable(connection_, record), L"id");
+    if (!found.group.select)
+        found.group.select =
+            std::make_unique<KeyedSelect>(Mapper::instance().buildTable(connection_, record), L"id", groupSize);
     return found;
 }
 
@@ -66,7 +43,8 @@ ReadAhead::Collection& ReadAhead::collection(const meta::IContainerClass& descri
     const auto [found, added] = collections_.try_emplace(path.getKey(), Collection{{}, nullptr, path, {}});
     Collection& entry = found->second;
     if (added) {
-        entry.group.prepare(Mapper::instance().buildElementTable(connection_, descriptor, path), L"ownerId");
+        entry.group.select = std::make_unique<KeyedSelect>(
+            Mapper::instance().buildElementTable(connection_, descriptor, path), L"ownerId", groupSize);
         entry.element = std::make_unique<ElementField>(descriptor.getElementClass());
         entry.elementPath.append(*entry.element);
     }
@@ -92,9 +70,9 @@ bool ReadAhead::read(const meta::IAggregateClass& record, std::int32_t key, odbc
         const auto group = entry.group.take(key, [&](std::int32_t next) {
             return entry.rows.count(next) || known_(record.getTypeName(), next);
         });
-        odbc::Recordset& rs = *entry.group.recordset;
+        odbc::Recordset& rs = entry.group.select->getRecordset();
         // Noting only records keys: nothing is read while these rows are noted.
-        for (RowSnapshot& row : entry.group.fetch(group)) {
+        for (RowSnapshot& row : entry.group.select->fetch(group)) {
             row.restore(rs);
             MappingPath path(record);
             noteLinks_(record, path, rs);
@@ -128,8 +106,8 @@ std::vector<RowSnapshot> ReadAhead::readCollection(const meta::IContainerClass& 
         const auto group = entry.group.take(owner, [&](std::int32_t next) { return entry.rows.count(next) > 0; });
         // Every owner asked for has its rows now, none perhaps.
         for (const std::int32_t asked : group) entry.rows[asked];
-        odbc::Recordset& rs = *entry.group.recordset;
-        for (RowSnapshot& row : entry.group.fetch(group)) {
+        odbc::Recordset& rs = entry.group.select->getRecordset();
+        for (RowSnapshot& row : entry.group.select->fetch(group)) {
             row.restore(rs);
             MappingPath elementPath = entry.elementPath;
             noteLinks_(descriptor.getElementClass(), elementPath, rs);

@@ -18,6 +18,7 @@
 #include "odbc/connection.h"
 #include "odbc/data_holder.h"
 #include "odbc/recordset.h"
+#include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/mapping_path.h"
 #include "odbc_persistence/row_snapshot.h"
 
@@ -58,19 +59,14 @@ public:
 private:
     // One table read by groups of keys of one column ("id" or "ownerId").
     struct Group {
-        std::shared_ptr<odbc::Recordset> recordset;  // selects the rows of the key parameters
-        std::vector<std::shared_ptr<odbc::LongDataHolder>> keys;
-        std::wstring condition;                       // "<table>.<column> IN (<the parameters>)"
-        std::vector<std::int32_t> waiting;            // noted keys, oldest first
+        std::unique_ptr<KeyedSelect> select;
+        std::vector<std::int32_t> waiting;  // noted keys, oldest first
         std::unordered_set<std::int32_t> waitingSet;
 
-        void prepare(std::shared_ptr<odbc::Recordset> table, const std::wstring& column);
         void note(std::int32_t key);
         // The key asked for, then the latest noted keys that `skip` lets pass:
         // in a walk through a graph those are the ones wanted soonest.
         std::vector<std::int32_t> take(std::int32_t key, const std::function<bool(std::int32_t)>& skip);
-        // Runs the query for the keys and returns its rows.
-        std::vector<RowSnapshot> fetch(const std::vector<std::int32_t>& group);
     };
     struct Table {
         Group group;

@@ -2,7 +2,8 @@
 // The rows of a selection copied out of the recordset's holders. A
 // serializer that writes or deletes the rows of a collection while it goes
 // through them reads them all first: a driver need not keep an open cursor
-// stable while the same connection changes its table.
+// stable while the same connection changes its table. A save also compares
+// the row it wants with the row it found, to write only what changed.
 #include <cstdint>
 #include <vector>
 
@@ -14,14 +15,27 @@ class RowSnapshot {
 public:
     // The values the recordset's holders carry now.
     explicit RowSnapshot(odbc::Recordset& recordset);
-    // Puts the values back into the holders of the same recordset.
+    // Puts the values back into the holders of the same recordset, or into
+    // holders of the same types in the same order.
     void restore(odbc::Recordset& recordset) const;
+    void restore(const std::vector<odbc::IDataHolder*>& holders) const;
+
+    // The same values: texts up to their end, numbers bit for bit.
+    bool operator==(const RowSnapshot& other) const { return values_ == other.values_; }
+    bool operator!=(const RowSnapshot& other) const { return !(*this == other); }
+
+    bool isNull(std::size_t column) const { return values_[column].null; }
+    void setNull(std::size_t column) { values_[column] = Value{true, {}}; }
 
 private:
     struct Value {
         bool null;
         std::vector<unsigned char> bytes;
+        bool operator==(const Value& other) const { return null == other.null && bytes == other.bytes; }
     };
+    template <class HolderAt>
+    void restoreInto(std::size_t count, HolderAt holderAt) const;
+
     std::vector<Value> values_;
 };
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "meta/aggregate_class.h"
+#include "meta/class_registry.h"
 #include "persistence/id_support.h"
 
 namespace qz::persistence {
@@ -17,8 +18,9 @@ public:
 
     void visitAggregate(const meta::IAggregateClass& descriptor, void* object) override {
         if (&descriptor == &IdSupportClass::instance()) {
-            auto* record = static_cast<IdSupport*>(object);
-            key = draw_ ? record->getId() : record->peekId();
+            auto* found = static_cast<IdSupport*>(object);
+            key = draw_ ? found->getId() : found->peekId();
+            record = found;
             return;
         }
         meta::walkAncestors(descriptor, object, *this);
@@ -29,6 +31,7 @@ public:
     void visitPrimitive(const meta::IPrimitiveClass&, void*) override {}
 
     std::optional<std::int32_t> key;
+    IdSupport* record = nullptr;
 
 private:
     bool draw_;
@@ -51,6 +54,14 @@ std::optional<std::int32_t> IdManager::peekKey(const meta::IClass& descriptor, v
     IdentityReader reader(false);
     descriptor.accept(reader, object);
     return reader.key;
+}
+
+std::wstring IdManager::keySequence(const meta::IClass& descriptor, void* object) const {
+    IdentityReader reader(false);
+    descriptor.accept(reader, object);
+    if (!reader.record) return std::wstring();
+    // The name under which IdSupport::getId draws.
+    return meta::ClassRegistry::instance().findClassByType(typeid(*reader.record)).getTypeName();
 }
 
 std::int32_t IdManager::objectNumber(const void* object) {

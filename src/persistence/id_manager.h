@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "meta/class.h"
 
@@ -16,6 +17,9 @@ public:
     // The key of a persistent record as it stands: 0 when it has none yet
     // (nothing is drawn), no value for an object that has no key part.
     std::optional<std::int32_t> peekKey(const meta::IClass& descriptor, void* object) const;
+    // The key sequence that a persistent record draws its key from (the type
+    // name of its own class); empty for an object that has no key part.
+    std::wstring keySequence(const meta::IClass& descriptor, void* object) const;
 
     // The number of an object that has no key: the same for one object while
     // it lives, different for objects alive together, and never a key (< 0).

@@ -47,6 +47,13 @@ public:
     virtual ~IIdGenerator() = default;
     // The next key of the named sequence.
     virtual std::int32_t nextId(const std::wstring& name) = 0;
+    // Says that about count keys of the sequence are about to be drawn, so
+    // that a generator that reserves keys may take them at once. Changes no
+    // key that nextId gives.
+    virtual void expect(const std::wstring& name, std::int32_t count) {
+        (void)name;
+        (void)count;
+    }
 };
 
 // Counts each sequence from 1 in memory; a new process starts again.

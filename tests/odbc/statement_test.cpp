@@ -98,6 +98,8 @@ TYPED_TEST(StatementTest, MarkerSearchGoesOnAfterTheReplacement) {
     statement.setText(L"SELECT ?a?b? FROM Material WHERE id = ?c?");
     EXPECT_THROW(statement.execute(true), odbc_error);
     EXPECT_EQ(statement.getBoundText(), L"SELECT ?b? FROM Material WHERE id = ?c?");
+    // A "?" would end the name's marker early.
+    EXPECT_THROW(statement.addParameter(number(L"a?b", 3)), std::logic_error);
 }
 
 TYPED_TEST(StatementTest, PreparedOnceAndLoggedAtEachExecution) {

@@ -75,7 +75,7 @@ TYPED_TEST(DeleteTest, SaveFailingHalfWayLeavesTheDatabaseUnchanged) {
     const auto before = this->tableRows();
     const auto labels = this->column(L"SELECT label FROM Orders");
 
-    // New patterns are inserted before the order's lines are rewritten.
+    // The order's new line breaks the index; other new rows go in before it.
     auto& order = *saved.order;
     order.label = L"Изменён";
     auto& task = *order.tasks.at(order.parts[0].material);
@@ -84,7 +84,7 @@ TYPED_TEST(DeleteTest, SaveFailingHalfWayLeavesTheDatabaseUnchanged) {
     pvn::testing::addLine(saved.order, saved.catalogue.items[1], order.items[0].quantity);
     const LogWatch log;
     EXPECT_THROW(this->template save<pvn::OrderClass>(saved.order), odbc::odbc_error);
-    EXPECT_FALSE(statementsStartingWith(log, L"INSERT INTO Pattern ").empty());
+    EXPECT_GT(statementsStartingWith(log, L"INSERT").size(), 1u);
     EXPECT_EQ(this->tableRows(), before);
     EXPECT_EQ(this->column(L"SELECT label FROM Orders"), labels);
 

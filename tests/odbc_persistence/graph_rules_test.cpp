@@ -115,10 +115,11 @@ TYPED_TEST(GraphRulesTest, SharedObjectsAndCyclesAreWrittenAndReadOnce) {
     {
         const LogWatch log;
         this->template save<OrderClass>(order);
+        // Each row once, links and all: a row may link to itself in its
+        // own statement.
         EXPECT_EQ(statementsStartingWith(log, L"INSERT INTO Material ").size(), 1u);
         EXPECT_EQ(statementsStartingWith(log, L"INSERT INTO Orders ").size(), 1u);
-        EXPECT_EQ(statementsStartingWith(log, L"UPDATE Material ").size(), 1u);
-        EXPECT_EQ(statementsStartingWith(log, L"UPDATE Orders ").size(), 1u);
+        EXPECT_TRUE(statementsStartingWith(log, L"UPDATE").empty());
     }
     const auto loaded = this->template loadFresh<OrderClass>(order->getId());
     ASSERT_TRUE(loaded);
@@ -130,6 +131,30 @@ TYPED_TEST(GraphRulesTest, SharedObjectsAndCyclesAreWrittenAndReadOnce) {
     ASSERT_EQ(loaded->tasks.size(), 1u);
     EXPECT_EQ(loaded->tasks.begin()->first, loaded->items[0].material);
     EXPECT_EQ(loaded->tasks.begin()->second->material, loaded->items[0].material);
+}
+
+// Rows that link round through one table cannot all go in first: the link
+// that closes the round is written empty and filled in after the rows.
+TYPED_TEST(GraphRulesTest, LinksThatCloseACycleAreFilledInAtTheEnd) {
+    auto first = std::make_shared<Order>();
+    auto second = std::make_shared<Order>();
+    auto third = std::make_shared<Order>();
+    first->parent = second;
+    second->parent = third;
+    third->parent = first;
+    {
+        const LogWatch log;
+        this->template save<OrderClass>(first);
+        const auto writes = statementsStartingWith(log, L"INSERT INTO Orders ");
+        ASSERT_EQ(writes.size(), 2u);
+        EXPECT_EQ(writes[0].find(L" ON CONFLICT "), std::wstring::npos);  // all three rows
+        EXPECT_NE(writes[1].find(L" ON CONFLICT "), std::wstring::npos);  // one link filled in
+        EXPECT_EQ(writes[1].find(L"), ("), std::wstring::npos);
+    }
+    const auto key = [](const std::shared_ptr<Order>& order) { return std::to_wstring(order->getId()); };
+    for (const auto& [order, parent] : {std::pair{first, second}, {second, third}, {third, first}})
+        EXPECT_EQ(this->column(L"SELECT parentId FROM Orders WHERE id = " + key(order)),
+                  std::vector<std::wstring>{key(parent)});
 }
 
 // An empty text is a value: it is stored as such, not as NULL. A NULL

@@ -1,12 +1,16 @@
 // A save skips the reads it does not need and a load reads rows in groups:
 // the rows that reach the database, and the graph that comes back, stay
 // those of a walk that reads one row at a time.
+#include <algorithm>
+
 #include "graph_compare.h"
 #include "model_database.h"
+#include "row_dump.h"
 #include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/structure_builder.h"
+#include "odbc_persistence/table_writer.h"
 #include "pvn/fixtures.h"
 #include "tools/text.h"
 
@@ -34,33 +38,7 @@ int countNodes(const std::shared_ptr<cutting::PatternNode>& node) {
 template <class Backend>
 class GroupedIoTest : public ModelDatabaseTest<Backend> {
 protected:
-    // Every row of every table but the key table, table by table in key
-    // order. A collection row's key is drawn anew by every save that adds the
-    // row, so only its place in the order counts.
-    static std::vector<std::wstring> dump(odbc::Connection& on) {
-        std::vector<std::wstring> rows;
-        for (const std::wstring& table : odbc::getTableNames(on)) {
-            if (tools::toUpper(table) == L"ID") continue;
-            odbc::Recordset rs(L"", on);
-            rs.executeQuery(L"SELECT * FROM " + table + L" ORDER BY id");
-            while (rs.fetch()) {
-                std::wstring row = table + L":";
-                bool collection = false;
-                for (int i = 0; i < rs.getColumnsNumber(); ++i)
-                    collection |= tools::toUpper(rs.getColumn(i)->holder->getName()) == L"OWNERID";
-                for (int i = 0; i < rs.getColumnsNumber(); ++i) {
-                    const auto& holder = rs.getColumn(i)->holder;
-                    const bool placeOnly = collection && tools::toUpper(holder->getName()) == L"ID";
-                    row += L" " + holder->getName() + L"=" +
-                           (placeOnly ? L"*" : holder->isNull() ? L"NULL" : holder->getAsString());
-                }
-                rows.push_back(row);
-            }
-            rs.closeCursor();
-        }
-        on.commit();
-        return rows;
-    }
+    static std::vector<std::wstring> dump(odbc::Connection& on) { return dumpRows(on, false); }
 
     // The catalogue and the order saved on another database of the same
     // backend, through a serializer of its own.
@@ -119,6 +97,15 @@ TYPED_TEST(GroupedIoTest, NewObjectsGiveTheRowsOfObjectsLookedForOneByOne) {
     this->saveCatalogue(made.catalogue);
     this->template save<pvn::OrderClass>(made.order);
     EXPECT_TRUE(statementsStartingWith(log, L"SELECT PatternNode.").empty());
+    // Many rows to a statement, never more values than every driver binds.
+    std::size_t mostRows = 0;
+    for (const std::wstring& line : log.statementLines()) {
+        EXPECT_LE(std::count(line.begin(), line.end(), L'?'), std::ptrdiff_t(TableWriter::maxValuesPerStatement));
+        std::size_t rows = 0;
+        for (std::size_t at = line.find(L"), ("); at != std::wstring::npos; at = line.find(L"), (", at + 1)) ++rows;
+        mostRows = std::max(mostRows, rows + 1);
+    }
+    EXPECT_GT(mostRows, 50u);
     const auto rows = this->dump(*this->connection);
     ASSERT_GT(this->rowsOf(L"partsOfOrder"), extraParts);
 
@@ -128,7 +115,8 @@ TYPED_TEST(GroupedIoTest, NewObjectsGiveTheRowsOfObjectsLookedForOneByOne) {
         ASSERT_EQ(rows[i], elsewhere[i]) << "row " << i;
 }
 
-// Rows of one table fail half-way through a save: nothing of it stays.
+// A row fails in the middle of a statement of many rows, half-way through a
+// save: nothing of the save stays.
 TYPED_TEST(GroupedIoTest, RowFailingHalfWayLeavesTheDatabaseAsItWas) {
     FullOrder made = this->savedOrder();
     const auto before = this->dump(*this->connection);
@@ -141,7 +129,12 @@ TYPED_TEST(GroupedIoTest, RowFailingHalfWayLeavesTheDatabaseAsItWas) {
     auto& patterns = made.order->tasks.at(made.order->parts[0].material)->patterns;
     patterns[patterns.size() - extraPatterns / 2].quantity = std::stoi(stored[0]);
 
+    const LogWatch log;
     EXPECT_THROW(this->template save<pvn::OrderClass>(made.order), odbc::odbc_error);
+    // The failing row was one of many in its statement.
+    const auto lines = statementsStartingWith(log, L"INSERT INTO patternsOfOrderTask ");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(L"), ("), std::wstring::npos);
     EXPECT_EQ(this->dump(*this->connection), before);
 }
 

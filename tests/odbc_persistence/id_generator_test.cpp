@@ -73,6 +73,32 @@ TYPED_TEST(IdGeneratorTest, KeysComeFromBlocksOfAHundred) {
     EXPECT_EQ(generator.nextId(stem + L"b"), 101);
 }
 
+// Keys a save says it will draw are reserved in one go, in whole blocks: the
+// keys are those of blocks of a hundred one after another.
+TYPED_TEST(IdGeneratorTest, ExpectedKeysAreReservedAtOnce) {
+    auto keys = this->openKeyConnection();
+    ODBCIdGenerator generator(*keys, L"Id");
+    // Each reservation raises the name's row once (a new name is then inserted).
+    const auto reservations = [](const LogWatch& log) { return statementsStartingWith(log, L"UPDATE").size(); };
+    {
+        const LogWatch log;
+        generator.expect(orderName, 250);
+        for (int expected = 1; expected <= 250; ++expected) ASSERT_EQ(generator.nextId(orderName), expected);
+        EXPECT_EQ(reservations(log), 1u);
+        EXPECT_EQ(this->stored(generator, *keys, orderName), 301);
+    }
+    // What the block in use holds is drawn first; only the rest is reserved.
+    const LogWatch log;
+    generator.expect(orderName, 120);  // 50 left in the block
+    for (int expected = 251; expected <= 370; ++expected) ASSERT_EQ(generator.nextId(orderName), expected);
+    EXPECT_EQ(reservations(log), 1u);
+    EXPECT_EQ(this->stored(generator, *keys, orderName), 401);
+    // Expecting fewer than the block holds reserves nothing.
+    generator.expect(orderName, 10);
+    EXPECT_EQ(generator.nextId(orderName), 371);
+    EXPECT_EQ(reservations(log), 1u);
+}
+
 TYPED_TEST(IdGeneratorTest, NextRunResumesAfterTheLastBlock) {
     {
         auto keys = this->openKeyConnection();

@@ -1,5 +1,13 @@
 #include "model_database.h"
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "cutting/optimizer_settings.h"
+#include "cutting/random.h"
+#include "pvn/task_optimization.h"
+#include "tools/process_monitor.h"
 #include "tools/property_registry.h"
 
 namespace qz::odbc_persistence::testing {
@@ -85,6 +93,54 @@ FullOrder makeFullOrder() {
     made.catalogue.parts = {side, shelf};
     made.catalogue.items = {wardrobe, rack};
     made.order = order;
+    return made;
+}
+
+LargeOrder makeLargeOrder(int lines, int materials) {
+    using namespace pvn::testing;
+    std::mt19937 random(1);
+    const auto between = [&](double low, double high) {
+        return std::round(std::uniform_real_distribution<double>(low, high)(random) * 1000) / 1000;
+    };
+    LargeOrder made;
+    Catalogue& catalogue = made.catalogue;
+    catalogue.tool = cutting::testing::machine(0.004);
+    made.order = order();
+    std::vector<std::shared_ptr<cutting::SheetScheme>> formats;
+    for (int m = 0; m < materials; ++m) {
+        catalogue.substitutions.push_back(substitution(L"Корпус " + std::to_wstring(m)));
+        catalogue.materials.push_back(material(L"ЛДСП " + std::to_wstring(m), m % 3 != 0));
+        formats.push_back(cutting::testing::format(catalogue.tool, 2.8, 2.07, 0.01));
+        for (int p = 0; p < 3; ++p)
+            catalogue.parts.push_back(catalogPart(L"Д-" + std::to_wstring(m) + L"-" + std::to_wstring(p),
+                                                  catalogue.substitutions.back(), between(0.1, 0.9),
+                                                  between(0.1, 0.6)));
+    }
+    for (int i = 0; i < 60; ++i) {
+        auto product = item(L"Изделие " + std::to_wstring(i));
+        for (int p = 0; p < 4; ++p)
+            product->productionScheme.parts.push_back(partLine(
+                catalogue.parts[random() % catalogue.parts.size()], 1 + static_cast<int>(random() % 3)));
+        catalogue.items.push_back(product);
+    }
+    for (int line = 0; line < lines; ++line)
+        addLine(made.order, catalogue.items[random() % catalogue.items.size()], 1 + static_cast<int>(random() % 2));
+    // The order's set holds the substitutions of its lines once they are there.
+    for (int m = 0; m < materials; ++m)
+        made.order->substitutionSet->assign(catalogue.substitutions[m], catalogue.materials[m]);
+    made.order->rebuildParts();
+    made.order->rebuildTasks();
+
+    cutting::setAlgorithmPower(0);
+    cutting::setFastAlgorithm(true);
+    cutting::seedOptimizerRandom(1);
+    tools::ProcessMonitor monitor;
+    for (auto& [material, task] : made.order->tasks) {
+        if (!material) continue;
+        const auto index =
+            std::find(catalogue.materials.begin(), catalogue.materials.end(), material) - catalogue.materials.begin();
+        pvn::optimizeOrderTask(*task, {std::make_shared<cutting::SheetBatchScheme>(formats[index], 1000)}, monitor);
+    }
     return made;
 }
 

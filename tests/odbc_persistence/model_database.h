@@ -60,6 +60,15 @@ struct FullOrder {
 };
 FullOrder makeFullOrder();
 
+// The benchmark's kind of order: lines over materials boards, products of
+// four parts each, every task cut by the optimiser (seeded, so the same
+// arguments give the same graph).
+struct LargeOrder {
+    Catalogue catalogue;
+    std::shared_ptr<Order> order;
+};
+LargeOrder makeLargeOrder(int lines, int materials);
+
 template <class Backend>
 class ModelDatabaseTest : public SerializerTest<Backend> {
 protected:

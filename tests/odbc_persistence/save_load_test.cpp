@@ -134,18 +134,32 @@ TYPED_TEST(SaveLoadTest, MissingRowFailsAndLeavesThePointer) {
     EXPECT_EQ(pointer, kept);
 }
 
-TYPED_TEST(SaveLoadTest, UnchangedSecondSaveOnlyUpdates) {
+// Rows are compared with the stored ones: only those that differ are written.
+TYPED_TEST(SaveLoadTest, SecondSaveWritesOnlyTheChangedRows) {
     FullOrder saved = this->savedOrder();
     const auto before = this->tableRows();
     const auto partKeys = this->rowKeys(L"partsOfOrder");
-
+    {
+        const LogWatch log;
+        this->template save<pvn::OrderClass>(saved.order);
+        for (const wchar_t* write : {L"INSERT", L"UPDATE", L"DELETE"})
+            EXPECT_EQ(statementsStartingWith(log, write).size(), 0u) << tools::toNarrow(write);
+        EXPECT_EQ(this->tableRows(), before);
+        EXPECT_EQ(this->rowKeys(L"partsOfOrder"), partKeys);
+    }
+    saved.order->parts[1].quantity += 5;
     const LogWatch log;
     this->template save<pvn::OrderClass>(saved.order);
-    EXPECT_EQ(statementsStartingWith(log, L"INSERT").size(), 0u);
-    EXPECT_EQ(statementsStartingWith(log, L"DELETE").size(), 0u);
-    EXPECT_GT(statementsStartingWith(log, L"UPDATE").size(), 0u);
+    const auto writes = statementsStartingWith(log, L"INSERT");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].rfind(L"INSERT INTO partsOfOrder ", 0), 0u) << tools::toNarrow(writes[0]);
+    // One row, written over the stored one.
+    EXPECT_EQ(writes[0].find(L"), ("), std::wstring::npos) << tools::toNarrow(writes[0]);
+    EXPECT_NE(writes[0].find(L" ON CONFLICT "), std::wstring::npos) << tools::toNarrow(writes[0]);
     EXPECT_EQ(this->tableRows(), before);
     EXPECT_EQ(this->rowKeys(L"partsOfOrder"), partKeys);
+    EXPECT_EQ(this->template loadFresh<pvn::OrderClass>(saved.order->getId())->parts[1].quantity,
+              saved.order->parts[1].quantity);
 }
 
 // A row stands for a position in the collection, not for an element.
@@ -163,7 +177,9 @@ TYPED_TEST(SaveLoadTest, RemovingTheFirstOfFiveShiftsTheRows) {
     const LogWatch log;
     this->template save<pvn::OrderClass>(order);
     EXPECT_EQ(statementsStartingWith(log, L"DELETE").size(), 1u);
-    EXPECT_EQ(statementsStartingWith(log, L"INSERT").size(), 0u);
+    // Rows are rewritten in place, none added.
+    for (const std::wstring& write : statementsStartingWith(log, L"INSERT"))
+        EXPECT_NE(write.find(L"ON CONFLICT"), std::wstring::npos) << tools::toNarrow(write);
     EXPECT_EQ(this->rowKeys(L"partsOfOrder"),
               std::vector<std::wstring>(keys.begin(), keys.begin() + 4));
     EXPECT_EQ(this->column(L"SELECT quantity FROM partsOfOrder ORDER BY id"),
