@@ -10,6 +10,7 @@
 #include "app/catalogues/grid_drag_agent.h"
 #include "app/catalogues/items_panel.h"
 #include "app/catalogues/substitutions_panel.h"
+#include "app/catalogues/tool_edit_dialog.h"
 #include "app/catalogues/tools_panel.h"
 #include "app/shell/command_rules.h"
 #include "app/shell/page_makers.h"
@@ -27,39 +28,10 @@ namespace {
 namespace cat = catalogue;
 namespace cmd = commands;
 
-class CataloguePagesTest : public ShellTest {
-protected:
-    void SetUp() override {
-        installScratchSettings();
-        ShellTest::SetUp();
-        kept = pageMakers();
-        registerCataloguePages();
-    }
-    void TearDown() override {
-        ShellTest::TearDown();
-        pageMakers() = kept;  // the frame tests rely on empty pages
-    }
-
-    template <class Panel>
-    Panel* openPage(int itemId) {
-        wxCommandEvent click(wxEVT_BUTTON, itemId);
-        click.SetEventObject(frame->selector());
-        frame->selector()->GetEventHandler()->ProcessEvent(click);
-        wx::testing::yieldFor(50);
-        return dynamic_cast<Panel*>(frame->page());
-    }
-    static void command(wxWindow* panel, int id) {
+class CataloguePagesTest : public CataloguePagesShellTest {
+protected:    static void command(wxWindow* panel, int id) {
         wxCommandEvent event(wxEVT_MENU, id);
         panel->GetEventHandler()->ProcessEvent(event);
-    }
-
-    template <class C>
-    void save(std::shared_ptr<typename C::Type> object) {
-        odbc::Transaction transaction(shell->getDataConnection());
-        odbc_persistence::OutputODBCSerializer serializer(shell->getDataConnection(),
-                                                          shell->getValueRegistry(), nullptr);
-        odbc_persistence::saveValue(meta::SPClass<C>::instance(), serializer, &object);
-        transaction.commit();
     }
 
     std::shared_ptr<pvn::Item> item(const std::wstring& label, const std::wstring& name,
@@ -111,8 +83,6 @@ protected:
             texts.push_back(tree->GetItemText(child));
         return texts;
     }
-
-    PageMakers kept;
 };
 
 TEST_F(CataloguePagesTest, TheProductsPageFiltersByFolder) {
@@ -242,6 +212,26 @@ TEST_F(CataloguePagesTest, TheChooserReturnsTheLiveMachineAndKeepsItsSize) {
     }
     Chooser again;
     EXPECT_EQ(again.GetSize(), wxSize(700, 520));
+}
+
+TEST_F(CataloguePagesTest, CancelInTheMachineDialogLeavesTheMachine) {
+    auto saw = cutting::Tool::create();
+    saw->name = L"Пила Альфа";
+    save<cutting::ToolClass>(saw);
+    auto* page = openPage<ToolsPanel>(cmd::tools);
+    ASSERT_NE(page, nullptr);
+    page->getGrid()->SetGridCursor(0, 0);
+    whenModal<ToolEditDialog>([](ToolEditDialog& dialog) {
+        dialog.record()->name = L"Пила Бета";
+        dialog.record()->trimOperation->leftEdgeWidth = 0.02;
+        dialog.record()->enableHsOperation(false);
+        dialog.EndModal(wxID_CANCEL);
+    });
+    command(page, cat::activateRecord);  // Enter opens the machine
+    EXPECT_EQ(saw->name, L"Пила Альфа");
+    EXPECT_DOUBLE_EQ(saw->trimOperation->leftEdgeWidth, 0);
+    EXPECT_TRUE(saw->hasHsOperation());
+    EXPECT_EQ(page->getRowSource().GetValue(0, 0), L"Пила Альфа");
 }
 
 TEST_F(CataloguePagesTest, APendingSubstitutionRowSurvivesAPageSwitch) {
