@@ -37,7 +37,8 @@ const std::vector<CatalogueRoot>& catalogueRoots() {
 
 namespace {
 
-// The key of the first rubric whose root is key; 0 when there is none.
+// The lowest key of a rubric whose root is key; 0 when there is none. Two
+// desktops on a shared database that once both made a root agree on one.
 std::int32_t findRootKey(odbc::Connection& data, const std::wstring& key) {
     auto id = std::make_shared<odbc::LongDataHolder>(
         L"id", domains::IntegerDomain(L"id", INT32_MIN, INT32_MAX));
@@ -45,6 +46,7 @@ std::int32_t findRootKey(odbc::Connection& data, const std::wstring& key) {
     odbc::Recordset rubrics(L"Rubric", data);
     rubrics.addColumn(std::make_shared<odbc::Column>(id, true, false));
     rubrics.addColumn(std::make_shared<odbc::Column>(root, true, false));
+    rubrics.getColumn(0)->orderIndex = 1;
     root->setValue(key);
     rubrics.select(2);
     const std::int32_t found = rubrics.fetch() ? id->getValue() : 0;
@@ -56,16 +58,19 @@ std::int32_t findRootKey(odbc::Connection& data, const std::wstring& key) {
 
 std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstring& key,
                                        const std::wstring& rootName) {
+    // The read is a transaction too: ended here, on success and on failure,
+    // so that the data connection holds no lock between two user actions.
+    odbc::Transaction transaction(data);
     std::shared_ptr<Rubric> result;
     if (const std::int32_t found = findRootKey(data, key)) {
         odbc_persistence::InputODBCSerializer serializer(data, nullptr, nullptr);
         odbc_persistence::loadValue(RubricPointerClass::instance(), serializer, found, &result);
+        transaction.commit();
         return result;
     }
     result = std::make_shared<Rubric>();
     result->root = key;
     result->name = tools::translate(rootName);
-    odbc::Transaction transaction(data);
     odbc_persistence::OutputODBCSerializer serializer(data, nullptr, nullptr);
     odbc_persistence::saveValue(RubricPointerClass::instance(), serializer, &result);
     transaction.commit();

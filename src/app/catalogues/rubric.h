@@ -45,8 +45,10 @@ struct CatalogueRoot {
 const std::vector<CatalogueRoot>& catalogueRoots();
 
 // The root of the catalogue key with its whole tree, read through a registry
-// of its own (every call gives new objects). A missing root is made with the
-// translated rootName, saved and committed.
+// of its own (every call gives new objects); of two roots of one key, the
+// one with the lowest key. A missing root is made with the translated
+// rootName, saved and committed. The read ends its transaction, whether it
+// succeeds or fails.
 std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstring& key,
                                        const std::wstring& rootName);
 // Saves the rubric and its subtree in one transaction; on an error rolls

@@ -7,28 +7,20 @@
 #include <utility>
 #include <vector>
 
+#include "app/snapshots/record_snapshot.h"
 #include "cutting/sheet_scheme.h"
 #include "persistence/value_registry.h"
 #include "pvn/order.h"
+#include "pvn/pvn_classes.h"
 
 namespace qz::Tavrin {
 
 // A snapshot of everything the order reaches. restore() reads it back into
 // the same objects (those still alive keep their identity), so whoever holds
 // the order or a part of it sees the earlier state.
-class OrderSnapshot {
-public:
-    // registry: the application's registry of live objects, which serves as
-    // the snapshot's cache; not empty.
-    OrderSnapshot(std::shared_ptr<pvn::Order> order,
-                  std::shared_ptr<persistence::WeakControlledValueRegistry> registry);
-    void restore();
-
-private:
-    std::shared_ptr<pvn::Order> order_;
-    std::shared_ptr<persistence::WeakControlledValueRegistry> registry_;
-    std::shared_ptr<std::stringstream> stream_;
-};
+// registry: the application's registry of live objects, which serves as the
+// snapshot's cache; not empty.
+using OrderSnapshot = RecordSnapshot<pvn::OrderClass>;
 
 // The quantities of the stock batches a movement changed, first values kept.
 class StockQuantities {

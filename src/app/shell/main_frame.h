@@ -81,6 +81,8 @@ private:
     wxWindow* emptyPage();
     // The order's question before it is replaced or the program ends.
     bool confirmSave();
+    // Whether the open page lets itself be replaced or closed (IPageGuard).
+    bool pageMayLeave();
     void afterImport(bool imported);
 
     void onSelectorItem(wxCommandEvent& event);

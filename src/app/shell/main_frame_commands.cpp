@@ -17,7 +17,7 @@ bool TavrinMainFrame::confirmSave() {
 }
 
 void TavrinMainFrame::onNewOrder(wxCommandEvent&) {
-    if (!confirmSave()) return;
+    if (!pageMayLeave() || !confirmSave()) return;
     shell_.newOrder();
     showPage(cmd::orderParameters);
 }
@@ -25,7 +25,7 @@ void TavrinMainFrame::onNewOrder(wxCommandEvent&) {
 void TavrinMainFrame::onOpenOrder(wxCommandEvent&) {
     // The orders list comes with the order workspace; it hands back the chosen key.
     const auto& choose = pageMakers().chooseOrder;
-    if (!choose || !confirmSave()) return;
+    if (!choose || !pageMayLeave() || !confirmSave()) return;
     const std::int32_t key = choose();
     if (key <= 0) return;
     shell_.openOrder(key);
@@ -46,14 +46,16 @@ void TavrinMainFrame::onImportTransferFile(wxCommandEvent&) {
 }
 
 void TavrinMainFrame::onExit(wxCommandEvent&) {
-    if (!confirmSave()) return;
+    if (!pageMayLeave() || !confirmSave()) return;
     Close(true);
 }
 
 void TavrinMainFrame::onClose(wxCloseEvent& event) {
     // The close box and the window manager ask like Exit, so an order is not
     // lost without a question; a close that cannot be refused asks nothing.
-    if (event.CanVeto() && !confirmSave()) {
+    // A page's pending row is stored even when the close cannot be refused.
+    const bool pageLeft = pageMayLeave();
+    if (event.CanVeto() && (!pageLeft || !confirmSave())) {
         event.Veto();
         return;
     }

@@ -17,6 +17,11 @@ namespace cmd = commands;
 
 wxWindow* TavrinMainFrame::page() const { return splitter_->GetWindow2(); }
 
+bool TavrinMainFrame::pageMayLeave() {
+    auto* guard = dynamic_cast<IPageGuard*>(page());
+    return !guard || guard->mayLeave();
+}
+
 void TavrinMainFrame::replacePage(wxWindow* newPage, const std::wstring& title) {
     wxWindow* previous = page();
     if (previous) {
@@ -50,6 +55,7 @@ wxWindow* TavrinMainFrame::makeReportPage(std::size_t index, std::wstring& title
 }
 
 void TavrinMainFrame::showPage(int itemId) {
+    if (!pageMayLeave()) return;
     std::wstring title;
     wxWindow* newPage = nullptr;
     if (cmd::taskIndexOf(itemId)) {

@@ -28,6 +28,15 @@ public:
     virtual void activate() = 0;
 };
 
+// A page that holds something still to be stored (a grid row being typed):
+// asked before the frame replaces or closes it.
+class IPageGuard {
+public:
+    virtual ~IPageGuard() = default;
+    // Stores what is pending; false (the reason already shown) keeps the page.
+    virtual bool mayLeave() = 0;
+};
+
 struct PageMakers {
     using Maker = std::function<wxWindow*(wxWindow* parent)>;
     using TaskMaker = std::function<wxWindow*(wxWindow* parent,

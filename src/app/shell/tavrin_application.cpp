@@ -9,6 +9,7 @@
 #include <wx/cshelp.h>
 #include <wx/filefn.h>
 
+#include "app/catalogues/catalogue_pages.h"
 #include "app/database/fatal_database_error.h"
 #include "app/imports/part_imports.h"
 #include "app/shell/application_shell.h"
@@ -87,6 +88,7 @@ bool TavrinApplication::OnInit() {
     wxHelpProvider::Set(new wxSimpleHelpProvider);  // the toolkit deletes it at exit
     shell_->newOrder();
 
+    registerCataloguePages();
     auto* frame = new TavrinMainFrame(*shell_);
     shell_->setMainFrame(frame);
     SetTopWindow(frame);

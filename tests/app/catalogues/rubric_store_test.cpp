@@ -4,24 +4,12 @@
 
 #include "app/catalogues/rubric.h"
 #include "app/database/app_database_fixture.h"
+#include "rubric_fixtures.h"
 #include "odbc/odbc_error.h"
+#include "odbc/transaction.h"
 
 namespace qz::Tavrin::testing {
 namespace {
-
-std::shared_ptr<Rubric> folder(const std::wstring& name,
-                               std::vector<std::shared_ptr<Rubric>> children = {}) {
-    auto made = std::make_shared<Rubric>();
-    made->name = name;
-    made->rubrics = std::move(children);
-    return made;
-}
-
-std::vector<std::wstring> namesOf(const std::vector<std::shared_ptr<Rubric>>& rubrics) {
-    std::vector<std::wstring> names;
-    for (const auto& rubric : rubrics) names.push_back(rubric->name);
-    return names;
-}
 
 TEST(RubricClassTest, DescribesNameRootAndChildren) {
     registerRubricClasses();
@@ -56,7 +44,32 @@ TEST(RubricTreeTest, DescendantsComeDepthFirstInListOrder) {
 }
 
 template <class Backend>
-class RubricStoreTest : public AppDatabaseTest<Backend> {};
+class RubricStoreTest : public AppDatabaseTest<Backend> {
+protected:
+    // A second connection changes the table at once: a read transaction left
+    // open on the data connection would hold SQLite's lock against the
+    // write, and PostgreSQL's table lock against the ALTER, past the timeout.
+    void expectNoTransactionOn() {
+        if (this->onSqlite()) {
+            odbc::Connection other(odbc::fileDataSourceConnectionString(this->folderText()) +
+                                   L"Timeout=500;");
+            other.setAutoCommit(false);
+            other.connect();
+            EXPECT_NO_THROW(DatabaseTest<Backend>::run(other, L"UPDATE Rubric SET name = name"));
+            return;
+        }
+        EXPECT_NO_THROW({
+            odbc::Transaction altering(*this->connection);
+            odbc::Statement timeout(*this->connection);
+            timeout.setText(L"SET LOCAL lock_timeout = '2s'");
+            timeout.execute(true);
+            odbc::Statement alter(*this->connection);
+            alter.setText(L"ALTER TABLE Rubric ADD COLUMN probe INTEGER");
+            alter.execute(true);
+            altering.rollback();
+        });
+    }
+};
 
 TYPED_TEST_SUITE(RubricStoreTest, Backends, BackendNames);
 
@@ -77,6 +90,28 @@ TYPED_TEST(RubricStoreTest, MissingRootIsMadeOnceAndFoundAfterwards) {
     const auto sheets = loadRubricRoot(data, L"sheets", L"Листы");
     EXPECT_NE(sheets->getId(), made->getId());
     EXPECT_EQ(this->rows(L"Rubric"), 2);
+}
+
+TYPED_TEST(RubricStoreTest, TheLowestKeyWinsBetweenTwoRoots) {
+    auto& data = this->start().getDataConnection();
+    // Inserted higher key first, so that the table's own order would pick it.
+    this->run(L"INSERT INTO Rubric (id, name, root) VALUES (900, 'Поздний', 'items')");
+    this->run(L"INSERT INTO Rubric (id, name, root) VALUES (500, 'Ранний', 'items')");
+    const auto root = loadRubricRoot(data, L"items", L"Изделия");
+    EXPECT_EQ(root->getId(), 500);
+    EXPECT_EQ(root->name, L"Ранний");
+    EXPECT_EQ(this->rows(L"Rubric"), 2);
+}
+
+TYPED_TEST(RubricStoreTest, TheReadLeavesNoTransactionOpen) {
+    auto& data = this->start().getDataConnection();
+    loadRubricRoot(data, L"items", L"Изделия");  // made
+    this->expectNoTransactionOn();
+    loadRubricRoot(data, L"items", L"Изделия");  // found and loaded
+    this->expectNoTransactionOn();
+    this->run(L"DROP TABLE rubricsOfRubric");
+    EXPECT_THROW(loadRubricRoot(data, L"items", L"Изделия"), odbc::odbc_error);
+    this->expectNoTransactionOn();
 }
 
 TYPED_TEST(RubricStoreTest, SavedTreeLoadsWithItsOrder) {

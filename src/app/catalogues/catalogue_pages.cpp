@@ -1,0 +1,20 @@
+#include "app/catalogues/catalogue_pages.h"
+
+#include "app/catalogues/items_panel.h"
+#include "app/catalogues/substitutions_panel.h"
+#include "app/catalogues/tools_panel.h"
+#include "app/shell/command_rules.h"
+#include "app/shell/page_makers.h"
+
+namespace qz::Tavrin {
+
+void registerCataloguePages() {
+    auto& pages = pageMakers().pages;
+    pages[commands::items] = [](wxWindow* parent) { return new ItemsPanel(parent, false); };
+    pages[commands::substitutions] = [](wxWindow* parent) {
+        return new SubstitutionsPanel(parent, false);
+    };
+    pages[commands::tools] = [](wxWindow* parent) { return new ToolsPanel(parent, false); };
+}
+
+}  // namespace qz::Tavrin

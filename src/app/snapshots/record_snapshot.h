@@ -1,0 +1,48 @@
+#pragma once
+// A record (and everything it reaches) as it stood when the snapshot was
+// taken, to be read back into the same live objects: a dialog the user
+// cancels leaves the record as it was, for every page that holds it.
+#include <memory>
+#include <sstream>
+
+#include "meta/pointer_class.h"
+#include "persistence/value_registry.h"
+
+namespace qz::Tavrin {
+
+class PointerSnapshot {
+public:
+    // pointer: a shared pointer of the descriptor's kind. registry: the
+    // application's registry of live objects, the snapshot's cache; not empty.
+    PointerSnapshot(const meta::IXPClass& descriptor, void* pointer,
+                    std::shared_ptr<persistence::WeakControlledValueRegistry> registry);
+    // Reads the snapshot back into the object pointer points to.
+    void restore(void* pointer);
+
+private:
+    const meta::IXPClass& descriptor_;
+    std::shared_ptr<persistence::WeakControlledValueRegistry> registry_;
+    std::shared_ptr<std::stringstream> stream_;
+};
+
+template <class C>
+class RecordSnapshot {
+public:
+    using Record = typename C::Type;
+
+    RecordSnapshot(std::shared_ptr<Record> record,
+                   std::shared_ptr<persistence::WeakControlledValueRegistry> registry)
+        : record_(std::move(record)),
+          snapshot_(meta::SPClass<C>::instance(), &record_, std::move(registry)) {}
+
+    void restore() {
+        std::shared_ptr<Record> same = record_;
+        snapshot_.restore(&same);
+    }
+
+private:
+    std::shared_ptr<Record> record_;
+    PointerSnapshot snapshot_;
+};
+
+}  // namespace qz::Tavrin
