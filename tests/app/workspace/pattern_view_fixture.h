@@ -26,6 +26,13 @@ inline bool waitUntil(const std::function<bool()>& condition, int milliseconds =
     return true;
 }
 
+// A point of a candidate's last piece in the triangle of its cut type.
+inline wxPoint pointOf(const VirtualPatternController::VirtualPatternNodeView& place) {
+    const wxRect piece = place.lastPiece();
+    if (ownsUpperRightTriangle(place.node->operation->typeTag)) return {piece.x + piece.width - 3, piece.y + 2};
+    return {piece.x + 2, piece.y + piece.height - 3};
+}
+
 class PatternViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,14 +83,6 @@ protected:
                 return &place;
         }
         return nullptr;
-    }
-
-    // A point of the candidate's last piece in the triangle of its cut type.
-    static wxPoint pointOf(const VirtualPatternController::VirtualPatternNodeView& place) {
-        const wxRect piece = place.lastPiece();
-        if (ownsUpperRightTriangle(place.node->operation->typeTag))
-            return {piece.x + piece.width - 3, piece.y + 2};
-        return {piece.x + 2, piece.y + piece.height - 3};
     }
 
     wxFrame* frame = nullptr;
