@@ -15,4 +15,4 @@ start_xvfb
 cd build/tsan
 ctest --output-on-failure -R 'LoggerTest|ProcessMonitorTest|OptimizerTest.StopFromAnotherThread' "$@"
 # A window folder's executable is one CTest test: its thread cases run by name.
-(cd tests && ./app_tests --gtest_brief=1 --gtest_filter='RunOptimisationTest.*:OptimisationThreadTest.*:CutMapRunTest.*')
+(cd tests && ./app_tests --gtest_brief=1 --gtest_filter='RunOptimisationTest.*:OptimisationThreadTest.*:CutMapWorkerTest.*')

@@ -55,6 +55,9 @@ public:
     wxStaticText* patternNumberLabel() const { return patternNumberLabel_; }
     wxSpinCtrl* quantitySpin() const { return quantitySpin_; }
     wxChoice* sheetChoice() const { return sheetChoice_; }
+    // The last pattern menu shown, and the id of its first item.
+    wxMenu* patternMenu() const { return patternMenu_.get(); }
+    int firstPatternMenuId() const { return firstPatternMenuId_; }
     // Replaces the optimiser of the cut (tests).
     void setOptimizer(pvn::CuttingOptimizer optimizer) { optimizer_ = std::move(optimizer); }
 

@@ -11,6 +11,7 @@
 
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -192,10 +193,55 @@ TEST_F(CutMapPageTest, OnAReadOnlyPageAClickInTheListOnlyMovesTheCursor) {
     EXPECT_EQ(task()->patterns.size(), 1u);
 }
 
-// The worker's tests, also run under ThreadSanitizer (scripts/tsan.sh).
-class CutMapRunTest : public CutMapPageTest {};
+TEST_F(CutMapPageTest, ACopyThatDoesNotFitTheOtherFormatIsRefusedWithABox) {
+    auto small = cutting::testing::format(tool, 1.0, 0.5);
+    auto stock = std::make_shared<pvn::SheetBalance>();
+    stock->material = board;
+    stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(small, 4);
+    store<pvn::SheetBalanceClass>(stock);
+    ASSERT_TRUE(openPage());
+    page->setOptimizer(rowOfSides(3));  // 1808 mm of sides: wider than the small sheet
+    command(cutmap::cutTask);
+    const auto shown = page->currentPattern();
+    ASSERT_EQ(page->sheetChoice()->GetCount(), 3u);
+    const int smallItem = page->sheetChoice()->GetString(1).StartsWith(L"1000x500") ? 1 : 2;
+    page->sheetChoice()->SetSelection(smallItem);
+    wxCommandEvent choice(wxEVT_CHOICE, cutmap::sheetChoice);
+    choice.SetInt(smallItem);
+    page->sheetChoice()->GetEventHandler()->ProcessEvent(choice);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].title, L"Ошибка");
+    EXPECT_EQ(messages.messages[0].text, L"Невозможно скопировать карту на этот формат");
+    EXPECT_EQ(page->currentPattern(), shown);
+    EXPECT_FALSE(page->model().history().canUndo());
+    EXPECT_EQ(page->sheetChoice()->GetSelection(), 0);
+}
 
-TEST_F(CutMapRunTest, ASlowWorkerIsWaitedForWithTheFrameFlagSet) {
+TEST_F(CutMapPageTest, ThePatternMenuListsEveryPatternAndSelectsOne) {
+    ASSERT_TRUE(openPage());
+    for (int i = 0; i < 3; ++i) command(cutmap::addPattern);
+    // The menu pops up modally: Escape closes it once it is shown.
+    wxTheApp->CallAfter([] {
+        wx::testing::yieldFor(200);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    page->showPatternMenu(wxPoint(400, 60));
+    wxMenu* menu = page->patternMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetMenuItemCount(), 3u);
+    const int first = page->firstPatternMenuId();
+    EXPECT_TRUE(first < 0);  // reserved ids: no command of the program has them
+    EXPECT_EQ(menu->GetLabelText(first), L"#1 - 2800x2070 - 1 шт.");
+    EXPECT_TRUE(menu->IsChecked(first + 2));  // the shown one, the last added
+    wxCommandEvent pick(wxEVT_MENU, first + 1);
+    page->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_EQ(labelOf(page->patternNumberLabel()), L"#2");
+}
+
+// Runs of the page's cut; the worker alone is also tested under ThreadSanitizer (task_cut_test.cpp).
+class CutMapPageRunTest : public CutMapPageTest {};
+
+TEST_F(CutMapPageRunTest, ASlowWorkerIsWaitedForWithTheFrameFlagSet) {
     ASSERT_TRUE(openPage());
     std::atomic<bool> flagSeen{false};
     std::atomic<bool> finished{false};
@@ -233,7 +279,7 @@ TEST_F(CutMapRunTest, ASlowWorkerIsWaitedForWithTheFrameFlagSet) {
     EXPECT_EQ(task()->patterns.size(), 1u);
 }
 
-TEST_F(CutMapRunTest, AWorkerErrorIsShownAfterTheRunAndKeepsThePatterns) {
+TEST_F(CutMapPageRunTest, AWorkerErrorIsShownAfterTheRunAndKeepsThePatterns) {
     ASSERT_TRUE(openPage());
     command(cutmap::addPattern);
     page->setOptimizer([](auto&&...) -> std::vector<cutting::PatternBatch> {
@@ -246,7 +292,7 @@ TEST_F(CutMapRunTest, AWorkerErrorIsShownAfterTheRunAndKeepsThePatterns) {
     EXPECT_EQ(task()->patterns.size(), 1u);
 }
 
-TEST_F(CutMapRunTest, ACutCommandWhileTheCutIsDisabledDoesNothing) {
+TEST_F(CutMapPageRunTest, ACutCommandWhileTheCutIsDisabledDoesNothing) {
     ASSERT_TRUE(openPage());
     std::atomic<int> calls{0};
     page->setOptimizer(rowOfSides(3, &calls));
