@@ -16,6 +16,7 @@ protected:
 };
 
 TEST_F(ScreenshotCutMapPageTest, ScreenshotCutMapPage) {
+    const ScopedViewFlag names(L"showPartName");
     addPart(L"З-4", L"Задняя стенка", 0.9, 0.7, 1, false);
     ASSERT_TRUE(openPage());
     command(cutmap::cutTask);

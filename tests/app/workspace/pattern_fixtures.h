@@ -5,6 +5,7 @@
 #include "cutting/cut_type.h"
 #include "cutting/fixtures.h"
 #include "cutting/pattern.h"
+#include "tools/property_registry.h"
 
 namespace qz::Tavrin::testing {
 
@@ -39,5 +40,22 @@ inline std::shared_ptr<cutting::Pattern> cabinetPattern() {
     cut(pattern, root->lbNode->lbNode, cutting::VS, partOf(L"Д-3", L"Дверь", 0.396, 0.6), 2);
     return pattern;
 }
+
+// A flag of "ViewOptions" set for the life of the object, false again after.
+class ScopedViewFlag {
+public:
+    explicit ScopedViewFlag(const wchar_t* name) : name_(name) { set(true); }
+    ~ScopedViewFlag() { set(false); }
+    ScopedViewFlag(const ScopedViewFlag&) = delete;
+    ScopedViewFlag& operator=(const ScopedViewFlag&) = delete;
+
+private:
+    void set(bool flag) {
+        auto& registry = tools::PropertyRegistry::instance();
+        registry.section = L"ViewOptions";
+        registry.setBool(name_, flag);
+    }
+    const wchar_t* name_;
+};
 
 }  // namespace qz::Tavrin::testing

@@ -9,7 +9,6 @@
 #include "app/workspace/pattern_view.h"
 #include "app/workspace/view_fit.h"
 #include "support/wx_test.h"
-#include "tools/property_registry.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -21,7 +20,7 @@ class ScreenshotPatternViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
-        setShowPartName(true);
+        names = std::make_unique<ScopedViewFlag>(L"showPartName");
         frame = new wxFrame(nullptr, wxID_ANY, L"Карты - [ЛДСП Бук 16 мм]", wxPoint(0, 0), wxSize(980, 760));
         frame->SetBackgroundColour(*wxWHITE);
         canvas = new wxWindow(frame, wxID_ANY);
@@ -41,14 +40,9 @@ protected:
         view.reset();
         frame->Destroy();
         wx::testing::yieldFor(20);
-        setShowPartName(false);
     }
 
-    static void setShowPartName(bool flag) {
-        auto& registry = tools::PropertyRegistry::instance();
-        registry.section = L"ViewOptions";
-        registry.setBool(L"showPartName", flag);
-    }
+    std::unique_ptr<ScopedViewFlag> names;
 
     wxFrame* frame = nullptr;
     wxWindow* canvas = nullptr;
