@@ -18,6 +18,7 @@
 
 #include "app/shell/command_rules.h"
 #include "app/workspace/cut_map_page_fixture.h"
+#include "app/workspace/view_fit.h"
 #include "dpm/data_grid.h"
 
 namespace qz::Tavrin::testing {
@@ -215,6 +216,26 @@ TEST_F(CutMapPageTest, ACopyThatDoesNotFitTheOtherFormatIsRefusedWithABox) {
     EXPECT_EQ(page->currentPattern(), shown);
     EXPECT_FALSE(page->model().history().canUndo());
     EXPECT_EQ(page->sheetChoice()->GetSelection(), 0);
+}
+
+TEST_F(CutMapPageTest, ResizingThePageRefitsThePattern) {
+    const ScopedViewFlag autoscale(L"windowAutoscale");
+    ASSERT_TRUE(openPage());
+    command(cutmap::addPattern);
+    const auto fitted = [&] {
+        const auto sheet = page->currentPattern()->trimmedSheet();
+        const wxSize container = page->patternContainer()->GetSize();
+        return page->patternWindow()->GetSize() ==
+               fitPatternView(container, sheet->width, sheet->height, 1, true).size;
+    };
+    ASSERT_TRUE(fitted());
+    const wxSize before = page->patternWindow()->GetSize();
+    frame->SetSize(700, 900);  // a tall page: the sheet stretches down
+    ASSERT_TRUE(waitUntil([&] { return page->patternWindow()->GetSize() != before; }));
+    EXPECT_TRUE(fitted());
+    // Stretched down by the whole ratio of the two scales, no longer in proportion.
+    const wxSize after = page->patternWindow()->GetSize();
+    EXPECT_GT(after.y * 2780, after.x * 2050 * 3 / 2);
 }
 
 TEST_F(CutMapPageTest, ThePatternMenuListsEveryPatternAndSelectsOne) {
