@@ -16,6 +16,7 @@
 #include "app/shell/command_line.h"
 #include "app/shell/command_rules.h"
 #include "app/shell/main_frame.h"
+#include "app/workspace/order_task_panel.h"
 #include "tools/logger.h"
 #include "tools/property_registry.h"
 #include "tools/text.h"
@@ -89,6 +90,7 @@ bool TavrinApplication::OnInit() {
     shell_->newOrder();
 
     registerCataloguePages();
+    installCutMapPage();
     auto* frame = new TavrinMainFrame(*shell_);
     shell_->setMainFrame(frame);
     SetTopWindow(frame);
