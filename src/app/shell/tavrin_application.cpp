@@ -9,6 +9,7 @@
 #include <wx/cshelp.h>
 #include <wx/filefn.h>
 
+#include "app/database/data_source_text.h"
 #include "app/database/fatal_database_error.h"
 #include "app/shell/application_shell.h"
 #include "app/shell/command_line.h"
@@ -54,12 +55,17 @@ void setXercesMessageFolder(const std::wstring& folder) {
 }
 
 bool openDatabaseOrReport(ApplicationShell& shell) {
+    // Read before the attempt: what a failed connection leaves must not change it.
+    const std::wstring source = describeDataSource(shell.getHomeDir());
     try {
         shell.openDatabase();
         return true;
     } catch (const fatal_database_error& error) {
         tools::Logger::instance().log(tools::toWide(error.what()));
-        wx::messageSink().show(tools::translate(fatalErrorTitle), error.getDiagnostics(),
+        // Which database failed matters as much as why: a shop may have several.
+        wx::messageSink().show(tools::translate(fatalErrorTitle),
+                               source + L"\n\n" +
+                                   error.getDiagnostics(),
                                wx::MessageIcon::error);
         return false;
     }

@@ -267,6 +267,8 @@ TYPED_TEST(DatabaseSetupTest, MissingDataSourceIsFatal) {
         EXPECT_FALSE(error.getDiagnostics().empty());
     }
     EXPECT_FALSE(data.isDatabaseOpen());
+    // No empty file left behind for a later set-up of the folder to keep.
+    EXPECT_FALSE(std::filesystem::exists(this->scratch / "Tavrin.dsn"));
 }
 
 }  // namespace
