@@ -39,28 +39,27 @@ std::string readText(const fs::path& file) {
     return text.str();
 }
 
-// Starts the program, waits until its log shows the database upgraded and
-// then ends its session; the exit status, or -1 on a timeout.
-int runOnce(const fs::path& folder) {
+// Starts the program, waits until its log says that it runs and then ends
+// its session by the signal; the exit status, or -1 on a timeout.
+int runOnce(const fs::path& folder, int signal = SIGTERM) {
     const std::string program = (folder / "Tavrin").string();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     const std::string errors = (folder / "stderr.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const auto log = folder / "qz.log.txt";
+    fs::remove(log);  // the previous start's, which has the line waited for
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
-    const auto log = folder / "qz.log.txt";
-    const std::size_t logged = readText(log).size();  // what earlier starts wrote
     const auto started = std::chrono::steady_clock::now();
-    // Started: the last of the upgrades is logged, then the loop runs.
+    // The last line of start-up comes once the signals are taken.
     while (std::chrono::steady_clock::now() - started < 60s &&
-           readText(log).find("#7", logged) == std::string::npos)
-        std::this_thread::sleep_for(100ms);
-    std::this_thread::sleep_for(2s);
-    kill(pid, SIGTERM);
+           readText(log).find("Программа запущена") == std::string::npos)
+        std::this_thread::sleep_for(50ms);
+    kill(pid, signal);
     for (int i = 0; i < 300; ++i) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
@@ -83,7 +82,10 @@ TEST(ProgramTest, StartsOnAFreshFolderAndEndsCleanly) {
     EXPECT_TRUE(fs::exists(folder.file("reports.xml")));
     EXPECT_TRUE(fs::exists(folder.file("res/help/Tavrin.hhp")));
 
-    EXPECT_EQ(runOnce(folder.path()), 0) << readText(folder.file("stderr.txt"));
+    {
+        const int status = runOnce(folder.path());
+        EXPECT_EQ(status, 0) << readText(folder.file("stderr.txt")) << readText(folder.file("qz.log.txt"));
+    }
     EXPECT_TRUE(fs::exists(folder.file("Tavrin.db")));
     // The frame wrote its sash position and the settings reached their file at exit.
     EXPECT_NE(readText(folder.file("properties.xml")).find("TavrinMainFrame/sashPosition"),
@@ -93,10 +95,41 @@ TEST(ProgramTest, StartsOnAFreshFolderAndEndsCleanly) {
     // Prepared and started again: the same data source and database.
     ASSERT_EQ(std::system(prepare.c_str()), 0);
     EXPECT_EQ(readText(folder.file("Tavrin.dsn")), dsn);
-    EXPECT_EQ(runOnce(folder.path()), 0) << readText(folder.file("stderr.txt"));
+    {
+        const int status = runOnce(folder.path());
+        EXPECT_EQ(status, 0) << readText(folder.file("stderr.txt")) << readText(folder.file("qz.log.txt"));
+    }
     EXPECT_GE(fs::file_size(folder.file("Tavrin.db")), size);
     EXPECT_NE(readText(folder.file("qz.log.txt")).find("Обновление #1 структуры БД прервано"),
               std::string::npos);  // the second start found the schema in place
+}
+
+// Ctrl+C in the terminal ends the session like a logout; a settings file
+// that does not read is set aside, and that start's log says so.
+TEST(ProgramTest, InterruptSavesTheSettingsAndABadSettingsFileIsKeptAside) {
+    const fs::path program = programOfThisBuild();
+    ASSERT_TRUE(fs::exists(program)) << program << ": build the target Tavrin first";
+    qz::testing::TempFolder folder;
+    const std::string prepare = "'" + (sourceFolder() / "scripts/program_folder.sh").string() + "' '" +
+                                program.string() + "' '" + folder.path().string() + "'";
+    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    const std::string damaged = "<Serialized><broken";
+    std::ofstream(folder.file("properties.xml"), std::ios::binary) << damaged;
+
+    // Started from another folder: the log is still the program folder's.
+    qz::testing::TempFolder elsewhere;
+    const fs::path before = fs::current_path();
+    fs::current_path(elsewhere.path());
+    const int status = runOnce(folder.path(), SIGINT);
+    fs::current_path(before);
+    EXPECT_EQ(status, 0) << readText(folder.file("stderr.txt"));
+    EXPECT_FALSE(fs::exists(elsewhere.path() / "qz.log.txt"));
+
+    EXPECT_EQ(readText(folder.file("properties.xml.bad")), damaged);
+    EXPECT_NE(readText(folder.file("properties.xml")).find("TavrinMainFrame/sashPosition"),
+              std::string::npos);
+    const std::string log = readText(folder.file("qz.log.txt"));
+    EXPECT_NE(log.find("properties.xml.bad"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 namespace qz::Tavrin {
 namespace {
 
-// A session that ends (SIGTERM) closes the frame as a close that cannot be
+// A session that ends (SIGTERM, SIGINT, SIGHUP) closes the frame as a close that cannot be
 // refused: settings are saved and the database closed in order.
 void closeOnTerminate(int) {
     if (!wxTheApp) return;
@@ -80,6 +80,9 @@ TavrinApplication::~TavrinApplication() {
 
 bool TavrinApplication::OnInit() {
     const std::wstring homeDir = wx::programFolder();
+    // The program folder's log whatever folder the program was started from,
+    // even for a line written before start-up enters that folder.
+    tools::Logger::setProcessLogFile(tools::toNarrow(homeDir + L"qz.log.txt"));
     setXercesMessageFolder(homeDir);
     setGlobalLocale();
     tools::PropertyRegistry::install(homeDir + L"properties.xml");
@@ -97,12 +100,17 @@ bool TavrinApplication::OnInit() {
 
     processCommandLine();
     wxSetWorkingDirectory(homeDir);
+    // A settings file that did not read was set aside: say so in the log.
+    tools::PropertyRegistry::instance().logLoadWarning();
     if (!openDatabaseOrReport(*shell_)) {
         frame->Destroy();
         return false;
     }
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    SetSignalHandler(SIGTERM, &closeOnTerminate);
+    // Ctrl+C in the terminal and a closed terminal end the session like a
+    // logout: settings saved, database closed.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, &closeOnTerminate);
+    tools::Logger::instance().log(tools::translate(L"Программа запущена"));
     return true;
 }
 
