@@ -4,7 +4,6 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
-#include "app/shell/command_rules.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/options_dialog.h"
 #include "app/shell/status_message.h"
@@ -93,17 +92,6 @@ bool ApplicationShell::importTransferFile() { return runImport(imports_.fromTran
 bool ApplicationShell::importFromV1File(const std::wstring& path) {
     if (!imports_.fromPreviousVersionFile) return false;
     return runImport([&](pvn::Order& order) { return imports_.fromPreviousVersionFile(order, path); });
-}
-
-bool ApplicationShell::hasImport(int commandId) const {
-    switch (commandId) {
-        case commands::importClipboard: return static_cast<bool>(imports_.fromClipboard);
-        case commands::importText: return static_cast<bool>(imports_.fromTextFile);
-        case commands::importTransferFile: return static_cast<bool>(imports_.fromTransferFile);
-        case commands::importPreviousVersion:
-            return static_cast<bool>(imports_.fromPreviousVersionFile);
-        default: return false;
-    }
 }
 
 void ApplicationShell::beginBusy(const std::wstring& message) {
