@@ -14,6 +14,7 @@
 #include "app/shell/application_shell.h"
 #include "app/shell/command_line.h"
 #include "app/shell/main_frame.h"
+#include "dpm/lookup_chooser.h"
 #include "tools/logger.h"
 #include "tools/property_registry.h"
 #include "tools/text.h"
@@ -74,6 +75,7 @@ bool openDatabaseOrReport(ApplicationShell& shell) {
 TavrinApplication::TavrinApplication() = default;
 
 TavrinApplication::~TavrinApplication() {
+    dpm::destroyLookupChoosers();  // their sizes belong in the file
     tools::PropertyRegistry::savePropertiesAtExit();
     shell_.reset();
 }
@@ -115,6 +117,9 @@ bool TavrinApplication::OnInit() {
 }
 
 int TavrinApplication::OnExit() {
+    // Before the toolkit deletes the windows left and before the settings
+    // are written: a chooser's owner may outlive the frame.
+    dpm::destroyLookupChoosers();
     tools::PropertyRegistry::savePropertiesAtExit();
     return wx::GuardedApp::OnExit();
 }
