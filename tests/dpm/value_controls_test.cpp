@@ -160,7 +160,7 @@ protected:
     }
     void leave() {
         elsewhere->SetFocus();
-        yieldFor(60);
+        wx::testing::settle();  // the focus loss writes the value
     }
 
     Board board;

@@ -33,14 +33,8 @@ protected:
         ItemGridTest<Backend>::TearDown();
     }
 
-    void press(int key) {
-        wxUIActionSimulator().Char(key);
-        wx::testing::yieldFor(60);
-    }
-    void type(const char* text) {
-        wxUIActionSimulator().Text(text);
-        wx::testing::yieldFor(60);
-    }
+    void press(int key) { wx::testing::pressKey(key); }
+    void type(const char* text) { wx::testing::typeText(text); }
     Cell cursor() const { return {grid->GetGridCursorRow(), grid->GetGridCursorCol()}; }
 
     wxFrame* frame = nullptr;
