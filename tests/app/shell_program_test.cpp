@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/source_folder.h"
 #include "xml_tools/temp_folder.h"
 
 extern char** environ;
@@ -25,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-fs::path sourceFolder() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+fs::path sourceFolder() { return qz::testing::sourceTree(); }
 
 // The program of this build: <build>/src/Tavrin beside <build>/tests.
 fs::path programOfThisBuild() {
