@@ -71,12 +71,19 @@ int runOnce(const fs::path& folder, int signal = SIGTERM) {
     return -1;
 }
 
-TEST(ProgramTest, StartsOnAFreshFolderAndEndsCleanly) {
+// The command that prepares the folder as the run command does; empty when
+// this build has no program.
+std::string prepareCommand(const fs::path& folder) {
     const fs::path program = programOfThisBuild();
-    ASSERT_TRUE(fs::exists(program)) << program << ": build the target Tavrin first";
+    if (!fs::exists(program)) return "";
+    return "'" + (sourceFolder() / "scripts/program_folder.sh").string() + "' '" +
+           program.string() + "' '" + folder.string() + "'";
+}
+
+TEST(ProgramTest, StartsOnAFreshFolderAndEndsCleanly) {
     qz::testing::TempFolder folder;
-    const std::string prepare = "'" + (sourceFolder() / "scripts/program_folder.sh").string() + "' '" +
-                                program.string() + "' '" + folder.path().string() + "'";
+    const std::string prepare = prepareCommand(folder.path());
+    ASSERT_FALSE(prepare.empty()) << "build the target Tavrin first";
     ASSERT_EQ(std::system(prepare.c_str()), 0);
     const std::string dsn = readText(folder.file("Tavrin.dsn"));
     EXPECT_NE(dsn.find("Driver=SQLite3"), std::string::npos);
@@ -108,11 +115,9 @@ TEST(ProgramTest, StartsOnAFreshFolderAndEndsCleanly) {
 // Ctrl+C in the terminal ends the session like a logout; a settings file
 // that does not read is set aside, and that start's log says so.
 TEST(ProgramTest, InterruptSavesTheSettingsAndABadSettingsFileIsKeptAside) {
-    const fs::path program = programOfThisBuild();
-    ASSERT_TRUE(fs::exists(program)) << program << ": build the target Tavrin first";
     qz::testing::TempFolder folder;
-    const std::string prepare = "'" + (sourceFolder() / "scripts/program_folder.sh").string() + "' '" +
-                                program.string() + "' '" + folder.path().string() + "'";
+    const std::string prepare = prepareCommand(folder.path());
+    ASSERT_FALSE(prepare.empty()) << "build the target Tavrin first";
     ASSERT_EQ(std::system(prepare.c_str()), 0);
     const std::string damaged = "<Serialized><broken";
     std::ofstream(folder.file("properties.xml"), std::ios::binary) << damaged;
