@@ -15,6 +15,10 @@
 #include <sstream>
 #include <thread>
 
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
 #include "support/source_folder.h"
 #include "xml_tools/temp_folder.h"
 
@@ -40,9 +44,12 @@ std::string readText(const fs::path& file) {
     return text.str();
 }
 
-// Starts the program, waits until its log says that it runs and then ends
-// its session by the signal; the exit status, or -1 on a timeout.
-int runOnce(const fs::path& folder, int signal = SIGTERM) {
+// Starts the program, waits until its log holds `started` and then ends it:
+// by the signal, or (signal 0) by pressing Enter at the screen's centre,
+// where its box stands, until it ends. The exit status, -2 for a program
+// ended by a signal, or -1 on a timeout.
+int runOnce(const fs::path& folder, int signal = SIGTERM,
+            const char* started = "Программа запущена") {
     const std::string program = (folder / "Tavrin").string();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     const std::string errors = (folder / "stderr.txt").string();
@@ -55,15 +62,21 @@ int runOnce(const fs::path& folder, int signal = SIGTERM) {
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
-    const auto started = std::chrono::steady_clock::now();
+    const auto begun = std::chrono::steady_clock::now();
     // The last line of start-up comes once the signals are taken.
-    while (std::chrono::steady_clock::now() - started < 60s &&
-           readText(log).find("Программа запущена") == std::string::npos)
+    while (std::chrono::steady_clock::now() - begun < 60s &&
+           readText(log).find(started) == std::string::npos)
         std::this_thread::sleep_for(50ms);
-    kill(pid, signal);
+    if (signal != 0) kill(pid, signal);
     for (int i = 0; i < 300; ++i) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        if (signal == 0) {
+            // The keyboard follows the pointer: no window manager runs here.
+            wxUIActionSimulator keys;
+            keys.MouseMove(wxGetDisplaySize().GetWidth() / 2, wxGetDisplaySize().GetHeight() / 2);
+            keys.Char(WXK_RETURN);
+        }
         std::this_thread::sleep_for(100ms);
     }
     kill(pid, SIGKILL);
@@ -136,6 +149,27 @@ TEST(ProgramTest, InterruptSavesTheSettingsAndABadSettingsFileIsKeptAside) {
               std::string::npos);
     const std::string log = readText(folder.file("qz.log.txt"));
     EXPECT_NE(log.find("properties.xml.bad"), std::string::npos) << log;
+}
+
+// A database that cannot be used: the fatal box, and once it is answered
+// the program ends with its settings saved.
+TEST(ProgramTest, FatalDatabaseErrorEndsWithTheSettingsSaved) {
+    qz::testing::TempFolder folder;
+    const std::string prepare = prepareCommand(folder.path());
+    ASSERT_FALSE(prepare.empty()) << "build the target Tavrin first";
+    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    std::ofstream(folder.file("Tavrin.dsn"), std::ios::binary)
+        << "[ODBC]\nDriver=SQLite3\nDatabase=/nonexistent/folder/Tavrin.db\n";
+    // The simulated keys want a window of this process to work from.
+    auto* corner = new wxFrame(nullptr, wxID_ANY, "", wxPoint(0, 0), wxSize(40, 30));
+    corner->Show();
+    EXPECT_NE(runOnce(folder.path(), 0, "База данных: /nonexistent/folder/Tavrin.db:"), -1)
+        << readText(folder.file("stderr.txt"));
+    corner->Destroy();
+    EXPECT_FALSE(fs::exists(folder.file("Tavrin.db")));
+    EXPECT_NE(readText(folder.file("properties.xml")).find("TavrinMainFrame/sashPosition"),
+              std::string::npos);
+    EXPECT_EQ(readText(folder.file("qz.log.txt")).find("Программа запущена"), std::string::npos);
 }
 
 }  // namespace

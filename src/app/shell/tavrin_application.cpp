@@ -62,7 +62,7 @@ bool openDatabaseOrReport(ApplicationShell& shell) {
         shell.openDatabase();
         return true;
     } catch (const fatal_database_error& error) {
-        tools::Logger::instance().log(tools::toWide(error.what()));
+        tools::Logger::instance().log(source + L": " + tools::toWide(error.what()));
         // Which database failed matters as much as why: a shop may have several.
         wx::messageSink().show(tools::translate(fatalErrorTitle),
                                source + L"\n\n" +
