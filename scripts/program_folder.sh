@@ -15,7 +15,8 @@ rm -rf "$folder/res"
 cp -r "$source_dir/res" "$folder/res"  # bitmaps, cursors, the icon and the help book (res/help)
 cp -f "$source_dir"/src/app/reports/*.xml "$folder/"
 
-if [ ! -e "$folder/Tavrin.dsn" ]; then
+# An empty file is no data source (a driver manager may leave one behind).
+if [ ! -s "$folder/Tavrin.dsn" ]; then
   # The data file lives beside the program; keys come from "<data file>.keys".
   cat > "$folder/Tavrin.dsn" <<DSN
 [ODBC]

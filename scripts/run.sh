@@ -11,9 +11,10 @@ folder="${1:-${TAVRIN_HOME:-$HOME/Tavrin}}"
 shift || true  # further arguments go to the program (a "*.tv" task file)
 build_dir=build/release
 
-# The first run installs what is missing and configures the release build.
+# The first run installs what is missing (apt-get, through sudo when not
+# root) and configures the release build; only the program is built.
 if [ ! -f "$build_dir/build.ninja" ]; then
-  scripts/setup.sh "$build_dir"
+  QZ_BUILD_TARGET=Tavrin scripts/setup.sh "$build_dir"
 fi
 cmake --build "$build_dir" --target Tavrin
 scripts/program_folder.sh "$build_dir/src/Tavrin" "$folder"

@@ -2,6 +2,7 @@
 # Installs what the build needs (only what is missing), then configures and
 # builds the test build (AddressSanitizer + UndefinedBehaviorSanitizer).
 # Usage: scripts/setup.sh [build-dir] [extra cmake arguments...]
+# QZ_BUILD_TARGET=<target> builds that target alone instead of everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,4 +42,4 @@ build_type=Debug
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
   -DQZ_SANITIZE="$sanitize" "$@"
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "$(nproc)" ${QZ_BUILD_TARGET:+--target "$QZ_BUILD_TARGET"}

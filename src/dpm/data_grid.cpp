@@ -74,7 +74,7 @@ bool DataGrid::commitCurrentRow() {
     try {
         source_.commitRow(row);
     } catch (const std::exception&) {
-        return false;  // the source has shown the error; the cursor stays
+        return false;  // the source has shown every error it raises; the cursor stays
     }
     return true;
 }

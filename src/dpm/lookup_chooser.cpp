@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "tools/logger.h"
 #include "tools/property_registry.h"
@@ -16,6 +17,12 @@ namespace {
 
 const int defaultWidth = 640;
 const int defaultHeight = 480;
+
+// The chooser windows that exist, in the order they were made.
+std::vector<LookupChooserDialog*>& liveChoosers() {
+    static std::vector<LookupChooserDialog*> choosers;
+    return choosers;
+}
 
 }  // namespace
 
@@ -33,9 +40,13 @@ void saveChooserSize(const std::wstring& section, const wxSize& size) {
 }
 
 LookupChooserDialog::LookupChooserDialog(std::wstring section)
-    : wx::Dialog(tools::translate(L"Выберите элемент")), section_(std::move(section)) {}
+    : wx::Dialog(tools::translate(L"Выберите элемент")), section_(std::move(section)) {
+    liveChoosers().push_back(this);
+}
 
 LookupChooserDialog::~LookupChooserDialog() {
+    auto& live = liveChoosers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     try {
         saveChooserSize(section_, GetSize());
     } catch (...) {
@@ -72,5 +83,12 @@ void LookupChooserDialog::EndModal(int returnCode) {
 }
 
 bool LookupChooserDialog::showChooser() { return ShowModal() == wxID_OK; }
+
+ChooserWindow::~ChooserWindow() { delete dialog_.get(); }
+
+void destroyLookupChoosers() {
+    // Each deletion takes its window off the list.
+    while (!liveChoosers().empty()) delete liveChoosers().back();
+}
 
 }  // namespace qz::dpm

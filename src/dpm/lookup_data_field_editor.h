@@ -6,7 +6,9 @@
 //   std::shared_ptr<R> loadSelected();        // R derives from IdSupport; empty if none
 //   static std::wstring typeName();           // its stored type name, a fixed literal
 //                                             // such as "class qz::Tavrin::MaterialsPanel"
-// Activating a record in the panel ends the dialog with wxID_OK.
+// Activating a record in the panel ends the dialog with wxID_OK. The editor
+// owns its chooser window; the window goes with the editor, or at the
+// program's end if the editor outlives it (destroyLookupChoosers).
 #include "dpm/data_field_types.h"
 #include "dpm/lookup_chooser.h"
 #include "persistence/id_support.h"
@@ -14,25 +16,34 @@
 namespace qz::dpm {
 
 template <class Panel>
-class LookupDataFieldEditor : public LookupChooserDialog, public ILookupDataFieldEditor {
+class LookupDataFieldEditor : public ILookupDataFieldEditor {
 public:
-    LookupDataFieldEditor() : LookupChooserDialog(Panel::typeName()) {
-        panel = new Panel(this, true);  // a child of the dialog, destroyed with it
-        placePanel(panel);
+    LookupDataFieldEditor() : window_(new LookupChooserDialog(Panel::typeName())) {
+        panel = new Panel(window_.get(), true);  // a child of the dialog, destroyed with it
+        window_.get()->placePanel(panel);
     }
 
     // Opens at the current record (the panel's own selection when value is
-    // empty). Cancelled: false, value unchanged. Chosen: value becomes the
-    // panel's record. Errors of the panel reach the caller.
+    // empty). Cancelled, or the window gone at the program's end: false,
+    // value unchanged. Chosen: value becomes the panel's record. Errors of
+    // the panel reach the caller.
     bool chooseValue(LookupValue& value) override {
-        Enable();
+        LookupChooserDialog* shown = window_.get();
+        if (!shown || !panel) return false;
+        shown->Enable();
         if (value) panel->selectById(value->getId());
-        if (!showChooser()) return false;
+        if (!shown->showChooser()) return false;
         value = panel->loadSelected();
         return true;
     }
 
-    Panel* panel;
+    // The chooser window; it exists until the editor goes or the program ends.
+    LookupChooserDialog& dialog() const { return *window_.get(); }
+
+    wxWeakRef<Panel> panel;
+
+private:
+    ChooserWindow window_;
 };
 
 }  // namespace qz::dpm

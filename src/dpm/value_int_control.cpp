@@ -5,17 +5,15 @@
 namespace qz::dpm {
 namespace {
 
-// GTK 3 draws the two buttons side by side after the text; narrower, the
-// buttons do not fit and are not drawn at all.
-constexpr int arrowsWidth = 84;
-
-// The longer decimal text of the bounds, plus 2, as a count of "0"s, plus
-// room for the arrows.
-int spinWidth(wxWindow* window, const domains::IntegerDomain& domain) {
+// The longer decimal text of the bounds, plus 2, as a count of "0"s, with
+// the room the toolkit needs around it for the buttons (GTK puts two beside
+// the text; narrower, it complains and squeezes them).
+int spinWidth(wxControl* window, const domains::IntegerDomain& domain) {
     const std::size_t digits =
         std::max(domain.toString(domain.min).size(), domain.toString(domain.max).size()) + 2;
-    return static_cast<int>(std::clamp<std::size_t>(digits, 3, 32)) *
-               window->GetTextExtent(wxS("0")).x + arrowsWidth;
+    const int text =
+        static_cast<int>(std::clamp<std::size_t>(digits, 3, 32)) * window->GetTextExtent(wxS("0")).x;
+    return window->GetSizeFromTextSize(text).x;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "odbc_dpm/row_store.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "odbc/connection.h"
 #include "odbc/odbc_error.h"
@@ -94,11 +95,14 @@ bool RowStore::keyIsSet() const {
 void RowStore::save(int index) {
     RowSnapshot& snapshot = row(index);
     if (!snapshot.modified) return;
-    snapshot.loadInto(recordset_);
-    // A new row is given its key by the page that inserts it; a zero key
-    // would clash with every other unkeyed row.
-    if (snapshot.isNew) QZ_ASSERT(keyIsSet());
+    // The grid keeps its cursor on a refused row and shows nothing itself:
+    // every refusal is shown here, once, whatever its kind.
     try {
+        snapshot.loadInto(recordset_);
+        // A new row is given its key by the page that inserts it; a zero key
+        // would clash with every other unkeyed row.
+        if (snapshot.isNew && !keyIsSet())
+            QZ_THROW(std::logic_error, L"Строка не сохранена: не задан ее ключ");
         inOwnTransaction(recordset_.getConnection(), [&] {
             if (snapshot.isNew)
                 recordset_.insert();
@@ -107,6 +111,9 @@ void RowStore::save(int index) {
         });
     } catch (const odbc::odbc_error& error) {
         wx::showError(error.getDiagnostics());
+        throw;
+    } catch (const std::exception& error) {
+        wx::showError(tools::toWide(error.what()));
         throw;
     }
     snapshot.isNew = false;

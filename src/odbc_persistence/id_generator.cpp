@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
@@ -19,6 +20,13 @@ constexpr int reserveAttempts = 3;
 
 void logLine(const std::wstring& text) { tools::Logger::instance().log(tools::translate(text)); }
 
+// A table name of the database's catalogue as a quoted identifier.
+std::wstring quoted(const std::wstring& name) {
+    std::wstring text = L"\"";
+    for (const wchar_t c : name) text += c == L'"' ? std::wstring(L"\"\"") : std::wstring(1, c);
+    return text + L"\"";
+}
+
 }  // namespace
 
 ODBCIdGenerator::ODBCIdGenerator(odbc::Connection& connection, const std::wstring& tableName)
@@ -30,6 +38,7 @@ ODBCIdGenerator::ODBCIdGenerator(odbc::Connection& connection, const std::wstrin
       stepHolder(std::make_shared<odbc::LongDataHolder>(
           L"step", domains::IntegerDomain(L"step", INT32_MIN, INT32_MAX))) {
     const std::wstring table = Dialect::of(connection).prepareKeyTable(connection, tableName);
+    bareTableName = tableName;
     keyTable = std::make_unique<odbc::Recordset>(table, connection);
     keyTable->addColumn(std::make_shared<odbc::Column>(nameHolder, false, true));
     keyTable->addColumn(std::make_shared<odbc::Column>(idHolder, false, false));
@@ -83,28 +92,69 @@ void ODBCIdGenerator::expect(const std::wstring& name, std::int32_t count) {
     if (beyond > 0) expected[name] = beyond;
 }
 
+std::int32_t ODBCIdGenerator::highestKeyInUse(std::int32_t room) {
+    std::int64_t highest = 0;
+    for (const std::wstring& table : odbc::getTableNames(connection)) {
+        if (tools::toUpper(table) == tools::toUpper(bareTableName)) continue;
+        // Each table alone: one without keys must not spoil the others' reads.
+        try {
+            odbc::Transaction transaction(connection);
+            odbc::Recordset rows(L"", connection);
+            rows.executeQuery(L"SELECT MAX(id) AS highestId FROM " + quoted(table));
+            if (rows.fetch()) {
+                const auto& holder = rows.getColumnByName(L"highestId")->holder;
+                if (!holder->isNull())
+                    highest = std::max<std::int64_t>(highest, std::stoll(holder->getAsString()));
+            }
+            rows.closeCursor();
+            transaction.commit();
+        } catch (const odbc::odbc_error&) {
+            // No "id" column: the table draws no keys.
+        }
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(highest, 0, INT32_MAX - 2 * room));
+}
+
+std::int32_t ODBCIdGenerator::firstKeyOf(const std::wstring& name, std::int32_t size) {
+    // A database restored without its key table still holds its rows: a
+    // sequence that starts at 1 would collide with them at every save.
+    const std::int32_t highest = highestKeyInUse(size);
+    if (highest == 0) return 1;
+    tools::Logger::instance().log(tools::formatMessage(
+        L"Последовательность ключей [%1%] начата с %2%: в базе уже есть ключи до %3%", name,
+        highest + 1, highest));
+    return highest + 1;
+}
+
+std::optional<std::int32_t> ODBCIdGenerator::raiseStored(const std::wstring& name, std::int32_t size) {
+    odbc::Transaction transaction(connection);
+    keyTable->clearValues();
+    nameHolder->setValue(name);
+    stepHolder->setValue(size);
+    raiseStatement->execute(false);
+    if (odbc::getRowCount(*raiseStatement) == 0) return std::nullopt;
+    // The row stays locked by the raise until the commit, so what is read
+    // back is this reservation's own value.
+    keyTable->select(1);
+    QZ_ASSERT(keyTable->fetch());
+    const std::int32_t limit = idHolder->getValue();
+    keyTable->closeCursor();
+    transaction.commit();
+    return limit;
+}
+
 std::pair<std::int32_t, std::int32_t> ODBCIdGenerator::reserveBlock(const std::wstring& name, std::int32_t size) {
     for (int attempt = 1;; ++attempt) {
+        if (const auto limit = raiseStored(name, size)) return {*limit - size, *limit};
+        const std::int32_t first = firstKeyOf(name, size);
         odbc::Transaction transaction(connection);
         keyTable->clearValues();
         nameHolder->setValue(name);
-        stepHolder->setValue(size);
-        raiseStatement->execute(false);
-        if (odbc::getRowCount(*raiseStatement) > 0) {
-            // The row stays locked by the raise until the commit, so what is
-            // read back is this reservation's own value.
-            keyTable->select(1);
-            QZ_ASSERT(keyTable->fetch());
-            const std::int32_t limit = idHolder->getValue();
-            keyTable->closeCursor();
-            transaction.commit();
-            return {limit - size, limit};
-        }
-        idHolder->setValue(1 + size);
+        idHolder->setValue(first + size);
         try {
             keyTable->insert();
             transaction.commit();
-            return {1, 1 + size};
+            return {first, first + size};
         } catch (const odbc::odbc_error&) {
             // Another process may have inserted the name first: its row can
             // now be raised. The failed statement ends the transaction.

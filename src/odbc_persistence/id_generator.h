@@ -3,9 +3,13 @@
 // handed out from blocks of keys that are reserved and committed on the key
 // connection at once. Keys drawn during a save that is then rolled back stay
 // reserved; several processes sharing the database never get the same key.
+// A sequence that the key table lacks starts above every key the database's
+// tables already hold, so a database restored without its key table (on
+// SQLite a separate file) goes on saving without collisions.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -36,8 +40,16 @@ public:
 private:
     // [first, limit) of a new block of size keys of the name.
     std::pair<std::int32_t, std::int32_t> reserveBlock(const std::wstring& name, std::int32_t size);
+    // The new limit of the name's stored row, raised by size; none without a row.
+    std::optional<std::int32_t> raiseStored(const std::wstring& name, std::int32_t size);
+    // The first key of a sequence the key table lacks (logged when above 1).
+    std::int32_t firstKeyOf(const std::wstring& name, std::int32_t size);
+    // The highest "id" of the database's tables, the key table aside, leaving
+    // room for two blocks of room keys; 0 for none.
+    std::int32_t highestKeyInUse(std::int32_t room);
 
     odbc::Connection& connection;
+    std::wstring bareTableName;
     std::shared_ptr<odbc::StringDataHolder> nameHolder;
     std::shared_ptr<odbc::LongDataHolder> idHolder;
     std::shared_ptr<odbc::LongDataHolder> stepHolder;

@@ -7,9 +7,32 @@
 
 namespace qz::tools {
 
+namespace {
+
+std::string& processLogPath() {
+    static std::string path = "qz.log.txt";
+    return path;
+}
+
+bool processLogMade = false;
+
+}  // namespace
+
 Logger& Logger::instance() {
-    static Logger log("qz.log.txt");
+    static Logger log(processLogPath());
+    processLogMade = true;
     return log;
+}
+
+void Logger::setProcessLogFile(const std::string& path) {
+    processLogPath() = path;
+    if (processLogMade) instance().reopen(path);
+}
+
+void Logger::reopen(const std::string& path) noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(path.c_str(), "wb");
 }
 
 Logger::Logger(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}

@@ -1,5 +1,6 @@
 #pragma once
-// The program's one log, "qz.log.txt" in the working directory: UTF-8 lines,
+// The program's one log, "qz.log.txt" (in the working directory unless the
+// program names its own place before the first line): UTF-8 lines,
 // each "[hh:mm:ss] text" ending in LF. Logging never throws and never stops
 // the program; a log that cannot be written stays silent.
 #include <cstdio>
@@ -13,6 +14,9 @@ class Logger {
 public:
     // The process-wide log on "qz.log.txt", opened (and truncated) on first use.
     static Logger& instance();
+    // Puts the process-wide log at path (truncated), whatever the working
+    // folder: called first thing at start-up, before any line is written.
+    static void setProcessLogFile(const std::string& path);
 
     // A log on a file of its own (truncated).
     explicit Logger(const std::string& path);
@@ -26,6 +30,8 @@ public:
     bool isOpen() const noexcept { return file_ != nullptr; }
 
 private:
+    void reopen(const std::string& path) noexcept;
+
     std::mutex mutex_;
     std::FILE* file_ = nullptr;
 };

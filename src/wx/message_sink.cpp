@@ -1,5 +1,6 @@
 #include "wx/message_sink.h"
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 
 #include "tools/translation.h"
@@ -16,10 +17,16 @@ long styleOf(MessageIcon icon) {
     return wxICON_INFORMATION;
 }
 
+wxWindow* shownTopWindow() {
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return top && top->IsShown() ? top : nullptr;
+}
+
 class ToolkitMessageSink : public IMessageSink {
 public:
     void show(const std::wstring& title, const std::wstring& text, MessageIcon icon) override {
-        wxMessageDialog box(nullptr, text, title, wxOK | styleOf(icon));
+        // Centred on the program's window and kept above it, never lost behind it.
+        wxMessageDialog box(shownTopWindow(), text, title, wxOK | styleOf(icon));
         box.ShowModal();
     }
     bool askYesNo(const std::wstring& title, const std::wstring& question,

@@ -18,8 +18,9 @@ void ensurePngHandler() {
 
 void reportMissing(const std::wstring& name, const std::wstring& path) {
     const std::wstring text = L"Ресурс \"" + name + L"\" не найден: " + path;
+    // The log alone: the toolkit's log box would open outside the message
+    // sink, possibly behind the frame, and block its menus.
     tools::Logger::instance().log(text);
-    wxLogError("%s", wxString(text));
 }
 
 }  // namespace

@@ -36,7 +36,37 @@ TEST(CommandRulesTest, EnableRulesFollowTheOrderStateAndTheRun) {
             EXPECT_EQ(isEnabled(id, c.state), c.imports);
     }
     EXPECT_FALSE(isEnabled(saveOrder, {}).has_value());
-    EXPECT_FALSE(isEnabled(newOrder, {1, true, true, true, true}).has_value());
+    EXPECT_FALSE(isEnabled(newOrder, {1, true, true, true, true, {}}).has_value());
+}
+
+// A command whose window or import is not supplied is disabled, whatever the order.
+TEST(CommandRulesTest, CommandsWithoutTheirWindowOrImportAreDisabled) {
+    struct Case {
+        int id;
+        bool Supplied::*supply;
+    };
+    const Case cases[] = {
+        {openOrder, &Supplied::ordersDialog},
+        {importClipboard, &Supplied::clipboardImport},
+        {importText, &Supplied::textImport},
+        {importPreviousVersion, &Supplied::previousVersionImport},
+        {importTransferFile, &Supplied::transferImport},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        FrameState state;
+        EXPECT_EQ(isEnabled(c.id, state), true);
+        state.supplied.*c.supply = false;
+        EXPECT_EQ(isEnabled(c.id, state), false);
+        // The others stay as they were.
+        for (const Case& other : cases)
+            if (other.id != c.id) EXPECT_EQ(isEnabled(other.id, state), true);
+    }
+    FrameState nothing;
+    nothing.supplied = {false, false, false, false, false};
+    EXPECT_EQ(isEnabled(importMenu, nothing), true);  // the submenu follows the order alone
+    nothing.orderState = 1;
+    EXPECT_EQ(isEnabled(openOrder, nothing), false);
 }
 
 TEST(CommandRulesTest, ItemIdsStayInTheirRanges) {

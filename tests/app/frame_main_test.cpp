@@ -7,6 +7,7 @@
 #include <wx/splitter.h>
 
 #include "app/shell/command_rules.h"
+#include "app/shell/page_makers.h"
 #include "shell_fixture.h"
 #include "wx/flat_button.h"
 #include "wx/window_selector.h"
@@ -72,6 +73,15 @@ TEST_F(FrameTest, CommandsFollowTheOrderState) {
     EXPECT_FALSE(enabled(cmd::cutAllTasks));  // no tasks
     EXPECT_FALSE(enabled(cmd::cutCurrentTask));
     EXPECT_FALSE(enabled(cmd::importClipboard));  // no import supplied
+    EXPECT_FALSE(enabled(cmd::openOrder));        // no orders dialog supplied
+    {
+        auto& makers = pageMakers();
+        const auto kept = makers.chooseOrder;
+        makers.chooseOrder = [] { return 0; };
+        updateMenus();
+        EXPECT_TRUE(enabled(cmd::openOrder));
+        makers.chooseOrder = kept;
+    }
 
     addPart(*order, L"Дуб");
     order->rebuildTasks();

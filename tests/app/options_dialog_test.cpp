@@ -5,10 +5,13 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/slider.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "app/shell/options_dialog.h"
+#include "dpm/value_control.h"
+#include "tools/text.h"
 #include "domains/unit_formats.h"
 #include "support/wx_test.h"
 #include "tools/property_registry.h"
@@ -74,6 +77,43 @@ TEST_F(OptionsDialogTest, TypedTextsGoThroughTheirFields) {
     EXPECT_DOUBLE_EQ(values.minHeight, 0.5);
     EXPECT_DOUBLE_EQ(values.linear.shownScale, 0.000001);
     EXPECT_EQ(values.linear.name, L"см.");
+}
+
+// The kit's value controls edit the values: what one writes (as leaving it
+// does) is shown back as the values kept it, spins and the check box included.
+TEST_F(OptionsDialogTest, ValueControlsWriteAndShowBackWhatIsKept) {
+    auto flush = [this](const wchar_t* name) {
+        auto* control = dynamic_cast<dpm::IValueControl*>(dialog->valueControl(name));
+        ASSERT_NE(control, nullptr) << tools::toNarrow(name);
+        control->flush();
+    };
+    dialog->spinControl(L"linearPrecision")->SetValue(4);
+    flush(L"linearPrecision");
+    EXPECT_EQ(dialog->spinControl(L"linearPrecision")->GetValue(), 4);
+    type(L"linearScale", L"0.0100001");
+    flush(L"linearScale");
+    EXPECT_EQ(shown(L"linearScale"), L"0.010000");  // six decimals kept
+    type(L"minWidth", L"-5");
+    flush(L"minWidth");
+    EXPECT_EQ(shown(L"minWidth"), L"0");  // the linear format's lower bound
+
+    wxCheckBox* saveOffcuts = dialog->checkControl(L"saveOffcuts");
+    ASSERT_NE(saveOffcuts, nullptr);
+    EXPECT_EQ(saveOffcuts->GetLabel(), L"Сохранять остатки");
+    EXPECT_FALSE(saveOffcuts->GetValue());
+    saveOffcuts->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, saveOffcuts->GetId());
+    click.SetEventObject(saveOffcuts);
+    click.SetInt(1);
+    saveOffcuts->GetEventHandler()->ProcessEvent(click);
+
+    const OptionsValues values = dialog->values();
+    EXPECT_EQ(values.linear.precision, 4);
+    EXPECT_DOUBLE_EQ(values.linear.shownScale, 0.01);
+    EXPECT_DOUBLE_EQ(values.minWidth, 0);
+    EXPECT_TRUE(values.saveOffcuts);
+    EXPECT_EQ(dialog->spinControl(L"areaPrecision")->GetValue(), 2);
+    EXPECT_EQ(dialog->spinControl(L"areaPrecision")->GetMax(), 5);
 }
 
 TEST_F(OptionsDialogTest, SaveWritesWhatTheControlsHold) {

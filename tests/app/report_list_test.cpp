@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/source_folder.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin {
@@ -44,9 +45,7 @@ TEST(ReportListTest, ReadsTheReportsInFileOrder) {
 }
 
 TEST(ReportListTest, TheShippedListIsEmpty) {
-    // The source tree holds this file under tests/app/.
-    const std::filesystem::path source =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    const std::filesystem::path source = qz::testing::sourceTree();
     ReportList list;
     list.load(TempFolder::wide(source / "src/app/reports") + L"/", L"reports.xml");
     EXPECT_TRUE(list.reports.empty());

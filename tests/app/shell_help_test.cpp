@@ -8,6 +8,7 @@
 
 #include "app/shell/help_book.h"
 #include "support/recording_message_sink.h"
+#include "support/source_folder.h"
 #include "support/wx_test.h"
 #include "tools/text.h"
 
@@ -15,8 +16,7 @@ namespace qz::Tavrin {
 namespace {
 
 std::wstring sourceFolder() {
-    const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    return tools::toWide(root.string()) + L"/";
+    return tools::toWide(qz::testing::sourceTree().string()) + L"/";
 }
 
 TEST(HelpBookTest, TheContentsOfTheShippedBookOpen) {

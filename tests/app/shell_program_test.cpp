@@ -15,6 +15,11 @@
 #include <sstream>
 #include <thread>
 
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "support/source_folder.h"
 #include "xml_tools/temp_folder.h"
 
 extern char** environ;
@@ -25,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-fs::path sourceFolder() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+fs::path sourceFolder() { return qz::testing::sourceTree(); }
 
 // The program of this build: <build>/src/Tavrin beside <build>/tests.
 fs::path programOfThisBuild() {
@@ -39,31 +44,39 @@ std::string readText(const fs::path& file) {
     return text.str();
 }
 
-// Starts the program, waits until its log shows the database upgraded and
-// then ends its session; the exit status, or -1 on a timeout.
-int runOnce(const fs::path& folder) {
+// Starts the program, waits until its log holds `started` and then ends it:
+// by the signal, or (signal 0) by pressing Enter at the screen's centre,
+// where its box stands, until it ends. The exit status, -2 for a program
+// ended by a signal, or -1 on a timeout.
+int runOnce(const fs::path& folder, int signal = SIGTERM,
+            const char* started = "Программа запущена") {
     const std::string program = (folder / "Tavrin").string();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     const std::string errors = (folder / "stderr.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const auto log = folder / "qz.log.txt";
+    fs::remove(log);  // the previous start's, which has the line waited for
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
-    const auto log = folder / "qz.log.txt";
-    const std::size_t logged = readText(log).size();  // what earlier starts wrote
-    const auto started = std::chrono::steady_clock::now();
-    // Started: the last of the upgrades is logged, then the loop runs.
-    while (std::chrono::steady_clock::now() - started < 60s &&
-           readText(log).find("#7", logged) == std::string::npos)
-        std::this_thread::sleep_for(100ms);
-    std::this_thread::sleep_for(2s);
-    kill(pid, SIGTERM);
+    const auto begun = std::chrono::steady_clock::now();
+    // The last line of start-up comes once the signals are taken.
+    while (std::chrono::steady_clock::now() - begun < 60s &&
+           readText(log).find(started) == std::string::npos)
+        std::this_thread::sleep_for(50ms);
+    if (signal != 0) kill(pid, signal);
     for (int i = 0; i < 300; ++i) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        if (signal == 0) {
+            // The keyboard follows the pointer: no window manager runs here.
+            wxUIActionSimulator keys;
+            keys.MouseMove(wxGetDisplaySize().GetWidth() / 2, wxGetDisplaySize().GetHeight() / 2);
+            keys.Char(WXK_RETURN);
+        }
         std::this_thread::sleep_for(100ms);
     }
     kill(pid, SIGKILL);
@@ -71,19 +84,29 @@ int runOnce(const fs::path& folder) {
     return -1;
 }
 
-TEST(ProgramTest, StartsOnAFreshFolderAndEndsCleanly) {
+// The command that prepares the folder as the run command does; empty when
+// this build has no program.
+std::string prepareCommand(const fs::path& folder) {
     const fs::path program = programOfThisBuild();
-    ASSERT_TRUE(fs::exists(program)) << program << ": build the target Tavrin first";
+    if (!fs::exists(program)) return "";
+    return "'" + (sourceFolder() / "scripts/program_folder.sh").string() + "' '" +
+           program.string() + "' '" + folder.string() + "'";
+}
+
+TEST(ProgramTest, StartsOnAFreshFolderAndEndsCleanly) {
     qz::testing::TempFolder folder;
-    const std::string prepare = "'" + (sourceFolder() / "scripts/program_folder.sh").string() + "' '" +
-                                program.string() + "' '" + folder.path().string() + "'";
+    const std::string prepare = prepareCommand(folder.path());
+    ASSERT_FALSE(prepare.empty()) << "build the target Tavrin first";
     ASSERT_EQ(std::system(prepare.c_str()), 0);
     const std::string dsn = readText(folder.file("Tavrin.dsn"));
     EXPECT_NE(dsn.find("Driver=SQLite3"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder.file("reports.xml")));
     EXPECT_TRUE(fs::exists(folder.file("res/help/Tavrin.hhp")));
 
-    EXPECT_EQ(runOnce(folder.path()), 0) << readText(folder.file("stderr.txt"));
+    {
+        const int status = runOnce(folder.path());
+        EXPECT_EQ(status, 0) << readText(folder.file("stderr.txt")) << readText(folder.file("qz.log.txt"));
+    }
     EXPECT_TRUE(fs::exists(folder.file("Tavrin.db")));
     // The frame wrote its sash position and the settings reached their file at exit.
     EXPECT_NE(readText(folder.file("properties.xml")).find("TavrinMainFrame/sashPosition"),
@@ -93,10 +116,60 @@ TEST(ProgramTest, StartsOnAFreshFolderAndEndsCleanly) {
     // Prepared and started again: the same data source and database.
     ASSERT_EQ(std::system(prepare.c_str()), 0);
     EXPECT_EQ(readText(folder.file("Tavrin.dsn")), dsn);
-    EXPECT_EQ(runOnce(folder.path()), 0) << readText(folder.file("stderr.txt"));
+    {
+        const int status = runOnce(folder.path());
+        EXPECT_EQ(status, 0) << readText(folder.file("stderr.txt")) << readText(folder.file("qz.log.txt"));
+    }
     EXPECT_GE(fs::file_size(folder.file("Tavrin.db")), size);
     EXPECT_NE(readText(folder.file("qz.log.txt")).find("Обновление #1 структуры БД прервано"),
               std::string::npos);  // the second start found the schema in place
+}
+
+// Ctrl+C in the terminal ends the session like a logout; a settings file
+// that does not read is set aside, and that start's log says so.
+TEST(ProgramTest, InterruptSavesTheSettingsAndABadSettingsFileIsKeptAside) {
+    qz::testing::TempFolder folder;
+    const std::string prepare = prepareCommand(folder.path());
+    ASSERT_FALSE(prepare.empty()) << "build the target Tavrin first";
+    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    const std::string damaged = "<Serialized><broken";
+    std::ofstream(folder.file("properties.xml"), std::ios::binary) << damaged;
+
+    // Started from another folder: the log is still the program folder's.
+    qz::testing::TempFolder elsewhere;
+    const fs::path before = fs::current_path();
+    fs::current_path(elsewhere.path());
+    const int status = runOnce(folder.path(), SIGINT);
+    fs::current_path(before);
+    EXPECT_EQ(status, 0) << readText(folder.file("stderr.txt"));
+    EXPECT_FALSE(fs::exists(elsewhere.path() / "qz.log.txt"));
+
+    EXPECT_EQ(readText(folder.file("properties.xml.bad")), damaged);
+    EXPECT_NE(readText(folder.file("properties.xml")).find("TavrinMainFrame/sashPosition"),
+              std::string::npos);
+    const std::string log = readText(folder.file("qz.log.txt"));
+    EXPECT_NE(log.find("properties.xml.bad"), std::string::npos) << log;
+}
+
+// A database that cannot be used: the fatal box, and once it is answered
+// the program ends with its settings saved.
+TEST(ProgramTest, FatalDatabaseErrorEndsWithTheSettingsSaved) {
+    qz::testing::TempFolder folder;
+    const std::string prepare = prepareCommand(folder.path());
+    ASSERT_FALSE(prepare.empty()) << "build the target Tavrin first";
+    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    std::ofstream(folder.file("Tavrin.dsn"), std::ios::binary)
+        << "[ODBC]\nDriver=SQLite3\nDatabase=/nonexistent/folder/Tavrin.db\n";
+    // The simulated keys want a window of this process to work from.
+    auto* corner = new wxFrame(nullptr, wxID_ANY, "", wxPoint(0, 0), wxSize(40, 30));
+    corner->Show();
+    EXPECT_NE(runOnce(folder.path(), 0, "База данных: /nonexistent/folder/Tavrin.db:"), -1)
+        << readText(folder.file("stderr.txt"));
+    corner->Destroy();
+    EXPECT_FALSE(fs::exists(folder.file("Tavrin.db")));
+    EXPECT_NE(readText(folder.file("properties.xml")).find("TavrinMainFrame/sashPosition"),
+              std::string::npos);
+    EXPECT_EQ(readText(folder.file("qz.log.txt")).find("Программа запущена"), std::string::npos);
 }
 
 }  // namespace

@@ -94,14 +94,8 @@ public:
     GridFixture(const GridFixture&) = delete;
     GridFixture& operator=(const GridFixture&) = delete;
 
-    void press(int key, int modifiers = wxMOD_NONE) {
-        wxUIActionSimulator().Char(key, modifiers);
-        wx::testing::yieldFor(60);
-    }
-    void type(const char* text) {
-        wxUIActionSimulator().Text(text);
-        wx::testing::yieldFor(60);
-    }
+    void press(int key, int modifiers = wxMOD_NONE) { wx::testing::pressKey(key, modifiers); }
+    void type(const char* text) { wx::testing::typeText(text); }
     void clickCell(int row, int col, bool twice = false) {
         const wxRect cell = grid->CellToRect(row, col);
         const wxPoint centre = grid->GetGridWindow()->ClientToScreen(

@@ -11,18 +11,12 @@ namespace qz::dpm::testing {
 // window: the pointer goes over the window first, then the window is focused.
 inline void focusForKeys(wxWindow* window) {
     wxUIActionSimulator().MouseMove(window->GetScreenPosition() + wxPoint(4, 4));
-    wx::testing::yieldFor(30);
+    wx::testing::settle();
     wx::testing::focusAndYield(window);
 }
 
-inline void type(const char* text) {
-    wxUIActionSimulator().Text(text);
-    wx::testing::yieldFor(60);
-}
+inline void type(const char* text) { wx::testing::typeText(text); }
 
-inline void press(int key, int modifiers = wxMOD_NONE) {
-    wxUIActionSimulator().Char(key, modifiers);
-    wx::testing::yieldFor(60);
-}
+inline void press(int key, int modifiers = wxMOD_NONE) { wx::testing::pressKey(key, modifiers); }
 
 }  // namespace qz::dpm::testing

@@ -84,7 +84,7 @@ protected:
     // Runs chooseValue, answering the dialog once it is shown.
     template <class Chooser>
     bool choose(Chooser& chooser, LookupValue& value, std::function<void(Chooser&)> answer) {
-        chooser.CallAfter([&chooser, answer] {
+        chooser.dialog().CallAfter([&chooser, answer] {
             yieldFor(100);
             answer(chooser);
         });
@@ -105,17 +105,17 @@ void pressInDialog(wxDialog& dialog, int key) {
 
 TEST_F(LookupChooser, IsBuiltAroundThePanelAt640By480) {
     MaterialsChooser chooser;
-    EXPECT_EQ(chooser.GetTitle(), L"Выберите элемент");
-    EXPECT_EQ(chooser.GetSize(), wxSize(640, 480));
-    EXPECT_EQ(chooser.panel->GetParent(), &chooser);
-    auto* choose = dynamic_cast<wxButton*>(chooser.FindWindow(wxID_OK));
-    auto* cancel = dynamic_cast<wxButton*>(chooser.FindWindow(wxID_CANCEL));
+    EXPECT_EQ(chooser.dialog().GetTitle(), L"Выберите элемент");
+    EXPECT_EQ(chooser.dialog().GetSize(), wxSize(640, 480));
+    EXPECT_EQ(chooser.panel->GetParent(), &chooser.dialog());
+    auto* choose = dynamic_cast<wxButton*>(chooser.dialog().FindWindow(wxID_OK));
+    auto* cancel = dynamic_cast<wxButton*>(chooser.dialog().FindWindow(wxID_CANCEL));
     ASSERT_NE(choose, nullptr);
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(choose->GetLabel(), L"Выбрать");
     EXPECT_EQ(cancel->GetLabel(), L"Отменить");
-    EXPECT_EQ(chooser.GetDefaultItem(), choose);
-    EXPECT_FALSE(chooser.IsShown());
+    EXPECT_EQ(chooser.dialog().GetDefaultItem(), choose);
+    EXPECT_FALSE(chooser.dialog().IsShown());
 }
 
 TEST_F(LookupChooser, ReturnsTheChosenRecordOrNothing) {
@@ -132,46 +132,63 @@ TEST_F(LookupChooser, ReturnsTheChosenRecordOrNothing) {
         {"escape cancels", materials[0],
          [](MaterialsChooser& c) {
              c.panel->list->SetSelection(2);
-             pressInDialog(c, WXK_ESCAPE);
+             pressInDialog(c.dialog(), WXK_ESCAPE);
          },
          false, materials[0]},
         // Enter on the default button takes the current record, selected by its key.
         {"enter keeps current", materials[1],
-         [](MaterialsChooser& c) { pressInDialog(c, WXK_RETURN); }, true, materials[1]},
+         [](MaterialsChooser& c) { pressInDialog(c.dialog(), WXK_RETURN); }, true, materials[1]},
         {"another record", materials[1],
          [](MaterialsChooser& c) {
              c.panel->list->SetSelection(2);
-             c.EndModal(wxID_OK);
+             c.dialog().EndModal(wxID_OK);
          },
          true, materials[2]},
         {"cancel button", nullptr,
-         [](MaterialsChooser& c) { c.EndModal(wxID_CANCEL); }, false, nullptr},
+         [](MaterialsChooser& c) { c.dialog().EndModal(wxID_CANCEL); }, false, nullptr},
         // An empty value opens at the panel's own selection.
         {"empty value, panel selection", nullptr,
-         [](MaterialsChooser& c) { c.EndModal(wxID_OK); }, true, materials[2]},
+         [](MaterialsChooser& c) { c.dialog().EndModal(wxID_OK); }, true, materials[2]},
     };
     for (const Case& c : cases) {
         LookupValue value = c.start;
         EXPECT_EQ(choose<MaterialsChooser>(chooser, value, c.answer), c.chosen)
             << c.name;
         EXPECT_EQ(value, c.expected) << c.name;
-        EXPECT_FALSE(chooser.IsShown()) << c.name;
+        EXPECT_FALSE(chooser.dialog().IsShown()) << c.name;
     }
 }
 
 TEST_F(LookupChooser, SizeIsRememberedPerPanelType) {
     {
         auto chooser = std::make_unique<MaterialsChooser>();
-        chooser->SetSize(720, 530);
+        chooser->dialog().SetSize(720, 530);
     }  // its page closes
     auto& settings = tools::PropertyRegistry::instance();
     EXPECT_EQ(settings.properties().at(L"class qz::Tavrin::MaterialsStandIn/width"), L"720");
     EXPECT_EQ(settings.properties().at(L"class qz::Tavrin::MaterialsStandIn/height"), L"530");
 
     MaterialsChooser again;
-    EXPECT_EQ(again.GetSize(), wxSize(720, 530));
+    EXPECT_EQ(again.dialog().GetSize(), wxSize(720, 530));
     LookupDataFieldEditor<ToolsStandIn> other;
-    EXPECT_EQ(other.GetSize(), wxSize(640, 480));
+    EXPECT_EQ(other.dialog().GetSize(), wxSize(640, 480));
+}
+
+// An editor that outlives the windows (its field kept past the frame): the
+// program's end deletes the window once, storing its size first, and the
+// editor then neither deletes it again nor opens it.
+TEST_F(LookupChooser, AWindowEndedAtTheProgramsEndIsNotDeletedAgain) {
+    auto chooser = std::make_shared<MaterialsChooser>();
+    wxWeakRef<wxDialog> window(&chooser->dialog());
+    window->SetSize(700, 500);
+    destroyLookupChoosers();
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(chooser->panel);
+    auto& settings = tools::PropertyRegistry::instance();
+    EXPECT_EQ(settings.properties().at(L"class qz::Tavrin::MaterialsStandIn/width"), L"700");
+    LookupValue value;
+    EXPECT_FALSE(chooser->chooseValue(value));
+    chooser.reset();  // nothing left to delete
 }
 
 TEST_F(LookupChooser, ScreenshotChooser) {
@@ -180,8 +197,8 @@ TEST_F(LookupChooser, ScreenshotChooser) {
     chooser.panel->selectById(11);
     LookupValue value;
     choose<MaterialsChooser>(chooser, value, [](MaterialsChooser& c) {
-        wx::testing::saveScreenshot(&c, "lookup_chooser");
-        c.EndModal(wxID_CANCEL);
+        wx::testing::saveScreenshot(&c.dialog(), "lookup_chooser");
+        c.dialog().EndModal(wxID_CANCEL);
     });
 }
 

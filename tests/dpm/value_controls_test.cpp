@@ -160,7 +160,7 @@ protected:
     }
     void leave() {
         elsewhere->SetFocus();
-        yieldFor(60);
+        wx::testing::settle();  // the focus loss writes the value
     }
 
     Board board;
@@ -252,7 +252,10 @@ TEST_F(ValueControlsTest, ControlsWidthsFollowTheirDomains) {
     EXPECT_EQ(shortName.GetMinSize().x, 5 * a);
     // "100000.0" and 2: ten characters.
     EXPECT_EQ(length->GetMinSize().x, 10 * length->GetTextExtent("0").x);
-    EXPECT_EQ(count->GetMinSize().x, 6 * count->GetTextExtent("0").x + 84);  // and the arrows
+    // Six digits with the room the toolkit wants for the buttons beside them.
+    const int digits = 6 * count->GetTextExtent("0").x;
+    EXPECT_EQ(count->GetMinSize().x, count->GetSizeFromTextSize(digits).x);
+    EXPECT_GT(count->GetMinSize().x, digits + 2 * count->GetMinSize().y);
 }
 
 TEST_F(ValueControlsTest, RefusedCheckBoxFlipsBack) {

@@ -56,11 +56,13 @@ TYPED_TEST(ODBCDataSourceTest, EmptyQueryThenNewRowInsertedOnCommit) {
     EXPECT_EQ(this->cell(0, archiveColumn), L"0");
     EXPECT_TRUE(this->committedItems().empty());  // nothing before the commit
 
-    // Without a key the row is refused before any statement runs.
+    // Without a key the row is refused, and shown, before any statement runs.
     {
         const LogWatch log;
-        EXPECT_THROW(this->source->commitRow(0), tools::assertion_failed);
+        EXPECT_THROW(this->source->commitRow(0), std::logic_error);
         EXPECT_TRUE(log.statementLines().empty());
+        EXPECT_EQ(this->sink.messages.size(), 1u);
+        this->sink.messages.clear();
     }
     EXPECT_TRUE(row.isNew);
 

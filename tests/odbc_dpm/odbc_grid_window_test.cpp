@@ -33,14 +33,8 @@ protected:
         ItemGridTest<Backend>::TearDown();
     }
 
-    void press(int key) {
-        wxUIActionSimulator().Char(key);
-        wx::testing::yieldFor(60);
-    }
-    void type(const char* text) {
-        wxUIActionSimulator().Text(text);
-        wx::testing::yieldFor(60);
-    }
+    void press(int key) { wx::testing::pressKey(key); }
+    void type(const char* text) { wx::testing::typeText(text); }
     Cell cursor() const { return {grid->GetGridCursorRow(), grid->GetGridCursorCol()}; }
 
     wxFrame* frame = nullptr;
@@ -101,6 +95,34 @@ TYPED_TEST(ODBCGridWindowTest, NewRowIsInsertedOnLeavingItAndARefusalKeepsTheCur
     this->press(WXK_UP);
     EXPECT_EQ(this->cursor(), Cell(1, nameColumn));
     EXPECT_FALSE(this->snapshot(2).isNew);
+    EXPECT_EQ(this->sink.messages.size(), 1u);
+    EXPECT_EQ(this->committedItems(),
+              (std::vector<std::wstring>{L"1|Стол|1", L"2|Стул|4", L"3|Polka|0"}));
+}
+
+// A new row whose key the page never set: one box, the row and the cursor
+// kept, nothing written; once keyed, it is saved.
+TYPED_TEST(ODBCGridWindowTest, NewRowWithoutKeyIsShownOnceAndKept) {
+    this->grid->GoToCell(1, nameColumn);
+    this->press(WXK_INSERT);
+    ASSERT_EQ(this->source->GetNumberRows(), 3);
+    this->press(WXK_RETURN);
+    this->type("Polka");
+    this->press(WXK_RETURN);
+    {
+        const LogWatch log;
+        this->press(WXK_UP);
+        EXPECT_TRUE(log.statementLines().empty());
+    }
+    ASSERT_EQ(this->sink.messages.size(), 1u);
+    EXPECT_EQ(this->sink.messages[0].title, L"Ошибка");
+    EXPECT_NE(this->sink.messages[0].text.find(L"не задан ее ключ"), std::wstring::npos);
+    EXPECT_EQ(this->cursor().first, 2);
+    EXPECT_TRUE(this->snapshot(2).isNew);
+
+    this->prepareNewRow(2, 3);
+    this->press(WXK_UP);
+    EXPECT_EQ(this->cursor().first, 1);
     EXPECT_EQ(this->sink.messages.size(), 1u);
     EXPECT_EQ(this->committedItems(),
               (std::vector<std::wstring>{L"1|Стол|1", L"2|Стул|4", L"3|Polka|0"}));

@@ -120,6 +120,35 @@ TYPED_TEST(IdGeneratorTest, NextRunResumesAfterTheLastBlock) {
     EXPECT_EQ(generator.nextId(itemsName), 1);
 }
 
+// A database restored without its key table: every sequence starts above
+// the keys its tables already hold, and the log says so; a sequence the
+// table has keeps counting from its row.
+TYPED_TEST(IdGeneratorTest, AMissingSequenceStartsAboveTheKeysInUse) {
+    this->run(L"CREATE TABLE Thing (id INTEGER NOT NULL, PRIMARY KEY (id))");
+    this->run(L"INSERT INTO Thing (id) VALUES (7)");
+    this->run(L"INSERT INTO Thing (id) VALUES (150)");
+    this->run(L"CREATE TABLE Note (text VARCHAR(10))");  // draws no keys
+    this->run(L"INSERT INTO Note (text) VALUES ('x')");
+    auto keys = this->openKeyConnection();
+    {
+        const LogWatch log;
+        ODBCIdGenerator generator(*keys, L"Id");
+        EXPECT_EQ(generator.nextId(orderName), 151);
+        EXPECT_EQ(this->stored(generator, *keys, orderName), 251);
+        EXPECT_EQ(generator.nextId(orderName), 152);
+        EXPECT_EQ(generator.nextId(itemsName), 151);
+        bool said = false;
+        for (const std::wstring& line : log.lines())
+            said = said || line == L"Последовательность ключей [" + orderName +
+                                       L"] начата с 151: в базе уже есть ключи до 150";
+        EXPECT_TRUE(said);
+        EXPECT_TRUE(odbc::isAutoCommit(*keys));
+    }
+    this->run(L"INSERT INTO Thing (id) VALUES (900)");
+    ODBCIdGenerator again(*keys, L"Id");
+    EXPECT_EQ(again.nextId(orderName), 251);  // its row holds
+}
+
 // A save draws its keys while its own transaction holds the data tables,
 // and keeps nothing back when it is rolled back.
 TYPED_TEST(IdGeneratorTest, KeysAreDrawnWhileTheDataConnectionWritesAndStayReserved) {

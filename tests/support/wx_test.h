@@ -3,6 +3,7 @@
 // executable by wx_test_main.cpp, before any test runs.
 #include <wx/window.h>
 
+#include <functional>
 #include <string>
 
 namespace qz::wx::testing {
@@ -13,6 +14,16 @@ void yieldFor(int milliseconds = 50);
 
 // Raises the top-level window of `window`, focuses `window` and yields.
 void focusAndYield(wxWindow* window);
+
+// Simulated keys through the display (wxUIActionSimulator): each returns
+// once the keys' key-ups have gone through the toolkit and what they queued
+// has run, or fails the test after a deadline. Text: ASCII only.
+void pressKey(int key, int modifiers = 0);
+void typeText(const char* text);
+// Runs the events that are pending and the idle updates after them.
+void settle();
+// Yields until done() holds; false after the deadline.
+bool waitUntil(const std::function<bool()>& done);
 
 // Screenshots (scripts/screenshots.sh): tests named Screenshot* build a
 // window in the state to show and call saveScreenshot. Without the

@@ -36,6 +36,8 @@ void yieldFor(int milliseconds) {
 void focusAndYield(wxWindow* window) {
     if (wxWindow* top = wxGetTopLevelParent(window)) top->Raise();
     window->SetFocus();
+    // Without a window manager the toolkit may never report the focus as
+    // its own (the keyboard follows the pointer): give the request its turn.
     yieldFor(50);
 }
 

@@ -73,6 +73,25 @@ TEST_F(LoggerTest, NewLogTruncatesThePreviousRun) {
     EXPECT_NE(all[0].find("second run"), std::string::npos);
 }
 
+// The program names its log's place; lines written before and after go
+// there, whatever the working folder, and the working folder gets none.
+TEST_F(LoggerTest, ProcessLogGoesWhereTheProgramPutsIt) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    Logger::setProcessLogFile((dir_ / "program.log").string());
+    Logger::instance().log(L"первая");
+    fs::current_path(fs::temp_directory_path());
+    Logger::instance().log(L"вторая");
+    std::ifstream in(dir_ / "program.log", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("] первая\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("] вторая\n"), std::string::npos) << text.str();
+    EXPECT_FALSE(fs::exists(dir_ / "qz.log.txt"));
+    fs::current_path(before);
+    Logger::setProcessLogFile((dir_ / "later.log").string());  // removed with the folder
+}
+
 TEST_F(LoggerTest, UnwritableLogStaysSilent) {
     Logger log((dir_ / "missing" / "qz.log.txt").string());
     EXPECT_FALSE(log.isOpen());

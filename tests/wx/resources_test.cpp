@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/wx_test.h"
+#include "tools/logger.h"
 #include "tools/text.h"
 #include "wx/resources.h"
 #include "wx/transparent_bitmap.h"
@@ -73,14 +78,26 @@ TEST(Resources, FoundInTheProgramFolder) {
     EXPECT_EQ(folder.back(), L'/');
 }
 
+// The program's log alone: a toolkit log box would stand outside the
+// message sink, maybe behind the frame, blocking its menus.
 TEST(Resources, MissingResourceIsLoggedAndGivesAnInvalidBitmap) {
-    RecordingLog log;
+    const std::string logFile = (std::filesystem::temp_directory_path() /
+                                 ("qz_resources_" + std::to_string(::getpid()) + ".log"))
+                                    .string();
+    tools::Logger::setProcessLogFile(logFile);
+    RecordingLog toolkitLog;
     const TransparentBitmap missing(L"NO_SUCH_PICTURE");
     EXPECT_FALSE(missing.IsOk());
     EXPECT_TRUE(loadResourceCursor(L"NO_SUCH_CURSOR").IsOk());  // the arrow stands in
     wxLog::FlushActive();
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.lines[0].Find("NO_SUCH_PICTURE"), wxNOT_FOUND) << log.lines[0];
+    EXPECT_TRUE(toolkitLog.lines.empty());
+    std::ifstream in(logFile, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("NO_SUCH_PICTURE"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("NO_SUCH_CURSOR"), std::string::npos) << text.str();
+    tools::Logger::setProcessLogFile("qz.log.txt");
+    std::filesystem::remove(logFile);
 }
 
 }  // namespace

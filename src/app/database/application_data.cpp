@@ -1,5 +1,6 @@
 #include "app/database/application_data.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/database/database_structure.h"
@@ -7,6 +8,7 @@
 #include "odbc/odbc_error.h"
 #include "odbc_persistence/id_generator.h"
 #include "odbc_persistence/mapper.h"
+#include "tools/errors.h"
 #include "tools/logger.h"
 #include "tools/text.h"
 
@@ -38,6 +40,15 @@ void ApplicationData::setCurrentOrder(std::shared_ptr<pvn::Order> order) {
 
 void ApplicationData::openDatabase(const std::wstring& homeDir) {
     try {
+        // The driver manager would leave an empty file behind, which later set-ups
+        // of the folder take for the administrator's own and keep.
+        const std::wstring dataSourceFile = homeDir + L"Tavrin.dsn";
+        if (!std::filesystem::exists(std::filesystem::path(dataSourceFile))) {
+            const std::wstring text =
+                tools::formatMessage(L"Файл источника данных не найден: %1%", dataSourceFile);
+            tools::Logger::instance().log(text);
+            throw fatal_database_error(tools::toNarrow(text), text);
+        }
         registerStoredClasses();
         valueRegistry_ = std::make_shared<persistence::WeakControlledValueRegistry>();
         const std::wstring connectionString = odbc::fileDataSourceConnectionString(homeDir);

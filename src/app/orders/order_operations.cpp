@@ -48,6 +48,18 @@ std::int32_t stockDirection(std::int32_t from, std::int32_t to) {
     return 0;
 }
 
+// Runs a read in a transaction of its own and ends it, committed or rolled
+// back: a read left open would hold its locks between two user actions (on
+// SQLite against every other desktop's write, on PostgreSQL against their
+// start-up upgrades).
+template <class Read>
+auto inReadTransaction(ApplicationData& data, Read read) {
+    odbc::Transaction transaction(data.getDataConnection());
+    auto result = read();
+    transaction.commit();
+    return result;
+}
+
 template <class C>
 std::shared_ptr<typename C::Type> loadByKey(ApplicationData& data, std::int32_t key) {
     InputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
@@ -125,14 +137,9 @@ void OrderOperations::openOrder(std::int32_t key) {
     // An unsaved order has no key yet and must not draw one here.
     if (data_.getCurrentOrder()->peekId() == key) return;
     try {
-        data_.setCurrentOrder(pvn::checkedOrder(loadByKey<pvn::OrderClass>(data_, key)));
+        data_.setCurrentOrder(pvn::checkedOrder(
+            inReadTransaction(data_, [&] { return loadByKey<pvn::OrderClass>(data_, key); })));
     } catch (const odbc::odbc_error& error) {
-        // A failed statement spoils the open transaction on some databases.
-        try {
-            data_.getDataConnection().rollback();
-        } catch (...) {
-            tools::logSwallowed(L"OrderOperations::openOrder", std::current_exception());
-        }
         logDatabaseError(error, __FILE__, __LINE__);
         wx::showError(error.getDiagnostics());
     }
@@ -177,6 +184,10 @@ pvn::SheetBatches OrderOperations::loadFreeSheetBalances(
     const std::shared_ptr<pvn::Material>& material) {
     // A material without a key has no stock rows.
     if (!material || material->peekId() == 0) return {};
+    return inReadTransaction(data_, [&] { return readFreeSheetBalances(*material); });
+}
+
+pvn::SheetBatches OrderOperations::readFreeSheetBalances(const pvn::Material& material) {
     std::vector<std::int32_t> batchKeys;
     {
         odbc::Recordset stock(L"SheetBalance", data_.getDataConnection());
@@ -187,7 +198,7 @@ pvn::SheetBatches OrderOperations::loadFreeSheetBalances(
                                    std::shared_ptr<odbc::IDataHolder>(owner),
                                    std::shared_ptr<odbc::IDataHolder>(free)})
             stock.addColumn(std::make_shared<odbc::Column>(holder, true, false));
-        owner->setValue(material->peekId());
+        owner->setValue(material.peekId());
         free->setValue(true);
         stock.select(2);
         while (stock.fetch()) batchKeys.push_back(batch->getValue());
@@ -211,6 +222,10 @@ pvn::SheetBatches OrderOperations::buildSheetBatchSchemes(const pvn::SheetBatche
 std::shared_ptr<pvn::Material> OrderOperations::findMaterialByExternalLabel(const std::wstring& code) {
     // An empty code names no material, though many carry none.
     if (code.empty()) return nullptr;
+    return inReadTransaction(data_, [&] { return readMaterialByExternalLabel(code); });
+}
+
+std::shared_ptr<pvn::Material> OrderOperations::readMaterialByExternalLabel(const std::wstring& code) {
     std::int32_t key = 0;
     {
         odbc::Recordset materials(L"Material", data_.getDataConnection());
@@ -231,19 +246,21 @@ std::shared_ptr<pvn::Material> OrderOperations::findMaterialByExternalLabel(cons
 
 bool OrderOperations::isExternalLabelUsed(const std::wstring& code, std::int32_t materialKey) {
     if (code.empty()) return false;
-    odbc::Recordset materials(L"Material", data_.getDataConnection());
-    auto id = keyHolder(L"id");
-    auto label = codeHolder();
-    materials.addParameter(id);
-    materials.addParameter(label);
-    id->setValue(materialKey);
-    label->setValue(code);
-    materials.executeQuery(
-        L"SELECT Material.id AS otherId FROM Material "
-        L"WHERE externalLabel = ?externalLabel? AND id <> ?id?");
-    const bool used = materials.fetch();
-    materials.closeCursor();
-    return used;
+    return inReadTransaction(data_, [&] {
+        odbc::Recordset materials(L"Material", data_.getDataConnection());
+        auto id = keyHolder(L"id");
+        auto label = codeHolder();
+        materials.addParameter(id);
+        materials.addParameter(label);
+        id->setValue(materialKey);
+        label->setValue(code);
+        materials.executeQuery(
+            L"SELECT Material.id AS otherId FROM Material "
+            L"WHERE externalLabel = ?externalLabel? AND id <> ?id?");
+        const bool used = materials.fetch();
+        materials.closeCursor();
+        return used;
+    });
 }
 
 }  // namespace qz::Tavrin

@@ -3,7 +3,9 @@
 // new, open, save, the change of state with its stock movement, the stock
 // offered to the optimiser and the look-ups of materials by external code.
 // Every database access runs on the data connection with the registry of
-// live objects, so an object already in memory is the one returned.
+// live objects, so an object already in memory is the one returned. Every
+// operation ends the transaction it began, reads included, so the data
+// connection holds no lock between two user actions.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +59,10 @@ public:
     bool isExternalLabelUsed(const std::wstring& code, std::int32_t materialKey);
 
 private:
+    // The reads of the two operations above, inside their transaction.
+    pvn::SheetBatches readFreeSheetBalances(const pvn::Material& material);
+    std::shared_ptr<pvn::Material> readMaterialByExternalLabel(const std::wstring& code);
+
     ApplicationData& data_;
     IBusyStatus* status_;
 };

@@ -95,17 +95,6 @@ bool ApplicationShell::importFromV1File(const std::wstring& path) {
     return runImport([&](pvn::Order& order) { return imports_.fromPreviousVersionFile(order, path); });
 }
 
-bool ApplicationShell::hasImport(int commandId) const {
-    switch (commandId) {
-        case commands::importClipboard: return static_cast<bool>(imports_.fromClipboard);
-        case commands::importText: return static_cast<bool>(imports_.fromTextFile);
-        case commands::importTransferFile: return static_cast<bool>(imports_.fromTransferFile);
-        case commands::importPreviousVersion:
-            return static_cast<bool>(imports_.fromPreviousVersionFile);
-        default: return false;
-    }
-}
-
 void ApplicationShell::beginBusy(const std::wstring& message) {
     wxBeginBusyCursor();
     busyMessages_.push_back(std::make_unique<StatusMessage>(frame_.get(), message));

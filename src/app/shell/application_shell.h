@@ -24,7 +24,8 @@ namespace qz::Tavrin {
 class TavrinMainFrame;
 
 // The imports of parts into the current order, supplied by the import
-// windows; an import not supplied has its menu command disabled. Each
+// windows; an import not supplied has its menu command disabled (the
+// frame's command rules). Each
 // returns whether it added parts.
 struct PartImports {
     std::function<bool(pvn::Order&)> fromClipboard;
@@ -93,8 +94,6 @@ public:
     bool importFromTextFile();
     bool importTransferFile();
     bool importFromV1File(const std::wstring& path);
-    // Whether the import of that menu command is supplied.
-    bool hasImport(int commandId) const;
 
     // IBusyStatus: the busy cursor and a status message, nestable.
     void beginBusy(const std::wstring& message) override;

@@ -32,12 +32,18 @@ std::optional<bool> isEnabled(int id, const FrameState& state) {
             return !state.runInProgress && state.taskPageShown && state.taskPageCanCut;
         case cutAllTasks:
             return !state.runInProgress && state.orderHasTasks && waiting;
+        case openOrder:
+            return state.supplied.ordersDialog;
         case importMenu:
-        case importClipboard:
-        case importText:
-        case importPreviousVersion:
-        case importTransferFile:
             return waiting;
+        case importClipboard:
+            return waiting && state.supplied.clipboardImport;
+        case importText:
+            return waiting && state.supplied.textImport;
+        case importPreviousVersion:
+            return waiting && state.supplied.previousVersionImport;
+        case importTransferFile:
+            return waiting && state.supplied.transferImport;
         default:
             return std::nullopt;
     }

@@ -52,6 +52,16 @@ std::optional<int> reportItemId(std::size_t index);
 std::optional<std::size_t> taskIndexOf(int id);
 std::optional<std::size_t> reportIndexOf(int id);
 
+// Which windows and imports of later parts of the program are supplied; a
+// command whose window or import is missing is disabled.
+struct Supplied {
+    bool ordersDialog = true;
+    bool clipboardImport = true;
+    bool textImport = true;
+    bool previousVersionImport = true;
+    bool transferImport = true;
+};
+
 // What the enable rules look at.
 struct FrameState {
     std::int32_t orderState = 0;  // 0 waiting, 1 in production, 2 ready
@@ -59,6 +69,7 @@ struct FrameState {
     bool runInProgress = false;
     bool taskPageShown = false;   // the right pane holds a cut-map page
     bool taskPageCanCut = false;  // asked only when such a page is shown
+    Supplied supplied;
 };
 
 // Whether the command is enabled; nothing for an id these rules leave alone.

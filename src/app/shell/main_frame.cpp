@@ -138,14 +138,18 @@ TavrinMainFrame::~TavrinMainFrame() {
     registry.setInt(L"sashPosition", splitter_->GetSashPosition());
 }
 
-void TavrinMainFrame::createMenuBar() {
-    SetMenuBar(createMainMenuBar());
-    wxAcceleratorEntry entries[] = {
+std::vector<wxAcceleratorEntry> mainFrameAccelerators() {
+    return {
         {wxACCEL_CTRL, 'N', cmd::newOrder},   {wxACCEL_CTRL, 'O', cmd::openOrder},
         {wxACCEL_CTRL, 'S', cmd::saveOrder},  {wxACCEL_CTRL, 'T', cmd::options},
         {wxACCEL_NORMAL, WXK_F1, cmd::helpContents}, {wxACCEL_ALT, WXK_F4, cmd::exitProgram},
     };
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));
+}
+
+void TavrinMainFrame::createMenuBar() {
+    SetMenuBar(createMainMenuBar());
+    const std::vector<wxAcceleratorEntry> entries = mainFrameAccelerators();
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 
 void TavrinMainFrame::createSplitter() {

@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <wx/accel.h>
 #include <wx/frame.h>
 
 #include "app/optimisation/algorithm_options.h"
@@ -103,5 +105,7 @@ private:
 
 // The menu bar with its six accelerators (also exposed for tests).
 wxMenuBar* createMainMenuBar();
+// The keys of the frame's accelerator table and their commands.
+std::vector<wxAcceleratorEntry> mainFrameAccelerators();
 
 }  // namespace qz::Tavrin

@@ -104,14 +104,17 @@ void TavrinMainFrame::onUpdateUI(wxUpdateUIEvent& event) {
             state.taskPageCanCut = cutMap && cutMap->canCut();
         }
     }
-    auto enabled = cmd::isEnabled(id, state);
+    const PartImports& imports = shell_.imports();
+    state.supplied.ordersDialog = static_cast<bool>(pageMakers().chooseOrder);
+    state.supplied.clipboardImport = static_cast<bool>(imports.fromClipboard);
+    state.supplied.textImport = static_cast<bool>(imports.fromTextFile);
+    state.supplied.previousVersionImport = static_cast<bool>(imports.fromPreviousVersionFile);
+    state.supplied.transferImport = static_cast<bool>(imports.fromTransferFile);
+    const auto enabled = cmd::isEnabled(id, state);
     if (!enabled) {
         event.Skip();
         return;
     }
-    const bool importItem = id == cmd::importClipboard || id == cmd::importText ||
-                            id == cmd::importPreviousVersion || id == cmd::importTransferFile;
-    if (importItem && !shell_.hasImport(id)) enabled = false;  // an import not supplied yet
     event.Enable(*enabled);
 }
 

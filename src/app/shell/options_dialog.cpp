@@ -15,7 +15,10 @@
 #include "app/shell/font_codes.h"
 #include "app/shell/ok_cancel_sizer.h"
 #include "domains/unit_formats.h"
-#include "dpm/data_field.h"
+#include "dpm/single_data_source.h"
+#include "dpm/value_choice_controls.h"
+#include "dpm/value_int_control.h"
+#include "dpm/value_text_controls.h"
 #include "tools/property_registry.h"
 #include "tools/translation.h"
 
@@ -29,8 +32,12 @@ wxBEGIN_EVENT_TABLE(OptionsDialog, wx::Dialog)
 wxEND_EVENT_TABLE()
 
 OptionsDialog::OptionsDialog(const OptionsValues& values)
-    : wx::Dialog(tools::translate(L"Изменение настроек")), values_(values) {
+    : wx::Dialog(tools::translate(L"Изменение настроек")),
+      values_(values),
+      dataSource_(std::make_shared<dpm::PersistentSingleDataSource>(&values_)) {
     createControls();
+    // The bound controls show their values at once, not at the first idle time.
+    UpdateWindowUI(wxUPDATE_UI_RECURSE);
     GetSizer()->SetSizeHints(this);
     Layout();
     CentreOnScreen(wxBOTH);
@@ -69,37 +76,53 @@ void OptionsDialog::createControls() {
     SetSizer(sizer);
 }
 
-wxTextCtrl* OptionsDialog::bindText(wxWindow* parent, const std::wstring& name,
-                                    std::shared_ptr<dpm::IDataField> field, int width) {
-    auto* control = new wxTextCtrl(parent, wxID_ANY, field->getAsString(&values_), wxDefaultPosition,
-                                   wxSize(width, -1), 0, wxDefaultValidator, name);
-    control->Bind(wxEVT_KILL_FOCUS, &OptionsDialog::onTextFocusLost, this);
-    texts_.push_back({name, control, std::move(field)});
+wxWindow* OptionsDialog::keep(const std::wstring& name, wxWindow* control) {
+    valueControls_[name] = control;
     return control;
 }
 
+wxWindow* OptionsDialog::bindDouble(wxWindow* parent, const std::wstring& name,
+                                    std::shared_ptr<dpm::IDoubleDataField> field) {
+    return keep(name, new dpm::DoubleControl(dataSource_, std::move(field), parent));
+}
+
+wxWindow* OptionsDialog::bindString(wxWindow* parent, const std::wstring& name,
+                                    std::shared_ptr<dpm::IStringDataField> field, int width) {
+    auto* control = new dpm::StringControl(dataSource_, std::move(field), parent);
+    control->SetInitialSize(wxSize(width, -1));  // a unit's name is short, its domain is not
+    return keep(name, control);
+}
+
+wxWindow* OptionsDialog::bindInt(wxWindow* parent, const std::wstring& name,
+                                 std::shared_ptr<dpm::IIntDataField> field) {
+    return keep(name, new dpm::IntControl(dataSource_, std::move(field), parent));
+}
+
+wxWindow* OptionsDialog::bindBool(wxWindow* parent, const std::wstring& name,
+                                  std::shared_ptr<dpm::IBoolDataField> field) {
+    return keep(name, new dpm::BoolControl(dataSource_, std::move(field), parent));
+}
+
+wxWindow* OptionsDialog::valueControl(const std::wstring& name) const {
+    const auto found = valueControls_.find(name);
+    return found == valueControls_.end() ? nullptr : found->second;
+}
+
 wxTextCtrl* OptionsDialog::textControl(const std::wstring& name) const {
-    for (const auto& binding : texts_)
-        if (binding.name == name) return binding.control;
-    return nullptr;
+    return dynamic_cast<wxTextCtrl*>(valueControl(name));
 }
 
-void OptionsDialog::writeText(TextBinding& binding) {
-    const std::wstring typed = binding.control->GetValue().ToStdWstring();
-    binding.field->setAsString(&values_, typed);
-    const std::wstring kept = binding.field->getAsString(&values_);
-    if (kept != typed) binding.control->ChangeValue(kept);
+wxSpinCtrl* OptionsDialog::spinControl(const std::wstring& name) const {
+    return dynamic_cast<wxSpinCtrl*>(valueControl(name));
 }
 
-void OptionsDialog::onTextFocusLost(wxFocusEvent& event) {
-    for (auto& binding : texts_)
-        if (binding.control == event.GetEventObject()) writeText(binding);
-    event.Skip();
+wxCheckBox* OptionsDialog::checkControl(const std::wstring& name) const {
+    return dynamic_cast<wxCheckBox*>(valueControl(name));
 }
 
 OptionsValues OptionsDialog::values() {
-    // Enter on OK can end the dialog before the focused text saw its focus loss.
-    for (auto& binding : texts_) writeText(binding);
+    // Enter on OK can end the dialog before the focused control saw its focus loss.
+    dpm::flushValueControls(this);
     values_.setPower(powerSlider_->GetValue());
     values_.setPatternCost(patternCostSlider_->GetValue());
     values_.fastAlgorithm = fastAlgorithmCheck_->GetValue();
@@ -113,10 +136,6 @@ OptionsValues OptionsDialog::values() {
     values_.dimensionsFont = settingOf(dimensionsFontSample_->GetFont());
     values_.partsColour = settingOf(partsColorSample_->GetBackgroundColour());
     values_.sheetsColour = settingOf(sheetsColorSample_->GetBackgroundColour());
-    values_.saveOffcuts = saveOffcutsCheck_->GetValue();
-    values_.setUnitPrecision(values_.linear, linearPrecision_->GetValue());
-    values_.setUnitPrecision(values_.length, lengthPrecision_->GetValue());
-    values_.setUnitPrecision(values_.area, areaPrecision_->GetValue());
     return values_;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The options dialog: the optimisation parameters, the saving of offcuts,
 // how cut maps are drawn and the unit formats, on four notebook pages. It
-// edits a copy of the settings (OptionsValues); save writes them into the
+// edits a copy of the settings (OptionsValues), the offcut and unit values
+// through the kit's data-bound value controls; save writes them into the
 // settings registry, which the caller does only after OK.
+#include <map>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "app/shell/options_values.h"
 #include "wx/dialog_base.h"
@@ -19,7 +21,11 @@ class wxTextCtrl;
 class wxToolBar;
 
 namespace qz::dpm {
-class IDataField;
+class IBoolDataField;
+class IDoubleDataField;
+class IIntDataField;
+class IStringDataField;
+class ISingleDataSource;
 }
 
 namespace qz::Tavrin {
@@ -31,7 +37,7 @@ public:
     explicit OptionsDialog(const OptionsValues& values);
     ~OptionsDialog() override;
 
-    // What the controls hold now (typed texts taken through their fields).
+    // What the controls hold now (the value controls flushed first).
     OptionsValues values();
     // Writes every key into registry.
     void save(tools::PropertyRegistry& registry);
@@ -42,26 +48,28 @@ public:
     wxCheckBox* fastAlgorithmCheck() const { return fastAlgorithmCheck_; }
     wxStaticText* labelsFontSample() const { return labelsFontSample_; }
     wxStaticText* partsColorSample() const { return partsColorSample_; }
-    // The text control of a bound value: "minWidth", "minHeight", "linearScale", ...
+    // The value control of a bound value: "saveOffcuts", "minWidth",
+    // "minHeight", "linearName", "linearScale", "linearPrecision", ...
+    wxWindow* valueControl(const std::wstring& name) const;
     wxTextCtrl* textControl(const std::wstring& name) const;
+    wxSpinCtrl* spinControl(const std::wstring& name) const;
+    wxCheckBox* checkControl(const std::wstring& name) const;
 
 private:
-    struct TextBinding {
-        std::wstring name;
-        wxTextCtrl* control;
-        std::shared_ptr<dpm::IDataField> field;
-    };
-
     void createControls();
     wxPanel* createAlgorithmPage();
     wxPanel* createOffcutPage();
     wxPanel* createViewPage();
     wxPanel* createUnitsPage();
-    wxTextCtrl* bindText(wxWindow* parent, const std::wstring& name,
-                         std::shared_ptr<dpm::IDataField> field, int width);
-    // Stores the control's text through its field and shows what was kept.
-    void writeText(TextBinding& binding);
-    void onTextFocusLost(wxFocusEvent& event);
+    wxWindow* bindDouble(wxWindow* parent, const std::wstring& name,
+                         std::shared_ptr<dpm::IDoubleDataField> field);
+    wxWindow* bindString(wxWindow* parent, const std::wstring& name,
+                         std::shared_ptr<dpm::IStringDataField> field, int width);
+    wxWindow* bindInt(wxWindow* parent, const std::wstring& name,
+                      std::shared_ptr<dpm::IIntDataField> field);
+    wxWindow* bindBool(wxWindow* parent, const std::wstring& name,
+                       std::shared_ptr<dpm::IBoolDataField> field);
+    wxWindow* keep(const std::wstring& name, wxWindow* control);
     void onChooseLabelsFont(wxCommandEvent& event);
     void onChooseDimensionsFont(wxCommandEvent& event);
     void onChoosePartsColour(wxCommandEvent& event);
@@ -70,7 +78,9 @@ private:
     void chooseColour(wxStaticText* sample);
 
     OptionsValues values_;
-    std::vector<TextBinding> texts_;
+    // The one row the value controls edit: values_.
+    std::shared_ptr<dpm::ISingleDataSource> dataSource_;
+    std::map<std::wstring, wxWindow*> valueControls_;
     wxToolBar* headerBar_ = nullptr;
     wxNotebook* notebook_ = nullptr;
     wxSlider* powerSlider_ = nullptr;
@@ -86,10 +96,6 @@ private:
     wxCheckBox* showSheetDimensionsCheck_ = nullptr;
     wxCheckBox* windowAutoscaleCheck_ = nullptr;
     wxCheckBox* reportAutoscaleCheck_ = nullptr;
-    wxCheckBox* saveOffcutsCheck_ = nullptr;
-    wxSpinCtrl* linearPrecision_ = nullptr;
-    wxSpinCtrl* lengthPrecision_ = nullptr;
-    wxSpinCtrl* areaPrecision_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -42,33 +42,38 @@ wxCheckBox* check(wxWindow* parent, const wchar_t* text, bool value) {
     return box;
 }
 
-// GTK draws the two buttons beside the field: the width leaves room for them.
-wxSpinCtrl* precisionSpin(wxWindow* parent, int value) {
-    return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(110, -1),
-                          wxSP_ARROW_KEYS, 0, OptionsValues::maxPrecision, value);
-}
+constexpr int unitNameWidth = 60;
 
 // The unit scales: 0.000001 to 10 in steps of 0.000001, six decimals.
 const domains::FloatingPointDomain scaleDomain{6, L"", 0.000001, OptionsValues::minShownScale,
                                                OptionsValues::maxShownScale, 1};
 const domains::StringDomain anyText{0, std::numeric_limits<std::uint32_t>::max()};
+const domains::IntegerDomain precisionDomain{L"", 0, OptionsValues::maxPrecision};
 
 using DoubleField = dpm::DoublePropertyDataField<OptionsValues>;
 using StringField = dpm::StringPropertyDataField<OptionsValues>;
+using IntField = dpm::IntPropertyDataField<OptionsValues>;
+using BoolField = dpm::BoolPropertyDataField<OptionsValues>;
 
-std::shared_ptr<dpm::IDataField> scaleField(UnitSetting OptionsValues::*unit) {
+std::shared_ptr<dpm::IDoubleDataField> scaleField(UnitSetting OptionsValues::*unit) {
     return std::make_shared<DoubleField>(
         L"", scaleDomain, [unit](const OptionsValues& v) { return (v.*unit).shownScale; },
         [unit](OptionsValues& v, double value) { v.setUnitScale(v.*unit, value); });
 }
 
-std::shared_ptr<dpm::IDataField> nameField(UnitSetting OptionsValues::*unit) {
+std::shared_ptr<dpm::IStringDataField> nameField(UnitSetting OptionsValues::*unit) {
     return std::make_shared<StringField>(
         L"", anyText, [unit](const OptionsValues& v) { return (v.*unit).name; },
         [unit](OptionsValues& v, std::wstring value) { (v.*unit).name = std::move(value); });
 }
 
-std::shared_ptr<dpm::IDataField> offcutField(double OptionsValues::*member) {
+std::shared_ptr<dpm::IIntDataField> precisionField(UnitSetting OptionsValues::*unit) {
+    return std::make_shared<IntField>(
+        L"", precisionDomain, [unit](const OptionsValues& v) { return (v.*unit).precision; },
+        [unit](OptionsValues& v, std::int32_t value) { v.setUnitPrecision(v.*unit, value); });
+}
+
+std::shared_ptr<dpm::IDoubleDataField> offcutField(double OptionsValues::*member) {
     return std::make_shared<DoubleField>(
         L"", domains::LinearUnits::instance().length,
         [member](const OptionsValues& v) { return v.*member; },
@@ -117,14 +122,18 @@ wxPanel* OptionsDialog::createOffcutPage() {
     auto* page = new wxPanel(notebook_);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     auto* box = addBox(page, pageSizer, L"Сохранение деловых отходов");
-    saveOffcutsCheck_ = check(page, L"Сохранять остатки", values_.saveOffcuts);
-    box->Add(saveOffcutsCheck_, 0, wxALL, 4);
+    box->Add(bindBool(page, L"saveOffcuts",
+                      std::make_shared<BoolField>(
+                          translate(L"Сохранять остатки"),
+                          [](const OptionsValues& v) { return v.saveOffcuts; },
+                          [](OptionsValues& v, bool value) { v.saveOffcuts = value; })),
+             0, wxALL, 4);
 
     auto* grid = new wxFlexGridSizer(2, 2, 0);
     grid->Add(label(page, L"Минимальная длина остатка: "), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(bindText(page, L"minWidth", offcutField(&OptionsValues::minWidth), 80));
+    grid->Add(bindDouble(page, L"minWidth", offcutField(&OptionsValues::minWidth)));
     grid->Add(label(page, L"Минимальная ширина остатка: "), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(bindText(page, L"minHeight", offcutField(&OptionsValues::minHeight), 80));
+    grid->Add(bindDouble(page, L"minHeight", offcutField(&OptionsValues::minHeight)));
     box->Add(grid, 0, wxALL, 4);
     page->SetSizer(pageSizer);
     return page;
@@ -187,24 +196,24 @@ wxPanel* OptionsDialog::createUnitsPage() {
         const wchar_t* key;
         UnitSetting OptionsValues::*unit;
         const wchar_t* scaleUnit;
-        wxSpinCtrl** precision;
     };
     const UnitRow rows[] = {
-        {L"Карты раскроя:", L"linear", &OptionsValues::linear, L" м., ", &linearPrecision_},
-        {L"Погонажные материалы:", L"length", &OptionsValues::length, L" м., ", &lengthPrecision_},
-        {L"Листовые материалы:", L"area", &OptionsValues::area, L" кв.м., ", &areaPrecision_},
+        {L"Карты раскроя:", L"linear", &OptionsValues::linear, L" м., "},
+        {L"Погонажные материалы:", L"length", &OptionsValues::length, L" м., "},
+        {L"Листовые материалы:", L"area", &OptionsValues::area, L" кв.м., "},
     };
     for (const auto& row : rows) {
         box->Add(label(page, row.title), 0, wxLEFT | wxRIGHT | wxTOP, 4);
         auto* line = new wxBoxSizer(wxHORIZONTAL);
         const std::wstring key = row.key;
-        line->Add(bindText(page, key + L"Name", nameField(row.unit), 60), 0, wxALIGN_CENTER_VERTICAL);
+        line->Add(bindString(page, key + L"Name", nameField(row.unit), unitNameWidth), 0,
+                  wxALIGN_CENTER_VERTICAL);
         line->Add(label(page, L" = "), 0, wxALIGN_CENTER_VERTICAL);
-        line->Add(bindText(page, key + L"Scale", scaleField(row.unit), 90), 0,
+        line->Add(bindDouble(page, key + L"Scale", scaleField(row.unit)), 0,
                   wxALIGN_CENTER_VERTICAL);
         line->Add(label(page, row.scaleUnit), 0, wxALIGN_CENTER_VERTICAL);
-        *row.precision = precisionSpin(page, (values_.*row.unit).precision);
-        line->Add(*row.precision, 0, wxALIGN_CENTER_VERTICAL);
+        line->Add(bindInt(page, key + L"Precision", precisionField(row.unit)), 0,
+                  wxALIGN_CENTER_VERTICAL);
         line->Add(label(page, L" знаков после запятой"), 0, wxALIGN_CENTER_VERTICAL);
         box->Add(line, 0, wxALL, 4);
     }

@@ -10,6 +10,7 @@
 #include <wx/filefn.h>
 
 #include "app/catalogues/catalogue_pages.h"
+#include "app/database/data_source_text.h"
 #include "app/database/fatal_database_error.h"
 #include "app/imports/part_imports.h"
 #include "app/shell/application_shell.h"
@@ -17,6 +18,7 @@
 #include "app/shell/command_rules.h"
 #include "app/shell/main_frame.h"
 #include "app/workspace/order_task_panel.h"
+#include "dpm/lookup_chooser.h"
 #include "tools/logger.h"
 #include "tools/property_registry.h"
 #include "tools/text.h"
@@ -27,7 +29,7 @@
 namespace qz::Tavrin {
 namespace {
 
-// A session that ends (SIGTERM) closes the frame as a close that cannot be
+// A session that ends (SIGTERM, SIGINT, SIGHUP) closes the frame as a close that cannot be
 // refused: settings are saved and the database closed in order.
 void closeOnTerminate(int) {
     if (!wxTheApp) return;
@@ -58,12 +60,17 @@ void setXercesMessageFolder(const std::wstring& folder) {
 }
 
 bool openDatabaseOrReport(ApplicationShell& shell) {
+    // Read before the attempt: what a failed connection leaves must not change it.
+    const std::wstring source = describeDataSource(shell.getHomeDir());
     try {
         shell.openDatabase();
         return true;
     } catch (const fatal_database_error& error) {
-        tools::Logger::instance().log(tools::toWide(error.what()));
-        wx::messageSink().show(tools::translate(fatalErrorTitle), error.getDiagnostics(),
+        tools::Logger::instance().log(source + L": " + tools::toWide(error.what()));
+        // Which database failed matters as much as why: a shop may have several.
+        wx::messageSink().show(tools::translate(fatalErrorTitle),
+                               source + L"\n\n" +
+                                   error.getDiagnostics(),
                                wx::MessageIcon::error);
         return false;
     }
@@ -72,12 +79,16 @@ bool openDatabaseOrReport(ApplicationShell& shell) {
 TavrinApplication::TavrinApplication() = default;
 
 TavrinApplication::~TavrinApplication() {
+    dpm::destroyLookupChoosers();  // their sizes belong in the file
     tools::PropertyRegistry::savePropertiesAtExit();
     shell_.reset();
 }
 
 bool TavrinApplication::OnInit() {
     const std::wstring homeDir = wx::programFolder();
+    // The program folder's log whatever folder the program was started from,
+    // even for a line written before start-up enters that folder.
+    tools::Logger::setProcessLogFile(tools::toNarrow(homeDir + L"qz.log.txt"));
     setXercesMessageFolder(homeDir);
     setGlobalLocale();
     tools::PropertyRegistry::install(homeDir + L"properties.xml");
@@ -98,16 +109,24 @@ bool TavrinApplication::OnInit() {
 
     processCommandLine();
     wxSetWorkingDirectory(homeDir);
+    // A settings file that did not read was set aside: say so in the log.
+    tools::PropertyRegistry::instance().logLoadWarning();
     if (!openDatabaseOrReport(*shell_)) {
         frame->Destroy();
         return false;
     }
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    SetSignalHandler(SIGTERM, &closeOnTerminate);
+    // Ctrl+C in the terminal and a closed terminal end the session like a
+    // logout: settings saved, database closed.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, &closeOnTerminate);
+    tools::Logger::instance().log(tools::translate(L"Программа запущена"));
     return true;
 }
 
 int TavrinApplication::OnExit() {
+    // Before the toolkit deletes the windows left and before the settings
+    // are written: a chooser's owner may outlive the frame.
+    dpm::destroyLookupChoosers();
     tools::PropertyRegistry::savePropertiesAtExit();
     return wx::GuardedApp::OnExit();
 }

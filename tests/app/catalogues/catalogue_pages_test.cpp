@@ -192,15 +192,16 @@ TEST_F(CataloguePagesTest, TheChooserReturnsTheLiveMachineAndKeepsItsSize) {
     save<cutting::ToolClass>(other);
     const std::int32_t sawKey = saw->getId();
     using Chooser = dpm::LookupDataFieldEditor<ToolsPanel>;
+    using Window = dpm::LookupChooserDialog;
     {
         Chooser chooser;
-        EXPECT_EQ(chooser.GetSize(), wxSize(640, 480));
+        EXPECT_EQ(chooser.dialog().GetSize(), wxSize(640, 480));
         EXPECT_EQ(chooser.panel->getToolbar()->GetToolShortHelp(cat::openRecord),
                   L"Открыть для редактирования");
         dpm::LookupValue value;
-        whenModal<Chooser>([sawKey](Chooser& dialog) {
-            dialog.panel->selectById(sawKey);
-            command(dialog.panel, cat::activateRecord);  // Enter on the row
+        whenModal<Window>([&chooser, sawKey](Window&) {
+            chooser.panel->selectById(sawKey);
+            command(chooser.panel.get(), cat::activateRecord);  // Enter on the row
         });
         EXPECT_TRUE(chooser.chooseValue(value));
         EXPECT_EQ(value, saw);  // the object already in memory
@@ -209,8 +210,8 @@ TEST_F(CataloguePagesTest, TheChooserReturnsTheLiveMachineAndKeepsItsSize) {
         value = other;
         saw.reset();  // no longer in memory: the choice must read it
         run(L"ALTER TABLE Tool RENAME TO ToolGone");
-        whenModal<Chooser>([sawKey](Chooser& dialog) {
-            dialog.panel->selectById(sawKey);
+        whenModal<Window>([&chooser, sawKey](Window& dialog) {
+            chooser.panel->selectById(sawKey);
             dialog.EndModal(wxID_OK);
         });
         EXPECT_ANY_THROW(chooser.chooseValue(value));
@@ -218,13 +219,13 @@ TEST_F(CataloguePagesTest, TheChooserReturnsTheLiveMachineAndKeepsItsSize) {
         run(L"ALTER TABLE ToolGone RENAME TO Tool");
 
         // Cancel leaves the value too.
-        whenModal<Chooser>([](Chooser& dialog) { dialog.EndModal(wxID_CANCEL); });
+        whenModal<Window>([](Window& dialog) { dialog.EndModal(wxID_CANCEL); });
         EXPECT_FALSE(chooser.chooseValue(value));
         EXPECT_EQ(value, other);
-        chooser.SetSize(700, 520);
+        chooser.dialog().SetSize(700, 520);
     }
     Chooser again;
-    EXPECT_EQ(again.GetSize(), wxSize(700, 520));
+    EXPECT_EQ(again.dialog().GetSize(), wxSize(700, 520));
 }
 
 TEST_F(CataloguePagesTest, CancelInTheMachineDialogLeavesTheMachine) {

@@ -145,9 +145,9 @@ TEST_F(ScreenshotCatalogueTest, ScreenshotChooser) {
     auto* tree = chooser.panel->getTree();
     tree->ExpandAll();
     tree->SelectItem(itemNamed(tree, L"Кухни"));
-    chooser.Show();
-    saveScreenshot(&chooser, "catalogue_chooser");
-    chooser.Hide();
+    chooser.dialog().Show();
+    saveScreenshot(&chooser.dialog(), "catalogue_chooser");
+    chooser.dialog().Hide();
 }
 
 }  // namespace

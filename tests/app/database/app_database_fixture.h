@@ -6,12 +6,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/database/application_data.h"
 #include "app/database/database_structure.h"
 #include "meta/pointer_class.h"
 #include "odbc/driver_info.h"
+#include "odbc/odbc_error.h"
 #include "odbc/transaction.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/output_serializer.h"
@@ -83,16 +85,39 @@ protected:
         saveRecord<C>(*app, std::move(object));
     }
 
-    // Loaded afresh from the rows, past the live objects.
+    // Loaded afresh from the rows, past the live objects, on the test's own
+    // connection: what the program's connection left open stays for the
+    // tests to see.
     template <class C>
     std::shared_ptr<typename C::Type> loadFresh(std::int32_t key) {
         odbc_persistence::InputODBCSerializer serializer(
-            app->getDataConnection(), std::make_shared<persistence::WeakControlledValueRegistry>(),
+            *this->connection, std::make_shared<persistence::WeakControlledValueRegistry>(),
             nullptr);
         std::shared_ptr<typename C::Type> result;
         odbc_persistence::loadValue(meta::SPClass<C>::instance(), serializer, key, &result);
-        app->getDataConnection().commit();
+        this->connection->commit();
         return result;
+    }
+
+    // Whether another desktop can change the table at once: on SQLite its
+    // write waits out a short busy timeout while any transaction holds the
+    // database, on PostgreSQL its ALTER TABLE waits for every open
+    // transaction that read the table. A failure names what was waited for.
+    ::testing::AssertionResult anotherDesktopAlters(const std::wstring& table) {
+        static int probes = 0;
+        const std::wstring column = L"lockProbe" + std::to_wstring(++probes);
+        try {
+            auto other = otherDesktop();
+            DatabaseTest<Backend>::run(*other, L"ALTER TABLE " + table + L" ADD " + column + L" INTEGER");
+            DatabaseTest<Backend>::run(*other, L"ALTER TABLE " + table + L" DROP COLUMN " + column);
+            return ::testing::AssertionSuccess();
+        } catch (const odbc::odbc_error& error) {
+            return ::testing::AssertionFailure() << "another desktop cannot alter " << tools::toNarrow(table)
+                                                 << ": " << tools::toNarrow(error.getDiagnostics());
+        } catch (const std::exception& error) {
+            return ::testing::AssertionFailure() << "another desktop cannot alter " << tools::toNarrow(table)
+                                                 << ": " << error.what();
+        }
     }
 
     // The upper-cased names of the tables the test connection sees.
@@ -125,6 +150,25 @@ protected:
     }
 
     void run(const std::wstring& text) { DatabaseTest<Backend>::run(text); }
+
+    // An auto-commit connection of a second desktop that gives up on a lock
+    // within a second or two.
+    std::unique_ptr<odbc::Connection> otherDesktop() {
+        const fs::path folder = this->scratch / "other";
+        fs::create_directories(folder);
+        if constexpr (std::is_same_v<Backend, SqliteBackend>)
+            writeDsnFile(folder, {"Driver=SQLite3", "Database=" + this->backend.databaseFile.string(),
+                                  "FKSupport=1", "Timeout=1000"});
+        else
+            this->backend.writeDsn(folder);
+        auto other = std::make_unique<odbc::Connection>(
+            odbc::fileDataSourceConnectionString(folder.wstring() + L"/"));
+        other->setAutoCommit(true);
+        other->connect();
+        if constexpr (!std::is_same_v<Backend, SqliteBackend>)
+            DatabaseTest<Backend>::run(*other, L"SET lock_timeout = '2s'");
+        return other;
+    }
 
     bool onSqlite() const { return std::string(Backend::name) == "SQLite"; }
 

@@ -123,6 +123,28 @@ TYPED_TEST(DatabaseSetupTest, SecondStartChangesNothing) {
     EXPECT_EQ(order->items[0].item->name, L"Шкаф");
 }
 
+// A database copied without its key file (on PostgreSQL: its key table
+// dropped) goes on saving: the new key table starts above the keys in use.
+TYPED_TEST(DatabaseSetupTest, LostKeyTableStartsAboveTheKeysInUse) {
+    this->start();
+    this->saveCatalogue();
+    this->app.reset();
+    if constexpr (std::is_same_v<TypeParam, SqliteBackend>)
+        ASSERT_TRUE(std::filesystem::remove(this->backend.databaseFile.string() + ".keys"));
+    else
+        this->run(L"DROP TABLE Id");
+
+    const LogWatch log;
+    this->start();
+    EXPECT_NO_THROW(this->saveCatalogue());
+    EXPECT_EQ(this->rows(L"Orders"), 2);
+    EXPECT_EQ(this->rows(L"Material"), 4);
+    bool said = false;
+    for (const std::wstring& line : messageLines(log))
+        said = said || line.rfind(L"Последовательность ключей [class qz::pvn::Order] начата с ", 0) == 0;
+    EXPECT_TRUE(said);
+}
+
 TYPED_TEST(DatabaseSetupTest, OldestSchemaIsUpgradedWithItsRowsKept) {
     this->start();
     this->saveCatalogue();
@@ -245,6 +267,8 @@ TYPED_TEST(DatabaseSetupTest, MissingDataSourceIsFatal) {
         EXPECT_FALSE(error.getDiagnostics().empty());
     }
     EXPECT_FALSE(data.isDatabaseOpen());
+    // No empty file left behind for a later set-up of the folder to keep.
+    EXPECT_FALSE(std::filesystem::exists(this->scratch / "Tavrin.dsn"));
 }
 
 }  // namespace

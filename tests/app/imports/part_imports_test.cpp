@@ -92,9 +92,11 @@ protected:
 };
 
 TEST_F(PartImportsTest, EveryImportIsSupplied) {
-    for (const int id : {cmd::importClipboard, cmd::importText, cmd::importTransferFile,
-                         cmd::importPreviousVersion})
-        EXPECT_TRUE(shell->hasImport(id)) << id;
+    const PartImports& imports = shell->imports();
+    EXPECT_TRUE(imports.fromClipboard);
+    EXPECT_TRUE(imports.fromTextFile);
+    EXPECT_TRUE(imports.fromTransferFile);
+    EXPECT_TRUE(imports.fromPreviousVersionFile);
 }
 
 TEST_F(PartImportsTest, FilesAreAskedForInTheToolkitsFileDialog) {

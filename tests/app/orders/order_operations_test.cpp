@@ -3,6 +3,8 @@
 // stock offered to the optimiser and the look-ups by external code.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/database/app_database_fixture.h"
 #include "app/orders/busy_status.h"
 #include "app/orders/order_operations.h"
@@ -281,6 +283,56 @@ TYPED_TEST(OrderOperationsTest, MaterialsAreFoundByExternalCode) {
     for (const Case& c : cases)
         EXPECT_EQ(this->operations->isExternalLabelUsed(c.code, c.key), c.used)
             << tools::toNarrow(c.code) << " " << c.key;
+}
+
+TYPED_TEST(OrderOperationsTest, EveryOperationEndsItsTransaction) {
+    this->prepare(10, 1);
+    const std::int32_t key = this->app->getCurrentOrder()->getId();
+    this->board->externalLabel = L"B-1";
+    this->template save<pvn::MaterialClass>(this->board);
+    auto& operations = *this->operations;
+    struct Case {
+        const char* name;
+        const wchar_t* table;
+        std::function<void()> operation;
+    };
+    const Case cases[] = {
+        {"save", L"Orders", [&] { EXPECT_TRUE(operations.saveOrder()); }},
+        {"open the current order", L"Orders", [&] { operations.openOrder(key); }},
+        {"open another order", L"Orders",
+         [&] {
+             operations.newOrder();
+             operations.openOrder(key);
+             EXPECT_EQ(this->app->getCurrentOrder()->getId(), key);
+         }},
+        {"free stock", L"SheetBalance",
+         [&] { EXPECT_EQ(operations.loadFreeSheetBalances(this->board).size(), 1u); }},
+        {"material by code", L"Material",
+         [&] { EXPECT_EQ(operations.findMaterialByExternalLabel(L"B-1"), this->board); }},
+        {"no material by code", L"Material",
+         [&] { EXPECT_EQ(operations.findMaterialByExternalLabel(L"Z-9"), nullptr); }},
+        {"code in use", L"Material",
+         [&] { EXPECT_FALSE(operations.isExternalLabelUsed(L"B-1", this->board->getId())); }},
+        {"to production", L"SheetBalance", [&] { operations.changeOrderState(pvn::inProduction); }},
+        {"refused change", L"SheetBalance",
+         [&] {
+             operations.changeOrderState(pvn::waiting);
+             this->stock->sheetBatch->quantity = 0;
+             this->template save<pvn::SheetBalanceClass>(this->stock);
+             EXPECT_THROW(operations.changeOrderState(pvn::ready), std::logic_error);
+         }},
+        {"failed open", L"Orders",
+         [&] {
+             operations.newOrder();
+             this->run(L"DROP TABLE itemsOfOrder");
+             operations.openOrder(key);
+             EXPECT_EQ(this->messages.messages.size(), 1u);
+         }},
+    };
+    for (const Case& test : cases) {
+        test.operation();
+        EXPECT_TRUE(this->anotherDesktopAlters(test.table)) << test.name;
+    }
 }
 
 TEST(SheetBatchSchemesTest, AvailableLessUsedPerFormat) {

@@ -1,0 +1,91 @@
+// Waiting for what a simulated step leads to, with a deadline, instead of
+// for a fixed time: a key is done when its key-up has gone through the
+// toolkit and nothing it queued is pending; a focus is done when it arrived.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/stopwatch.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+
+#include <cstring>
+#include <functional>
+
+#include "support/wx_test.h"
+
+namespace qz::wx::testing {
+namespace {
+
+constexpr long deadlineMs = 5000;
+
+void yieldOnce() {
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
+    wxMilliSleep(2);
+}
+
+// Counts the key-ups of keys that are no modifier, as the toolkit handles them.
+class KeyUpCounter : public wxEventFilter {
+public:
+    KeyUpCounter() { wxEvtHandler::AddFilter(this); }
+    ~KeyUpCounter() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_KEY_UP) {
+            switch (static_cast<wxKeyEvent&>(event).GetKeyCode()) {
+                case WXK_SHIFT: case WXK_CONTROL: case WXK_ALT:
+                    break;
+                default:
+                    ++count;
+            }
+        }
+        return Event_Skip;
+    }
+
+    int count = 0;
+};
+
+// Sends the keys, then waits for `keys` key-ups and for the events they queued.
+void sendAndWait(const std::function<void()>& send, int keys, const char* what) {
+    KeyUpCounter counter;
+    send();
+    wxStopWatch watch;
+    while (counter.count < keys && watch.Time() < deadlineMs) yieldOnce();
+    if (counter.count < keys) {
+        ADD_FAILURE() << what << ": " << counter.count << " of " << keys
+                      << " keys came back within " << deadlineMs << " ms";
+        return;
+    }
+    settle();
+}
+
+}  // namespace
+
+void settle() {
+    wxStopWatch watch;
+    // What the keys' handlers queued (CallAfter, deferred editors), then idle updates.
+    do yieldOnce();
+    while (wxTheApp && wxTheApp->HasPendingEvents() && watch.Time() < deadlineMs);
+    yieldOnce();
+    yieldOnce();
+}
+
+void pressKey(int key, int modifiers) {
+    sendAndWait([&] { wxUIActionSimulator().Char(key, modifiers); }, 1, "key");
+}
+
+void typeText(const char* text) {
+    sendAndWait([&] { wxUIActionSimulator().Text(text); }, static_cast<int>(std::strlen(text)),
+                text);
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+    wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() >= deadlineMs) return false;
+        yieldOnce();
+    }
+    return true;
+}
+
+}  // namespace qz::wx::testing
