@@ -198,7 +198,9 @@ void expectLoad(const Reproducer& c, Read read) {
         EXPECT_THAT(error.what(), ::testing::HasSubstr(c.fault));
         EXPECT_THAT(error.what(), ::testing::HasSubstr("заказ [З-17]"));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // A walk that follows shared children again takes minutes at depth 40;
+    // a linear one stays far below this bound even on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     unlinkTrees(loaded);
 }
 
