@@ -1,4 +1,4 @@
-#include "app/shell/frame_commands.h"
+#include "app/shell/command_rules.h"
 
 #include <gtest/gtest.h>
 

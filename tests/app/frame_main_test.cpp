@@ -6,7 +6,7 @@
 #include <wx/menu.h>
 #include <wx/splitter.h>
 
-#include "app/shell/frame_commands.h"
+#include "app/shell/command_rules.h"
 #include "shell_fixture.h"
 #include "wx/flat_button.h"
 #include "wx/window_selector.h"

@@ -11,7 +11,7 @@
 #include <wx/menu.h>
 #include <wx/toplevel.h>
 
-#include "app/shell/frame_commands.h"
+#include "app/shell/command_rules.h"
 #include "app/shell/progress_dialog.h"
 #include "cutting/fixtures.h"
 #include "odbc/transaction.h"

@@ -12,7 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "app/shell/about_dialog.h"
-#include "app/shell/frame_commands.h"
+#include "app/shell/command_rules.h"
 #include "app/shell/options_dialog.h"
 #include "app/shell/progress_dialog.h"
 #include "domains/unit_formats.h"

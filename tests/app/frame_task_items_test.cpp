@@ -1,6 +1,6 @@
 #include "app/shell/task_items.h"
 
-#include "app/shell/frame_commands.h"
+#include "app/shell/command_rules.h"
 
 #include <gtest/gtest.h>
 

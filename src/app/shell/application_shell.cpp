@@ -4,7 +4,7 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
-#include "app/shell/frame_commands.h"
+#include "app/shell/command_rules.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/options_dialog.h"
 #include "app/shell/status_message.h"

@@ -7,7 +7,7 @@
 #include "app/optimisation/algorithm_options.h"
 #include "app/optimisation/optimisation_run.h"
 #include "app/shell/application_shell.h"
-#include "app/shell/frame_commands.h"
+#include "app/shell/command_rules.h"
 #include "tools/property_registry.h"
 #include "tools/translation.h"
 #include "wx/resources.h"

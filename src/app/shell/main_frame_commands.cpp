@@ -3,8 +3,8 @@
 
 #include "app/shell/about_dialog.h"
 #include "app/shell/application_shell.h"
-#include "app/shell/frame_commands.h"
-#include "app/shell/frame_pages.h"
+#include "app/shell/command_rules.h"
+#include "app/shell/page_makers.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/save_question.h"
 

@@ -4,8 +4,8 @@
 
 #include "app/reports/report_list.h"
 #include "app/shell/application_shell.h"
-#include "app/shell/frame_commands.h"
-#include "app/shell/frame_pages.h"
+#include "app/shell/command_rules.h"
+#include "app/shell/page_makers.h"
 #include "app/shell/main_frame.h"
 #include "pvn/order.h"
 #include "pvn/order_task.h"

@@ -5,7 +5,7 @@
 
 #include "app/optimisation/optimisation_thread.h"
 #include "app/shell/application_shell.h"
-#include "app/shell/frame_pages.h"
+#include "app/shell/page_makers.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/progress_dialog.h"
 #include "app/shell/status_message.h"

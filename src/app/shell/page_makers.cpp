@@ -1,6 +1,6 @@
-#include "app/shell/frame_pages.h"
+#include "app/shell/page_makers.h"
 
-#include "app/shell/frame_commands.h"
+#include "app/shell/command_rules.h"
 #include "tools/translation.h"
 
 namespace qz::Tavrin {
