@@ -81,6 +81,7 @@ TEST(ProgramTest, StartsOnAFreshFolderAndEndsCleanly) {
     const std::string dsn = readText(folder.file("Tavrin.dsn"));
     EXPECT_NE(dsn.find("Driver=SQLite3"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder.file("reports.xml")));
+    EXPECT_TRUE(fs::exists(folder.file("cutmaps.xsl")));  // the report list's stylesheets beside it
     EXPECT_TRUE(fs::exists(folder.file("res/help/Tavrin.hhp")));
 
     EXPECT_EQ(runOnce(folder.path()), 0) << readText(folder.file("stderr.txt"));

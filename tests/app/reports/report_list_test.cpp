@@ -43,13 +43,20 @@ TEST(ReportListTest, ReadsTheReportsInFileOrder) {
     for (const auto& report : list.reports) EXPECT_EQ(report.owner, &list);
 }
 
-TEST(ReportListTest, TheShippedListIsEmpty) {
-    // The source tree holds this file under tests/app/.
+TEST(ReportListTest, TheShippedListNamesItsReports) {
+    // The source tree holds this file under tests/app/reports/.
     const std::filesystem::path source =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
     ReportList list;
     list.load(TempFolder::wide(source / "src/app/reports") + L"/", L"reports.xml");
-    EXPECT_TRUE(list.reports.empty());
+    std::vector<std::wstring> labels;
+    for (const auto& report : list.reports) {
+        labels.push_back(report.label);
+        EXPECT_TRUE(std::filesystem::exists(source / "src/app/reports" / tools::toNarrow(report.stylesheet)));
+    }
+    const std::vector<std::wstring> expected = {L"Сводка заказа", L"Детали заказа", L"Карты раскроя",
+                                                L"Кромка деталей"};
+    EXPECT_EQ(labels, expected);
 }
 
 struct BadListCase {
