@@ -15,7 +15,7 @@ struct EnableCase {
     bool imports;
 };
 
-TEST(FrameCommandsTest, EnableRulesFollowTheOrderStateAndTheRun) {
+TEST(CommandRulesTest, EnableRulesFollowTheOrderStateAndTheRun) {
     // orderState, orderHasTasks, runInProgress, taskPageShown, taskPageCanCut
     const EnableCase cases[] = {
         {"empty waiting order", {0, false, false, false, false}, false, false, true},
@@ -39,7 +39,7 @@ TEST(FrameCommandsTest, EnableRulesFollowTheOrderStateAndTheRun) {
     EXPECT_FALSE(isEnabled(newOrder, {1, true, true, true, true}).has_value());
 }
 
-TEST(FrameCommandsTest, ItemIdsStayInTheirRanges) {
+TEST(CommandRulesTest, ItemIdsStayInTheirRanges) {
     EXPECT_EQ(taskItemId(0), 32773 - idOffset);
     EXPECT_EQ(taskItemId(256), 33029 - idOffset);
     EXPECT_FALSE(taskItemId(257));

@@ -56,11 +56,7 @@ protected:
 
     template <class C>
     void store(std::shared_ptr<typename C::Type> object) {
-        odbc::Transaction transaction(shell->getDataConnection());
-        odbc_persistence::OutputODBCSerializer serializer(shell->getDataConnection(),
-                                                          shell->getValueRegistry(), nullptr);
-        odbc_persistence::saveValue(meta::SPClass<C>::instance(), serializer, &object);
-        transaction.commit();
+        saveRecord<C>(shell->data(), std::move(object));
     }
 };
 

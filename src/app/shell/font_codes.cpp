@@ -1,6 +1,9 @@
 #include "app/shell/font_codes.h"
 
+#include <wx/fontenum.h>
+
 #include <algorithm>
+#include <map>
 
 namespace qz::Tavrin {
 namespace {
@@ -43,13 +46,23 @@ wxFontFamily familyOf(int code) {
     return wxFONTFAMILY_SWISS;
 }
 
+// Faces asked for by the settings but not installed (the default "Arial" on
+// most Linux desktops) give way to the family's own face. The answers are
+// kept: asking enumerates every installed font.
+bool isInstalledFace(const wxString& face) {
+    static std::map<wxString, bool> known;
+    const auto found = known.find(face);
+    if (found != known.end()) return found->second;
+    return known[face] = wxFontEnumerator::IsValidFacename(face);
+}
+
 }  // namespace
 
 wxFont fontOf(const FontSetting& setting) {
     const int size = std::clamp(setting.pointSize, 1, 200);
-    return wxFont(wxFontInfo(size)
-                      .FaceName(setting.faceName)
-                      .Family(familyOf(setting.family))
+    wxFontInfo info(size);
+    if (!setting.faceName.empty() && isInstalledFace(setting.faceName)) info.FaceName(setting.faceName);
+    return wxFont(info.Family(familyOf(setting.family))
                       .Style(styleOf(setting.style))
                       .Weight(wxFont::GetNumericWeightOf(weightOf(setting.weight)))
                       .Underlined(setting.underlined));

@@ -13,6 +13,7 @@
 #include "app/shell/application_shell.h"
 #include "app/shell/command_line.h"
 #include "app/shell/main_frame.h"
+#include "app/workspace/order_task_panel.h"
 #include "tools/logger.h"
 #include "tools/property_registry.h"
 #include "tools/text.h"
@@ -84,6 +85,7 @@ bool TavrinApplication::OnInit() {
     wxHelpProvider::Set(new wxSimpleHelpProvider);  // the toolkit deletes it at exit
     shell_->newOrder();
 
+    installCutMapPage();
     auto* frame = new TavrinMainFrame(*shell_);
     shell_->setMainFrame(frame);
     SetTopWindow(frame);

@@ -46,6 +46,16 @@ inline std::vector<std::wstring> upgradeLines(int number, bool done) {
             L"Обновление #" + n + (done ? L" структуры БД завершено" : L" структуры БД прервано")};
 }
 
+// Saves one record (and what it reaches) in its own transaction.
+template <class C>
+void saveRecord(ApplicationData& data, std::shared_ptr<typename C::Type> object) {
+    odbc::Transaction transaction(data.getDataConnection());
+    odbc_persistence::OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(),
+                                                      nullptr);
+    odbc_persistence::saveValue(meta::SPClass<C>::instance(), serializer, &object);
+    transaction.commit();
+}
+
 template <class Backend>
 class AppDatabaseTest : public DatabaseTest<Backend> {
 protected:
@@ -70,11 +80,7 @@ protected:
 
     template <class C>
     void save(std::shared_ptr<typename C::Type> object) {
-        odbc::Transaction transaction(app->getDataConnection());
-        odbc_persistence::OutputODBCSerializer serializer(app->getDataConnection(),
-                                                          app->getValueRegistry(), nullptr);
-        odbc_persistence::saveValue(meta::SPClass<C>::instance(), serializer, &object);
-        transaction.commit();
+        saveRecord<C>(*app, std::move(object));
     }
 
     // Loaded afresh from the rows, past the live objects.

@@ -1,0 +1,53 @@
+#include "app/shell/run_with_progress.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/optimisation/optimisation_thread.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/progress_dialog.h"
+#include "app/shell/status_message.h"
+#include "tools/property_registry.h"
+#include "tools/translation.h"
+
+namespace qz::Tavrin {
+namespace {
+
+// runInProgress for the length of the run, however it ends.
+class RunFlag {
+public:
+    explicit RunFlag(TavrinMainFrame* frame) : frame_(frame) {
+        if (frame_) frame_->setRunInProgress(true);
+    }
+    ~RunFlag() {
+        if (frame_) frame_->setRunInProgress(false);
+    }
+    RunFlag(const RunFlag&) = delete;
+    RunFlag& operator=(const RunFlag&) = delete;
+
+private:
+    TavrinMainFrame* frame_;
+};
+
+}  // namespace
+
+std::wstring runWithProgress(TavrinMainFrame* frame, const ProgressJob& job) {
+    StatusMessage status(frame, tools::translate(L"Выполняется оптимизация..."));
+    RunFlag flag(frame);
+    // The owner joins its worker before the monitor goes, whatever happens here.
+    OptimisationThread run;
+    // Read here, on the user-interface thread: the worker never reads the settings.
+    const AlgorithmOptions options = readAlgorithmOptions(tools::PropertyRegistry::instance());
+    run.start([job, options](tools::ProcessMonitor& monitor) { return job(monitor, options); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (run.isRunning()) {
+        auto* dialog = new DrovanProgressDialog(run.monitor(), [&run] { return !run.isRunning(); });
+        const int result = dialog->ShowModal();
+        dialog->Destroy();
+        if (result != wxID_OK) run.requestStop();
+    }
+    // Waits for the worker; it stops at its next test of the stop flag.
+    return run.join();
+}
+
+}  // namespace qz::Tavrin
