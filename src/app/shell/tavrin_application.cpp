@@ -10,6 +10,7 @@
 #include <wx/filefn.h>
 
 #include "app/database/fatal_database_error.h"
+#include "app/reports/report_panel.h"
 #include "app/shell/application_shell.h"
 #include "app/shell/command_line.h"
 #include "app/shell/main_frame.h"
@@ -86,6 +87,7 @@ bool TavrinApplication::OnInit() {
     shell_->newOrder();
 
     installCutMapPage();
+    installReportPages();
     auto* frame = new TavrinMainFrame(*shell_);
     shell_->setMainFrame(frame);
     SetTopWindow(frame);

@@ -27,6 +27,13 @@ inline std::wstring shippedReportFolder() {
     return qz::testing::TempFolder::wide(source / "src/app/reports") + L"/";
 }
 
+// The shop's board format, 2750 × 1830 mm, cut on tool.
+inline std::shared_ptr<cutting::SheetScheme> sheetFormat(const std::shared_ptr<cutting::Tool>& tool) {
+    auto policy = std::make_shared<cutting::SheetCutPolicy>();
+    policy->tool = tool;
+    return cutting::makeSheetScheme(policy, L"Плита 2750x1830", 2.75, 1.83);
+}
+
 struct CabinetOrder {
     CabinetOrder() {
         pvn::testing::setUpModel();
@@ -67,7 +74,7 @@ struct CabinetOrder {
     std::shared_ptr<pvn::Material> edge04 =
         pvn::testing::material(L"Кромка ПВХ 0,4 мм", false, pvn::Material::edgingClass);
     std::shared_ptr<cutting::Tool> tool = cutting::testing::machine(0.004);
-    std::shared_ptr<cutting::SheetScheme> sheet = cutting::testing::format(tool, 2.75, 1.83);
+    std::shared_ptr<cutting::SheetScheme> sheet = sheetFormat(tool);
     std::shared_ptr<pvn::Order> order = pvn::testing::order();
     std::shared_ptr<persistence::WeakControlledValueRegistry> liveObjects =
         std::make_shared<persistence::WeakControlledValueRegistry>();
@@ -84,5 +91,29 @@ inline Report reportOf(const ReportList& list, const std::wstring& label,
     report.leftMargin = report.rightMargin = report.topMargin = report.bottomMargin = 10;
     return report;
 }
+
+// A report list of one report in a folder of its own, with its stylesheet
+// file (none when stylesheet is null). Texts stand in the list as XML text.
+struct OwnReport {
+    OwnReport(const std::string& inputTag, const std::string* stylesheet,
+              const std::string& label = "Проверка &lt;1&gt;",
+              const std::string& stylesheetFile = "report.xsl", const std::string& orientation = "") {
+        using qz::testing::TempFolder;
+        TempFolder::write(folder.file("reports.xml"),
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Serialized><NamedValues>"
+                          "<reports><element><label>" + label + "</label><inputTag>" + inputTag +
+                              "</inputTag><stylesheet>" + stylesheetFile + "</stylesheet><orientation>" +
+                              orientation +
+                              "</orientation><leftMargin>10</leftMargin><rightMargin>10</rightMargin>"
+                              "<topMargin>10</topMargin><bottomMargin>10</bottomMargin>"
+                              "</element></reports></NamedValues></Serialized>");
+        if (stylesheet) TempFolder::write(folder.file(stylesheetFile), *stylesheet);
+        list.load(TempFolder::wide(folder.path()) + L"/", L"reports.xml");
+    }
+    const Report& report() const { return list.reports.at(0); }
+
+    qz::testing::TempFolder folder;
+    ReportList list;
+};
 
 }  // namespace qz::Tavrin::testing

@@ -32,27 +32,6 @@ std::wstring decimalReferencesDecoded(const std::wstring& html) {
     return decoded;
 }
 
-// A report list of one report in a folder of its own, with its stylesheet
-// (none when stylesheet is null).
-struct OwnReport {
-    OwnReport(const std::string& inputTag, const std::string* stylesheet) {
-        TempFolder::write(folder.file("reports.xml"),
-                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Serialized><NamedValues>"
-                          "<reports><element><label>Проверка &lt;1&gt;</label><inputTag>" +
-                              inputTag +
-                              "</inputTag><stylesheet>report.xsl</stylesheet><orientation/>"
-                              "<leftMargin>10</leftMargin><rightMargin>10</rightMargin>"
-                              "<topMargin>10</topMargin><bottomMargin>10</bottomMargin>"
-                              "</element></reports></NamedValues></Serialized>");
-        if (stylesheet) TempFolder::write(folder.file("report.xsl"), *stylesheet);
-        list.load(TempFolder::wide(folder.path()) + L"/", L"reports.xml");
-    }
-    const Report& report() const { return list.reports.at(0); }
-
-    TempFolder folder;
-    ReportList list;
-};
-
 const std::string labelStylesheet =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
