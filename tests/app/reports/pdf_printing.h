@@ -1,14 +1,21 @@
 #pragma once
 // Prints a printout to a PDF file the way the print dialog's "print to
 // file" does, without a dialog or a printer: page by page onto a graphics
-// device context over a cairo PDF surface, 72 pixels to the inch.
+// device context over a cairo PDF surface, 72 pixels to the inch. Needs
+// libcairo2-dev and, to look at a page, poppler-utils.
 #include <cairo-pdf.h>
 
 #include <wx/print.h>  // before the graphics headers, which test the set-up it brings
 #include <wx/dcgraph.h>
 #include <wx/graphics.h>
 
+#include <cstdlib>
 #include <string>
+
+#include <wx/image.h>
+
+#include "app/reports/report_panel.h"
+#include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin::testing {
 
@@ -60,6 +67,28 @@ inline int printToPdf(wxPrintout& printout, const std::string& path, bool landsc
     cairo_destroy(cairo);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
+    return printed;
+}
+
+struct PrintedPdf {
+    int pages = 0;
+    std::string firstPagePicture;  // a PNG of the first page, 96 pixels to the inch
+};
+
+// The report page's printing printout to folder/report.pdf, its first page
+// turned into folder/page.png by poppler-utils (pdftoppm).
+inline PrintedPdf printFirstPage(ReportPanel& panel, const qz::testing::TempFolder& folder) {
+    PrintedPdf printed;
+    const std::string pdf = folder.file("report.pdf").string();
+    const bool landscape =
+        panel.preview().GetPrintDialogData().GetPrintData().GetOrientation() == wxLANDSCAPE;
+    printed.pages = printToPdf(panel.printingPrintout(), pdf, landscape);
+    const std::string picture = folder.file("page").string();
+    const std::string command =
+        "pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + pdf + "' '" + picture + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "poppler-utils (pdftoppm) is needed";
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    printed.firstPagePicture = picture + ".png";
     return printed;
 }
 

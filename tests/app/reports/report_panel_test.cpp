@@ -231,21 +231,11 @@ TEST_F(ReportPageTest, PrintedToAPdfFileItsFirstPageShowsTheCutMaps) {
     ReportPanel* panel = openReport(L"Карты раскроя");
     ASSERT_NE(panel, nullptr);
     TempFolder folder;
-    const std::string pdf = folder.file("report.pdf").string();
-    const int printed = printToPdf(panel->printingPrintout(), pdf, false);
-    EXPECT_EQ(printed, pageCount(*panel));
-    ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string picture = folder.file("page").string();
-    const std::string command = "pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + pdf + "' '" + picture + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "poppler-utils (pdftoppm) is needed";
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const wxImage firstPage(wxString::FromUTF8(picture + ".png"), wxBITMAP_TYPE_PNG);
+    const PrintedPdf printed = printFirstPage(*panel, folder);
+    EXPECT_EQ(printed.pages, pageCount(*panel));
+    const wxImage firstPage(wxString::FromUTF8(printed.firstPagePicture), wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(firstPage.IsOk());
     EXPECT_GT(pixelsOf(firstPage, 192, 192, 192), 5000);  // the remnants of the first map
-    if (wx::testing::screenshotsRequested())
-        std::filesystem::copy_file(picture + ".png",
-                                   std::string(std::getenv("QZ_SCREENSHOT_DIR")) + "/report_pdf_first_page.png",
-                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
