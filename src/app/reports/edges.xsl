@@ -60,7 +60,7 @@
               <TR BGCOLOR="#E0E0E0">
                 <TH>Деталь</TH>
                 <TH>Кол-во</TH>
-                <TH WIDTH="45%">Кромка</TH>
+                <TH WIDTH="30%">Кромка</TH>
               </TR>
               <xsl:apply-templates select="$parts"/>
             </TABLE>
@@ -75,7 +75,7 @@
 
   <xsl:template match="order-parts/element">
     <xsl:variable name="scheme" select="key('object', concat(partScheme/@class, ' ', partScheme/@uid))"/>
-    <!-- The rectangle has the part's proportions, within reason for the page. -->
+    <!-- The rectangle has the part's proportions, within reason for a table row. -->
     <xsl:variable name="shape" select="round($scheme/height div $scheme/width * 100)"/>
     <TR>
       <TD>
@@ -99,7 +99,7 @@
           <xsl:attribute name="RATIO">
             <xsl:choose>
               <xsl:when test="not($shape &gt;= 20)">20</xsl:when>
-              <xsl:when test="$shape &gt; 100">100</xsl:when>
+              <xsl:when test="$shape &gt; 60">60</xsl:when>
               <xsl:otherwise><xsl:value-of select="$shape"/></xsl:otherwise>
             </xsl:choose>
           </xsl:attribute>

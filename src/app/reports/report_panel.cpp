@@ -1,5 +1,7 @@
 #include "app/reports/report_panel.h"
 
+#include <algorithm>
+
 #include <wx/combobox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -25,6 +27,13 @@ constexpr double footerSpacing = 5;  // millimetres between the text and the foo
 
 wxFont boldFont(int points) {
     return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+}
+
+// A toolbar text on one line at its own font's width, never wrapped by the toolbar.
+void fitToText(wxStaticText* text) {
+    const wxSize size = text->GetTextExtent(text->GetLabel()) + wxSize(4, 0);
+    text->SetMinSize(size);
+    text->SetSize(size);
 }
 
 // The printout on the screen. The toolkit warns of a page too wide for the
@@ -122,12 +131,13 @@ void ReportPanel::createControls() {
     auto* title = new wxStaticText(toolBar_, wxID_ANY,
                                    translate(L" Отчет: ") + report_.label + L" ");
     title->SetFont(boldFont(11));
+    fitToText(title);
     toolBar_->AddControl(title);
     toolBar_->AddSeparator();
     pageLabel_ = new wxStaticText(toolBar_, wxID_ANY, wxS("#99 "), wxDefaultPosition, wxDefaultSize,
                                   wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     pageLabel_->SetFont(boldFont(14));
-    pageLabel_->SetMinSize(pageLabel_->GetBestSize());
+    fitToText(pageLabel_);  // once: the page numbers that follow fit in it
     toolBar_->AddControl(pageLabel_);
     toolBar_->AddSeparator();
     toolBar_->AddTool(cmd::previousPage, wxEmptyString, wx::TransparentBitmap(L"PREV"),
@@ -139,6 +149,10 @@ void ReportPanel::createControls() {
     const wxString zooms[] = {wxS("50%"), wxS("60%"), wxS("80%"), wxS("100%"), wxS("150%"), wxS("200%")};
     zoomBox_ = new wxComboBox(toolBar_, cmd::zoom, wxEmptyString, wxDefaultPosition,
                               wxSize(60, -1), WXSIZEOF(zooms), zooms, wxTE_PROCESS_ENTER);
+    // 60 pixels at the least; GTK's box needs more for "200%" beside its button.
+    const int zoomWidth = zoomBox_->GetSizeFromTextSize(zoomBox_->GetTextExtent(wxS("200%")).x).x;
+    zoomBox_->SetMinSize(wxSize(std::max(60, zoomWidth), -1));
+    zoomBox_->SetSize(zoomBox_->GetMinSize().x, -1);
     toolBar_->AddControl(zoomBox_);
     toolBar_->AddSeparator();
     toolBar_->AddTool(cmd::print, wxEmptyString, wx::TransparentBitmap(L"PRINT"),

@@ -202,7 +202,7 @@ TEST(ShippedReportsTest, EachRunsOnAnOrderInMemory) {
         {L"Кромка деталей",
          {L"<EDGESVIEW CONTEXT=\"edges\" TOP=\"Кромка ПВХ 0,4 мм\" BOTTOM=\"Кромка ПВХ 0,4 мм\"",
           L"<EDGESVIEW CONTEXT=\"edges\" LEFT=\"Кромка ПВХ 2 мм\" RIGHT=\"\" TOP=\"Кромка ПВХ 0,4 мм\" "
-          L"BOTTOM=\"Кромка ПВХ 0,4 мм\" RATIO=\"78\"",
+          L"BOTTOM=\"Кромка ПВХ 0,4 мм\" RATIO=\"60\"",
           L"720 x 560 мм."}},
     };
     ASSERT_EQ(list.reports.size(), expected.size());
