@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prepares a program folder: the program, its bitmaps and help book (res/),
-# the report list, and a "Tavrin.dsn" for the embedded SQLite
+# the report list with its stylesheets, and a "Tavrin.dsn" for the embedded SQLite
 # database when there is none, so a folder prepared again keeps its database.
 # Usage: scripts/program_folder.sh <program file> <folder>
 set -euo pipefail
@@ -13,7 +13,7 @@ folder="$(cd "$folder" && pwd)"
 cp -f "$program" "$folder/Tavrin"
 rm -rf "$folder/res"
 cp -r "$source_dir/res" "$folder/res"  # bitmaps, cursors, the icon and the help book (res/help)
-cp -f "$source_dir"/src/app/reports/*.xml "$folder/"
+cp -f "$source_dir"/src/app/reports/*.xml "$source_dir"/src/app/reports/*.xsl "$folder/"  # the report list and its stylesheets
 
 # An empty file is no data source (a driver manager may leave one behind).
 if [ ! -s "$folder/Tavrin.dsn" ]; then

@@ -24,6 +24,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         shell = std::make_unique<ApplicationShell>(folderText());
         shell->openDatabase();
+        beforeFrame();
         frame = new TavrinMainFrame(*shell);
         frameRef = frame;
         shell->setMainFrame(frame);
@@ -37,6 +38,9 @@ protected:
         shell.reset();
         DatabaseTest<SqliteBackend>::TearDown();
     }
+
+    // What a fixture puts into the shell before the frame reads it (the report list).
+    virtual void beforeFrame() {}
 
     bool frameAlive() {
         wx::testing::yieldFor(20);  // a closed frame is deleted when the loop is idle

@@ -101,6 +101,7 @@ TEST(ProgramTest, StartsOnAFreshFolderAndEndsCleanly) {
     const std::string dsn = readText(folder.file("Tavrin.dsn"));
     EXPECT_NE(dsn.find("Driver=SQLite3"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder.file("reports.xml")));
+    EXPECT_TRUE(fs::exists(folder.file("cutmaps.xsl")));  // the report list's stylesheets beside it
     EXPECT_TRUE(fs::exists(folder.file("res/help/Tavrin.hhp")));
 
     {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/source_folder.h"
 #include "model_database.h"
 #include "persistence/id_support.h"
 #include "row_dump.h"
@@ -15,7 +16,8 @@
 namespace qz::odbc_persistence::testing {
 namespace {
 
-const fs::path storedRows = fs::path(__FILE__).parent_path() / "large_order_rows.txt";
+const fs::path storedRows =
+    qz::testing::sourceTree() / "tests" / "odbc_persistence" / "large_order_rows.txt";
 const std::wstring secondSave = L"-- after the part's size changed";
 
 std::vector<std::wstring> readLines(const fs::path& file) {

@@ -13,6 +13,7 @@
 #include "app/database/data_source_text.h"
 #include "app/database/fatal_database_error.h"
 #include "app/imports/part_imports.h"
+#include "app/reports/report_panel.h"
 #include "app/shell/application_shell.h"
 #include "app/shell/command_line.h"
 #include "app/shell/command_rules.h"
@@ -102,6 +103,7 @@ bool TavrinApplication::OnInit() {
 
     registerCataloguePages();
     installCutMapPage();
+    installReportPages();
     auto* frame = new TavrinMainFrame(*shell_);
     shell_->setMainFrame(frame);
     SetTopWindow(frame);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/source_folder.h"
 #include "v1_fixtures.h"
 #include "xml_tools/temp_folder.h"
 
@@ -102,8 +103,7 @@ private:
 
 TEST(ProgramTest, ImportsATaskFileNamedOnItsCommandLine) {
     const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-    const fs::path source =
-        fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    const fs::path source = qz::testing::sourceTree();
     ASSERT_TRUE(fs::exists(build / "src" / "Tavrin")) << "build the target Tavrin first";
     qz::testing::TempFolder folder;
     const std::string prepare = "'" + (source / "scripts/program_folder.sh").string() + "' '" +

@@ -44,11 +44,18 @@ TEST(ReportListTest, ReadsTheReportsInFileOrder) {
     for (const auto& report : list.reports) EXPECT_EQ(report.owner, &list);
 }
 
-TEST(ReportListTest, TheShippedListIsEmpty) {
+TEST(ReportListTest, TheShippedListNamesItsReports) {
     const std::filesystem::path source = qz::testing::sourceTree();
     ReportList list;
     list.load(TempFolder::wide(source / "src/app/reports") + L"/", L"reports.xml");
-    EXPECT_TRUE(list.reports.empty());
+    std::vector<std::wstring> labels;
+    for (const auto& report : list.reports) {
+        labels.push_back(report.label);
+        EXPECT_TRUE(std::filesystem::exists(source / "src/app/reports" / tools::toNarrow(report.stylesheet)));
+    }
+    const std::vector<std::wstring> expected = {L"Сводка заказа", L"Детали заказа", L"Карты раскроя",
+                                                L"Кромка деталей"};
+    EXPECT_EQ(labels, expected);
 }
 
 struct BadListCase {

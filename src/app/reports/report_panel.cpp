@@ -1,0 +1,210 @@
+#include "app/reports/report_panel.h"
+
+#include <algorithm>
+
+#include <wx/combobox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include "app/reports/report.h"
+#include "app/reports/report_tags.h"
+#include "app/reports/report_zoom.h"
+#include "app/shell/page_makers.h"
+#include "app/shell/status_message.h"
+#include "tools/translation.h"
+#include "wx/message_sink.h"
+#include "wx/transparent_bitmap.h"
+
+namespace qz::Tavrin {
+namespace {
+
+using tools::translate;
+namespace cmd = report_commands;
+
+constexpr double footerSpacing = 5;  // millimetres between the text and the footer
+
+wxFont boldFont(int points) {
+    return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+}
+
+// A toolbar text on one line at its own font's width, never wrapped by the toolbar.
+void fitToText(wxStaticText* text) {
+    const wxSize size = text->GetTextExtent(text->GetLabel()) + wxSize(4, 0);
+    text->SetMinSize(size);
+    text->SetSize(size);
+}
+
+// The printout on the screen. The toolkit warns of a page too wide for the
+// paper in the bar of its own preview frame; this preview has none, and
+// shows such a page cut at its right edge, as it will print.
+class ScreenHtmlPrintout : public wxHtmlPrintout {
+public:
+    using wxHtmlPrintout::wxHtmlPrintout;
+
+private:
+    bool CheckFit(const wxSize&, const wxSize&) const override { return true; }
+};
+
+}  // namespace
+
+bool LimitedHtmlPrintout::HasPage(int page) {
+    int first = 0, last = 0, from = 0, to = 0;
+    GetPageInfo(&first, &last, &from, &to);
+    return page >= 1 && page <= last;
+}
+
+ReportPanel::ReportPanel(const Report& report, wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+              wxTAB_TRAVERSAL | wxBORDER_NONE | wxCLIP_CHILDREN),
+      report_(report) {
+    {
+        const wxBusyCursor busy;
+        const StatusMessage status(translate(L"Формирование отчета..."));
+        html_ = report.run();
+    }
+    wxPrintData printData;
+    printData.SetOrientation(report.isLandscape() ? wxLANDSCAPE : wxPORTRAIT);
+    auto* screen = new ScreenHtmlPrintout(report.label);
+    auto* printing = new LimitedHtmlPrintout(report.label);
+    setUpPrintout(*screen);
+    setUpPrintout(*printing);
+    // The preview owns both printouts.
+    preview_ = std::make_shared<wxPrintPreview>(screen, printing, &printData);
+    if (!preview_->IsOk())
+        wx::messageSink().show(translate(L"Ошибка"),
+                               translate(L"Не удалось отобразить отчет, возможно не задан ни один принтер"),
+                               wx::MessageIcon::error);
+    preview_->SetZoom(storedZoom(report.label));
+    createControls();
+    preview_->SetCanvas(canvas_);
+    updateLabels();
+
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { previousPage(); }, cmd::previousPage);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { nextPage(); }, cmd::nextPage);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { print(); }, cmd::print);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { previousPage(); }, cmd::previousPage);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { nextPage(); }, cmd::nextPage);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { print(); }, cmd::print);
+    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { applyZoomText(); }, cmd::zoom);
+    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { applyZoomText(); }, cmd::zoom);
+    // The frame's enable rules are not this page's: its controls are always enabled.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {});
+
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_NORMAL, WXK_LEFT, cmd::previousPage},
+        {wxACCEL_NORMAL, WXK_RIGHT, cmd::nextPage},
+        {wxACCEL_CTRL, 'P', cmd::print},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
+}
+
+ReportPanel::~ReportPanel() {
+    // The canvas goes with the panel's children; the preview must not paint on it meanwhile.
+    if (preview_) preview_->SetCanvas(nullptr);
+}
+
+wxHtmlPrintout& ReportPanel::screenPrintout() {
+    return *static_cast<wxHtmlPrintout*>(preview_->GetPrintout());
+}
+
+LimitedHtmlPrintout& ReportPanel::printingPrintout() {
+    return *static_cast<LimitedHtmlPrintout*>(preview_->GetPrintoutForPrinting());
+}
+
+void ReportPanel::setUpPrintout(wxHtmlPrintout& printout) const {
+    printout.SetMargins(static_cast<float>(report_.topMargin), static_cast<float>(report_.bottomMargin),
+                        static_cast<float>(report_.leftMargin), static_cast<float>(report_.rightMargin),
+                        static_cast<float>(footerSpacing));
+    // No base path: the pages refer to nothing outside themselves.
+    printout.SetHtmlText(html_, wxEmptyString, true);
+    printout.SetFooter(report_.footerHtml());
+}
+
+void ReportPanel::createControls() {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    toolBar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    toolBar_->SetToolBitmapSize(wxSize(24, 24));
+
+    auto* title = new wxStaticText(toolBar_, wxID_ANY,
+                                   translate(L" Отчет: ") + report_.label + L" ");
+    title->SetFont(boldFont(11));
+    fitToText(title);
+    toolBar_->AddControl(title);
+    toolBar_->AddSeparator();
+    pageLabel_ = new wxStaticText(toolBar_, wxID_ANY, wxS("#99 "), wxDefaultPosition, wxDefaultSize,
+                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    pageLabel_->SetFont(boldFont(14));
+    fitToText(pageLabel_);  // once: the page numbers that follow fit in it
+    toolBar_->AddControl(pageLabel_);
+    toolBar_->AddSeparator();
+    toolBar_->AddTool(cmd::previousPage, wxEmptyString, wx::TransparentBitmap(L"PREV"),
+                      translate(L"Предыдущая страница (Влево)"));
+    toolBar_->AddTool(cmd::nextPage, wxEmptyString, wx::TransparentBitmap(L"NEXT"),
+                      translate(L"Следующая страница (Вправо)"));
+    toolBar_->AddSeparator();
+    toolBar_->AddControl(new wxStaticText(toolBar_, wxID_ANY, translate(L"Масштаб: ")));
+    const wxString zooms[] = {wxS("50%"), wxS("60%"), wxS("80%"), wxS("100%"), wxS("150%"), wxS("200%")};
+    zoomBox_ = new wxComboBox(toolBar_, cmd::zoom, wxEmptyString, wxDefaultPosition,
+                              wxSize(60, -1), WXSIZEOF(zooms), zooms, wxTE_PROCESS_ENTER);
+    // 60 pixels at the least; GTK's box needs more for "200%" beside its button.
+    const int zoomWidth = zoomBox_->GetSizeFromTextSize(zoomBox_->GetTextExtent(wxS("200%")).x).x;
+    zoomBox_->SetMinSize(wxSize(std::max(60, zoomWidth), -1));
+    zoomBox_->SetSize(zoomBox_->GetMinSize().x, -1);
+    toolBar_->AddControl(zoomBox_);
+    toolBar_->AddSeparator();
+    toolBar_->AddTool(cmd::print, wxEmptyString, wx::TransparentBitmap(L"PRINT"),
+                      translate(L"Отправить отчет на принтер (Ctrl+P)"));
+    toolBar_->AddSeparator();
+    toolBar_->Realize();
+
+    canvas_ = new wxPreviewCanvas(preview_.get(), this);
+    sizer->Add(toolBar_, 0, wxEXPAND | wxALL, 2);
+    sizer->Add(canvas_, 1, wxEXPAND);
+    SetSizer(sizer);
+}
+
+void ReportPanel::previousPage() {
+    const int page = preview_->GetCurrentPage() - 1;
+    if (screenPrintout().HasPage(page)) preview_->SetCurrentPage(page);
+    updateLabels();
+}
+
+void ReportPanel::nextPage() {
+    const int page = preview_->GetCurrentPage() + 1;
+    if (screenPrintout().HasPage(page)) preview_->SetCurrentPage(page);
+    updateLabels();
+}
+
+void ReportPanel::applyZoomText() {
+    const std::wstring text = zoomBox_->GetValue().ToStdWstring();
+    if (text.empty()) return;
+    // A text that is no zoom is ignored: the box shows the zoom in force again.
+    const auto zoom = zoomOfText(text);
+    if (zoom && isZoomInRange(*zoom)) {
+        preview_->SetZoom(*zoom);
+        storeZoom(report_.label, *zoom);
+    }
+    updateLabels();
+}
+
+void ReportPanel::print() {
+    // The preview hands its printing printout to the toolkit's print dialog.
+    preview_->Print(true);
+}
+
+void ReportPanel::updateLabels() {
+    zoomBox_->SetValue(zoomLabel(preview_->GetZoom()));
+    pageLabel_->SetLabel(Tavrin::pageLabel(preview_->GetCurrentPage()));
+}
+
+void installReportPages() {
+    installReportTags();
+    pageMakers().reportPage = [](wxWindow* parent, const Report& report) -> wxWindow* {
+        return new ReportPanel(report, parent);
+    };
+}
+
+}  // namespace qz::Tavrin

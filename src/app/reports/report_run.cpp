@@ -1,0 +1,72 @@
+// A report run: the input document transformed by the report's stylesheet
+// into the HTML of the page. Every failure becomes the error page.
+#include <stdexcept>
+
+#include <xalanc/PlatformSupport/DOMStringPrintWriter.hpp>
+#include <xalanc/PlatformSupport/XSLException.hpp>
+#include <xalanc/XSLT/XSLTResultTarget.hpp>
+#include <xalanc/XalanTransformer/XalanTransformer.hpp>
+#include <xalanc/XalanTransformer/XercesDOMWrapperParsedSource.hpp>
+#include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
+#include <xalanc/XercesParserLiaison/XercesParserLiaison.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include "app/reports/report.h"
+#include "app/reports/stylesheet_source.h"
+#include "tools/errors.h"
+#include "tools/text.h"
+#include "xml_tools/xml_text.h"
+#include "xml_tools/xml_tools.h"
+
+namespace qz::Tavrin {
+namespace {
+
+std::wstring wideOf(const xalanc::XalanDOMString& text) {
+    return xml_tools::fromXMLText(text.c_str());
+}
+
+std::wstring transform(const xercesc::DOMDocument& input, const StylesheetSource& stylesheet,
+                       const Report& report) {
+    xalanc::XercesParserLiaison liaison;
+    xalanc::XercesDOMSupport support(liaison);
+    const xalanc::XercesDOMWrapperParsedSource parsed(&input, liaison, support);
+    xalanc::XalanDOMString result;
+    xalanc::DOMStringPrintWriter writer(result);
+    const xalanc::XSLTResultTarget target(&writer);
+    xalanc::XalanTransformer transformer;
+    if (transformer.transform(parsed, stylesheet.source(), target) != 0)
+        return report.errorPage(tools::toWide(transformer.getLastError()));
+    return wideOf(result);
+}
+
+}  // namespace
+
+StylesheetSource::StylesheetSource(const std::string& path) : stream_(path), source_(stream_) {}
+
+std::unique_ptr<StylesheetSource> Report::openStylesheet() const {
+    auto opened = std::make_unique<StylesheetSource>(tools::toNarrow(stylesheetPath()));
+    if (!opened->isOpen()) QZ_THROW(std::invalid_argument, L"Невозможно загрузить стиль");
+    return opened;
+}
+
+std::wstring Report::run(const ReportSource& source) const {
+    try {
+        xml_tools::XMLTools::initialize();
+        // The stylesheet first: a report that cannot run writes nothing of
+        // the order, so no object of an unsaved order takes a key for it.
+        const auto stylesheet = openStylesheet();
+        const xml_tools::DocumentPtr input = buildInputDocument(source);
+        return transform(*input, *stylesheet, *this);
+    } catch (const xalanc::XSLException& error) {
+        return errorPage(wideOf(error.getMessage()));
+    } catch (const xercesc::XMLException& error) {
+        return errorPage(xml_tools::fromXMLText(error.getMessage()));
+    } catch (const xercesc::DOMException& error) {
+        return errorPage(xml_tools::fromXMLText(error.getMessage()));
+    } catch (const std::exception& error) {
+        return errorPage(tools::toWide(error.what()));
+    }
+}
+
+}  // namespace qz::Tavrin

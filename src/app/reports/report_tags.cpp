@@ -1,0 +1,98 @@
+#include "app/reports/report_tags.h"
+
+#include <wx/html/m_templ.h>
+#include <wx/html/winpars.h>
+
+#include "app/reports/edges_cell.h"
+#include "app/reports/pattern_cell.h"
+#include "app/reports/tag_attributes.h"
+#include "app/shell/application_shell.h"
+#include "cutting/cutting_classes.h"
+#include "meta/pointer_class.h"
+#include "odbc_persistence/input_serializer.h"
+
+namespace qz::Tavrin {
+namespace {
+
+std::wstring attributeOf(const wxHtmlTag& tag, const wxString& name) {
+    return tag.HasParam(name) ? tag.GetParam(name).ToStdWstring() : std::wstring();
+}
+
+int ratioAttribute(const wxHtmlTag& tag, int defaultValue) {
+    return tag.HasParam(wxS("RATIO")) ? ratioOf(attributeOf(tag, wxS("RATIO")), defaultValue)
+                                      : defaultValue;
+}
+
+class HTML_Handler_PATTERNVIEW : public wxHtmlWinTagHandler {
+public:
+    wxString GetSupportedTags() override { return wxS("PATTERNVIEW"); }
+
+    bool HandleTag(const wxHtmlTag& tag) override {
+        const int ratio = ratioAttribute(tag, defaultPatternRatio);
+        const std::int32_t key =
+            tag.HasParam(wxS("PATTERNID")) ? patternKeyOf(attributeOf(tag, wxS("PATTERNID"))) : -1;
+        std::shared_ptr<cutting::Pattern> pattern;
+        if (key >= 1) pattern = loadReportPattern(key);
+        m_WParser->GetContainer()->InsertCell(
+            new PatternViewHtmlCell(std::move(pattern), ratio / 100.0, m_WParser->GetPixelScale()));
+        return false;  // what stands inside is the parser's
+    }
+};
+
+class HTML_Handler_EDGESVIEW : public wxHtmlWinTagHandler {
+public:
+    wxString GetSupportedTags() override { return wxS("EDGESVIEW"); }
+
+    bool HandleTag(const wxHtmlTag& tag) override {
+        const int ratio = ratioAttribute(tag, defaultEdgesRatio);
+        PartEdgeNames names{attributeOf(tag, wxS("LEFT")), attributeOf(tag, wxS("RIGHT")),
+                            attributeOf(tag, wxS("TOP")), attributeOf(tag, wxS("BOTTOM")),
+                            attributeOf(tag, wxS("CONTEXT"))};
+        m_WParser->GetContainer()->InsertCell(
+            new PartEdgesViewHtmlCell(ratio / 100.0, m_WParser->GetPixelScale(), std::move(names)));
+        return false;
+    }
+};
+
+class HTML_ModuleTavrin_ : public wxHtmlTagsModule {
+public:
+    void FillHandlersTable(wxHtmlWinParser* parser) override {
+        parser->AddTagHandler(new HTML_Handler_PATTERNVIEW);
+        parser->AddTagHandler(new HTML_Handler_EDGESVIEW);
+    }
+};
+
+}  // namespace
+
+void installReportTags() {
+    // Lives as long as the process: every parser made from now on asks it.
+    static HTML_ModuleTavrin_* const module = [] {
+        auto* made = new HTML_ModuleTavrin_;
+        wxHtmlWinParser::AddModule(made);
+        return made;
+    }();
+    (void)module;
+}
+
+std::shared_ptr<cutting::Pattern> loadReportPattern(std::int32_t key) noexcept {
+    if (!hasApplication() || !application().data().isDatabaseOpen()) return nullptr;
+    ApplicationShell& shell = application();
+    try {
+        odbc_persistence::InputODBCSerializer reader(shell.getDataConnection(),
+                                                     shell.getValueRegistry(), nullptr);
+        std::shared_ptr<cutting::Pattern> pattern;
+        odbc_persistence::loadValue(meta::SPClass<cutting::PatternClass>::instance(), reader, key,
+                                    &pattern);
+        return pattern;
+    } catch (...) {
+        // The crossed box says enough. A failed statement spoils the open
+        // transaction on some databases: the next reader must not meet it.
+        try {
+            shell.getDataConnection().rollback();
+        } catch (...) {
+        }
+        return nullptr;
+    }
+}
+
+}  // namespace qz::Tavrin

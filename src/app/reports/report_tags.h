@@ -1,0 +1,24 @@
+#pragma once
+// The two tags of the program's own that report pages use: PATTERNVIEW
+// (a cutting pattern by key) and EDGESVIEW (a part's edges). Once installed
+// they work in every HTML window and printout of the program.
+#include <cstdint>
+#include <memory>
+
+namespace qz::cutting {
+class Pattern;
+}
+
+namespace qz::Tavrin {
+
+// Adds the tags module to the toolkit's HTML parsers; later calls do nothing.
+// Parsers made before the first call do not know the tags.
+void installReportTags();
+
+// The pattern with that key for a PATTERNVIEW tag: a pattern of the current
+// order as it stands in memory (the report run registered it), any other
+// read from the database; none when there is no such pattern or it cannot
+// be read, without a message.
+std::shared_ptr<cutting::Pattern> loadReportPattern(std::int32_t key) noexcept;
+
+}  // namespace qz::Tavrin
