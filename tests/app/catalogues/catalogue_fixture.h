@@ -15,12 +15,16 @@
 
 #include "app/catalogues/catalogue_panel.h"
 #include "app/database/app_database_fixture.h"
+#include "app/catalogues/catalogue_pages.h"
 #include "app/shell/application_shell.h"
+#include "app/shell/page_makers.h"
+#include "app/shell_fixture.h"
 #include "dpm/data_grid.h"
 #include "odbc_dpm/odbc_data_source.h"
 #include "support/recording_message_sink.h"
 #include "support/wx_test.h"
 #include "tools/property_registry.h"
+#include "wx/window_selector.h"
 
 namespace qz::Tavrin::testing {
 
@@ -46,6 +50,47 @@ inline void installScratchSettings() {
     wxRemoveFile(path);
     tools::PropertyRegistry::install(path.ToStdWstring());
 }
+
+// Saves a record as a catalogue page does, through the shell's registry of live objects.
+template <class C>
+void saveRecord(ApplicationShell& shell, std::shared_ptr<typename C::Type> object) {
+    odbc::Transaction transaction(shell.getDataConnection());
+    odbc_persistence::OutputODBCSerializer serializer(shell.getDataConnection(),
+                                                      shell.getValueRegistry(), nullptr);
+    odbc_persistence::saveValue(meta::SPClass<C>::instance(), serializer, &object);
+    transaction.commit();
+}
+
+// The main frame with the catalogue pages registered, opened from its selector.
+class CataloguePagesShellTest : public ShellTest {
+protected:
+    void SetUp() override {
+        installScratchSettings();
+        ShellTest::SetUp();
+        kept = pageMakers();
+        registerCataloguePages();
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        pageMakers() = kept;  // the frame tests rely on empty pages
+    }
+
+    template <class Panel>
+    Panel* openPage(int itemId) {
+        wxCommandEvent click(wxEVT_BUTTON, itemId);
+        click.SetEventObject(frame->selector());
+        frame->selector()->GetEventHandler()->ProcessEvent(click);
+        wx::testing::yieldFor(50);
+        return dynamic_cast<Panel*>(frame->page());
+    }
+
+    template <class C>
+    void save(std::shared_ptr<typename C::Type> object) {
+        saveRecord<C>(*shell, std::move(object));
+    }
+
+    PageMakers kept;
+};
 
 template <class Backend>
 class CatalogueTest : public DatabaseTest<Backend> {
@@ -80,11 +125,7 @@ protected:
 
     template <class C>
     void save(std::shared_ptr<typename C::Type> object) {
-        odbc::Transaction transaction(shell->getDataConnection());
-        odbc_persistence::OutputODBCSerializer serializer(shell->getDataConnection(),
-                                                          shell->getValueRegistry(), nullptr);
-        odbc_persistence::saveValue(meta::SPClass<C>::instance(), serializer, &object);
-        transaction.commit();
+        saveRecord<C>(*shell, std::move(object));
     }
 
     // Loaded afresh from the rows, past the live objects.

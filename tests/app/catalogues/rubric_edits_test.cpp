@@ -6,24 +6,11 @@
 
 #include "app/catalogues/rubric_edits.h"
 #include "app/database/app_database_fixture.h"
+#include "rubric_fixtures.h"
 #include "odbc/odbc_error.h"
 
 namespace qz::Tavrin::testing {
 namespace {
-
-std::shared_ptr<Rubric> folder(const std::wstring& name,
-                               std::vector<std::shared_ptr<Rubric>> children = {}) {
-    auto made = std::make_shared<Rubric>();
-    made->name = name;
-    made->rubrics = std::move(children);
-    return made;
-}
-
-std::vector<std::wstring> namesOf(const std::vector<std::shared_ptr<Rubric>>& rubrics) {
-    std::vector<std::wstring> names;
-    for (const auto& rubric : rubrics) names.push_back(rubric->name);
-    return names;
-}
 
 int sign(int value) { return (value > 0) - (value < 0); }
 
