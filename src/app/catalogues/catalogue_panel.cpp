@@ -105,6 +105,11 @@ void CataloguePanel::createToolbar(const std::wstring& header, const std::vector
     auto* title = new wxStaticText(toolbar_, wxID_ANY, tools::translate(header), wxDefaultPosition,
                                    wxDefaultSize, 0, wxS("message"));
     title->SetFont(wxFont(11, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false));
+    // Measured in its bold font and kept at that width: GTK would otherwise
+    // wrap the label to the narrow width the toolbar first offers it.
+    const wxSize text = title->GetTextExtent(title->GetLabel()) + wxSize(4, 0);
+    title->SetMinSize(text);
+    title->SetSize(text);
     toolbar_->AddControl(title);
     toolbar_->AddSeparator();
     for (const auto& tool : tools) {

@@ -42,20 +42,6 @@ std::shared_ptr<Rubric> RubricatorTree::getSelectedRubric() const {
     return selected.IsOk() ? rubricOf(selected) : rootRubric_;
 }
 
-wxTreeItemId RubricatorTree::findItem(const Rubric* rubric) const {
-    std::vector<wxTreeItemId> pending{GetRootItem()};
-    while (!pending.empty()) {
-        const wxTreeItemId item = pending.back();
-        pending.pop_back();
-        if (!item.IsOk()) continue;
-        if (rubricOf(item).get() == rubric) return item;
-        wxTreeItemIdValue cookie;
-        for (auto child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
-            pending.push_back(child);
-    }
-    return {};
-}
-
 void RubricatorTree::fillTree() {
     DeleteAllItems();
     const wxTreeItemId root =

@@ -41,8 +41,6 @@ public:
     // The selected item's rubric, the root when none is selected.
     std::shared_ptr<Rubric> getSelectedRubric() const;
     std::shared_ptr<Rubric> rubricOf(const wxTreeItemId& item) const;
-    // The item showing rubric, invalid when none does.
-    wxTreeItemId findItem(const Rubric* rubric) const;
 
     // Under the selected folder; its label is then edited at once.
     void addRubric(const std::wstring& name);

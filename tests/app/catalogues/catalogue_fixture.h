@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
+#include <wx/treectrl.h>
 
 #include "app/catalogues/catalogue_panel.h"
 #include "app/database/app_database_fixture.h"
@@ -43,6 +44,18 @@ void whenModal(std::function<void(T&)> action, int tries = 300) {
             whenModal<T>(action, tries - 1);
         }
     });
+}
+
+// The first item of the tree, depth first, whose text is name; invalid when none.
+inline wxTreeItemId itemNamed(wxTreeCtrl* tree, const wxString& name,
+                              wxTreeItemId from = wxTreeItemId()) {
+    if (!from.IsOk()) from = tree->GetRootItem();
+    if (tree->GetItemText(from) == name) return from;
+    wxTreeItemIdValue cookie;
+    for (auto child = tree->GetFirstChild(from, cookie); child.IsOk();
+         child = tree->GetNextChild(from, cookie))
+        if (auto found = itemNamed(tree, name, child); found.IsOk()) return found;
+    return {};
 }
 
 inline void installScratchSettings() {

@@ -257,6 +257,14 @@ TEST_F(CataloguePagesTest, APendingSubstitutionRowSurvivesAPageSwitch) {
     EXPECT_EQ(frame->page(), page);
     EXPECT_FALSE(messages.messages.empty());
     EXPECT_EQ(rows(L"Substitution"), 1);
+
+    // New, Exit and the close box ask the page too.
+    command(frame, cmd::newOrder);
+    EXPECT_EQ(frame->page(), page);
+    command(frame, cmd::exitProgram);
+    frame->Close(false);
+    EXPECT_TRUE(frameAlive());
+    EXPECT_EQ(frame->page(), page);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(ScreenshotCatalogueTest, ScreenshotProductsPageOnASubFolder) {
     ASSERT_NE(page, nullptr);
     auto* tree = page->getTree();
     tree->ExpandAll();
-    tree->SelectItem(tree->findItem(kitchens.get()));
+    tree->SelectItem(itemNamed(tree, L"Кухни"));
     page->getGrid()->SetGridCursor(1, 0);
     wx::testing::yieldFor(100);
     saveScreenshot(frame, "catalogue_products_page");
@@ -144,7 +144,7 @@ TEST_F(ScreenshotCatalogueTest, ScreenshotChooser) {
     dpm::LookupDataFieldEditor<ItemsPanel> chooser;
     auto* tree = chooser.panel->getTree();
     tree->ExpandAll();
-    tree->SelectItem(tree->findItem(kitchens.get()));
+    tree->SelectItem(itemNamed(tree, L"Кухни"));
     chooser.Show();
     saveScreenshot(&chooser, "catalogue_chooser");
     chooser.Hide();
