@@ -5,13 +5,17 @@
 namespace qz::dpm {
 namespace {
 
+// GTK 3 draws the two buttons side by side after the text; narrower, the
+// buttons do not fit and are not drawn at all.
+constexpr int arrowsWidth = 84;
+
 // The longer decimal text of the bounds, plus 2, as a count of "0"s, plus
 // room for the arrows.
 int spinWidth(wxWindow* window, const domains::IntegerDomain& domain) {
     const std::size_t digits =
         std::max(domain.toString(domain.min).size(), domain.toString(domain.max).size()) + 2;
     return static_cast<int>(std::clamp<std::size_t>(digits, 3, 32)) *
-               window->GetTextExtent(wxS("0")).x + 24;
+               window->GetTextExtent(wxS("0")).x + arrowsWidth;
 }
 
 }  // namespace

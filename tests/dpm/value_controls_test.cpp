@@ -252,7 +252,7 @@ TEST_F(ValueControlsTest, ControlsWidthsFollowTheirDomains) {
     EXPECT_EQ(shortName.GetMinSize().x, 5 * a);
     // "100000.0" and 2: ten characters.
     EXPECT_EQ(length->GetMinSize().x, 10 * length->GetTextExtent("0").x);
-    EXPECT_EQ(count->GetMinSize().x, 6 * count->GetTextExtent("0").x + 24);
+    EXPECT_EQ(count->GetMinSize().x, 6 * count->GetTextExtent("0").x + 84);  // and the arrows
 }
 
 TEST_F(ValueControlsTest, RefusedCheckBoxFlipsBack) {

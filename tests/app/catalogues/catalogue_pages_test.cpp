@@ -139,6 +139,19 @@ TEST_F(CataloguePagesTest, FoldersAreAddedRenamedDeletedAndRefused) {
     EXPECT_EQ(messages.messages.size(), 1u);
 }
 
+TEST_F(CataloguePagesTest, AFolderSaveThatFailsIsShownAndStoresNothing) {
+    productFolders();
+    auto* page = openPage<ItemsPanel>(cmd::items);
+    auto* tree = page->getTree();
+    run(L"DROP TABLE rubricsOfRubric");
+    tree->SelectItem(tree->GetRootItem());
+    command(page, cat::addFolder);
+    ASSERT_EQ(messages.messages.size(), 1u);  // the dispatcher's box "Ошибка"
+    EXPECT_FALSE(messages.messages[0].question);
+    EXPECT_FALSE(childNamed(tree, L"Новая группа").IsOk());
+    EXPECT_EQ(rows(L"Rubric"), 3);
+}
+
 TEST_F(CataloguePagesTest, ARowDraggedOntoAFolderMovesItsRecord) {
     const auto root = productFolders();
     auto* page = openPage<ItemsPanel>(cmd::items);
