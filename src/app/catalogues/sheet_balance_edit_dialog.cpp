@@ -40,6 +40,12 @@ std::shared_ptr<Size> sizeField(const wchar_t* name, double (cutting::PanelSchem
         });
 }
 
+// Wide enough for a material's or a machine's name in the fitted dialog.
+dpm::LookupControl* wideLookup(dpm::LookupControl* control) {
+    control->SetMinSize(wxSize(control->FromDIP(300), -1));
+    return control;
+}
+
 }  // namespace
 
 void ensureStockParts(SheetBalance& record) {
@@ -69,7 +75,7 @@ SheetBalanceEditDialog::SheetBalanceEditDialog(std::shared_ptr<SheetBalance> rec
         [](const SheetBalance& stock) { return stock.material; },
         [](SheetBalance& stock, std::shared_ptr<pvn::Material> value) { stock.material = std::move(value); },
         [](const pvn::Material& value) { return value.name; });
-    addLabelled(first, *material, new dpm::LookupControl(source_, material, this), 1);
+    addLabelled(first, *material, wideLookup(new dpm::LookupControl(source_, material, this)), 1);
 
     auto* second = addRow(sizer);
     auto width = sizeField(L"Длина", &cutting::PanelScheme::getWidth, &SheetScheme::setWidth);
@@ -83,7 +89,7 @@ SheetBalanceEditDialog::SheetBalanceEditDialog(std::shared_ptr<SheetBalance> rec
             format(stock).cutPolicy->tool = std::move(value);
         },
         [](const cutting::Tool& value) { return value.name; });
-    addLabelled(second, *machine, new dpm::LookupControl(source_, machine, this), 1);
+    addLabelled(second, *machine, wideLookup(new dpm::LookupControl(source_, machine, this)), 1);
 
     auto* third = addRow(sizer);
     auto quantity = std::make_shared<dpm::IntPropertyDataField<SheetBalance>>(

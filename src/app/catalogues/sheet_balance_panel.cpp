@@ -93,6 +93,7 @@ wxCheckBox* SheetBalancePanel::zeroStockBox() const {
 void SheetBalancePanel::showZeroStock(bool show) {
     zeroFilter_->setValue(show ? 1 : 0);
     refreshRows();
+    fitColumns();
 }
 
 void SheetBalancePanel::onZeroFilter(wxCommandEvent&) { showZeroStock(zeroStockBox()->GetValue()); }
