@@ -6,12 +6,14 @@
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 
+#include "app/catalogues/materials_panel.h"
 #include "app/imports/imported_text.h"
 #include "app/imports/text_import_dialog.h"
 #include "app/imports/transfer_file.h"
 #include "app/imports/v1_task_file.h"
 #include "app/shell/application_shell.h"
 #include "app/shell/status_message.h"
+#include "dpm/lookup_data_field_editor.h"
 #include "pvn/order.h"
 #include "tools/text.h"
 #include "tools/translation.h"
@@ -105,6 +107,9 @@ void installPartImports(PartImports& imports) {
     imports.fromTextFile = importPartsFromTextFile;
     imports.fromTransferFile = importPartsFromTransferFile;
     imports.fromPreviousVersionFile = importV1TaskFile;
+    materialChooserMaker() = [] {
+        return std::make_shared<dpm::LookupDataFieldEditor<MaterialsPanel>>();
+    };
 }
 
 }  // namespace qz::Tavrin

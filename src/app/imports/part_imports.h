@@ -37,7 +37,8 @@ using FileToOpenChooser = std::function<std::optional<std::wstring>(const std::w
                                                                     const std::wstring& filter)>;
 FileToOpenChooser& fileToOpenChooser();
 
-// Supplies the four imports to the application's menu and command line.
+// Supplies the four imports to the application's menu and command line,
+// and the materials chooser to the text import's default material.
 void installPartImports(PartImports& imports);
 
 }  // namespace qz::Tavrin
