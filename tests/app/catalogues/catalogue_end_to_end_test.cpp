@@ -33,8 +33,12 @@ namespace cat = catalogue;
 // Chooses the chooser's first row once it shows, as "Выбрать" does.
 template <class Panel>
 void chooseFirstRowWhenShown() {
-    whenModal<dpm::LookupDataFieldEditor<Panel>>([](dpm::LookupDataFieldEditor<Panel>& chooser) {
-        chooser.panel->getGrid()->SetGridCursor(0, 0);
+    whenModal<dpm::LookupChooserDialog>([](dpm::LookupChooserDialog& chooser) {
+        Panel* panel = nullptr;
+        for (wxWindow* child : chooser.GetChildren())
+            if (auto* shown = dynamic_cast<Panel*>(child)) panel = shown;
+        ASSERT_NE(panel, nullptr);
+        panel->getGrid()->SetGridCursor(0, 0);
         chooser.EndModal(wxID_OK);
     });
 }
