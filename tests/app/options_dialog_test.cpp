@@ -133,6 +133,9 @@ TEST_F(OptionsDialogTest, SaveWritesWhatTheControlsHold) {
     registry.section = L"ViewOptions/labelsFont";
     EXPECT_EQ(registry.getInt(L"pointSize", 0), 8);
     EXPECT_EQ(registry.getInt(L"weight", 0), 90);  // the legacy code of a normal weight
+    // Not installed here, the face is shown in another, yet kept as set.
+    EXPECT_EQ(registry.getString(L"faceName", L""), L"Arial");
+    EXPECT_EQ(registry.getInt(L"family", 0), 74);
 }
 
 TEST(OptionsDialogRunTest, CancelWritesNothingAndOkWritesEveryKey) {

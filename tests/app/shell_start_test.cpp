@@ -76,12 +76,13 @@ TEST(FontCodesTest, SettingsRoundTripThroughTheToolkitsObjects) {
                            // the toolkit's own view of the face, stored as it reports it
     };
     const Case cases[] = {
-        {{L"Arial", 90, 74, 8, 90, false}, {L"Arial", 90, 74, 8, 90, false}},
+        // Installed faces (a face that is not installed gives way to another).
+        {{L"DejaVu Sans", 90, 74, 8, 90, false}, {L"DejaVu Sans", 90, 74, 8, 90, false}},
         {{L"DejaVu Sans", 93, 75, 12, 92, true}, {L"DejaVu Sans", 93, 75, 12, 92, true}},
         {{L"DejaVu Serif", 94, 72, 10, 91, false}, {L"DejaVu Serif", 94, 72, 10, 91, false}},
         // Codes the file should not hold: the defaults, sizes within bounds.
-        {{L"Arial", 5, 999, 0, 50, false}, {L"Arial", 90, 74, 1, 90, false}},
-        {{L"Arial", 90, 74, 500, 90, false}, {L"Arial", 90, 74, 200, 90, false}},
+        {{L"DejaVu Sans", 5, 999, 0, 50, false}, {L"DejaVu Sans", 90, 74, 1, 90, false}},
+        {{L"DejaVu Sans", 90, 74, 500, 90, false}, {L"DejaVu Sans", 90, 74, 200, 90, false}},
     };
     for (const Case& c : cases) {
         const FontSetting read = settingOf(fontOf(c.stored));

@@ -1,6 +1,7 @@
 #include "app/orders/order_operations.h"
 
 #include <climits>
+#include <limits>
 #include <stdexcept>
 
 #include "app/database/application_data.h"
@@ -97,10 +98,16 @@ void moveStock(ApplicationData& data, const pvn::SheetBatches& used, std::int32_
 
         const auto balance = loadByKey<pvn::SheetBalanceClass>(data, key);
         kept.remember(balance->sheetBatch);
-        balance->sheetBatch->quantity += direction * batch->quantity;
-        if (balance->sheetBatch->quantity < 0)
+        // Summed wide: a huge stock row must be refused, not wrap around.
+        const std::int64_t moved = std::int64_t{balance->sheetBatch->quantity} +
+                                   std::int64_t{direction} * batch->quantity;
+        if (moved < 0)
             QZ_THROW(std::logic_error,
                      L"TavrinApplication::changeSheetBalance(): Недостаточный остаток материала");
+        if (moved > std::numeric_limits<std::int32_t>::max())
+            QZ_THROW(std::logic_error,
+                     L"TavrinApplication::changeSheetBalance(): Остаток материала превысил допустимое количество");
+        balance->sheetBatch->quantity = static_cast<std::int32_t>(moved);
         save<pvn::SheetBalanceClass>(data, balance);
     }
 }

@@ -132,8 +132,6 @@ OptionsValues OptionsDialog::values() {
     values_.showSheetDimensions = showSheetDimensionsCheck_->GetValue();
     values_.windowAutoscale = windowAutoscaleCheck_->GetValue();
     values_.reportAutoscale = reportAutoscaleCheck_->GetValue();
-    values_.labelsFont = settingOf(labelsFontSample_->GetFont());
-    values_.dimensionsFont = settingOf(dimensionsFontSample_->GetFont());
     values_.partsColour = settingOf(partsColorSample_->GetBackgroundColour());
     values_.sheetsColour = settingOf(sheetsColorSample_->GetBackgroundColour());
     return values_;
@@ -141,17 +139,24 @@ OptionsValues OptionsDialog::values() {
 
 void OptionsDialog::save(tools::PropertyRegistry& registry) { values().save(registry); }
 
-void OptionsDialog::onChooseLabelsFont(wxCommandEvent&) { chooseFont(labelsFontSample_); }
-void OptionsDialog::onChooseDimensionsFont(wxCommandEvent&) { chooseFont(dimensionsFontSample_); }
+void OptionsDialog::onChooseLabelsFont(wxCommandEvent&) {
+    chooseFont(labelsFontSample_, values_.labelsFont);
+}
+void OptionsDialog::onChooseDimensionsFont(wxCommandEvent&) {
+    chooseFont(dimensionsFontSample_, values_.dimensionsFont);
+}
 void OptionsDialog::onChoosePartsColour(wxCommandEvent&) { chooseColour(partsColorSample_); }
 void OptionsDialog::onChooseSheetsColour(wxCommandEvent&) { chooseColour(sheetsColorSample_); }
 
-void OptionsDialog::chooseFont(wxStaticText* sample) {
+// The setting changes only when a font is chosen: the sample shows the face
+// that stands in for one not installed, which must not replace the setting.
+void OptionsDialog::chooseFont(wxStaticText* sample, FontSetting& setting) {
     wxFontData data;
     data.SetInitialFont(sample->GetFont());
     wxFontDialog dialog(this, data);
     if (dialog.ShowModal() != wxID_OK) return;
-    sample->SetFont(dialog.GetFontData().GetChosenFont());
+    setting = settingOf(dialog.GetFontData().GetChosenFont());
+    sample->SetFont(fontOf(setting));
     sample->Refresh();
 }
 

@@ -74,7 +74,7 @@ private:
     void onChooseDimensionsFont(wxCommandEvent& event);
     void onChoosePartsColour(wxCommandEvent& event);
     void onChooseSheetsColour(wxCommandEvent& event);
-    void chooseFont(wxStaticText* sample);
+    void chooseFont(wxStaticText* sample, FontSetting& setting);
     void chooseColour(wxStaticText* sample);
 
     OptionsValues values_;

@@ -97,6 +97,7 @@ TEST_F(PartImportsTest, EveryImportIsSupplied) {
     EXPECT_TRUE(imports.fromTextFile);
     EXPECT_TRUE(imports.fromTransferFile);
     EXPECT_TRUE(imports.fromPreviousVersionFile);
+    EXPECT_TRUE(materialChooserMaker());  // the text import's default material
 }
 
 TEST_F(PartImportsTest, FilesAreAskedForInTheToolkitsFileDialog) {

@@ -123,12 +123,11 @@ TEST(ProgramTest, ImportsATaskFileNamedOnItsCommandLine) {
     EXPECT_TRUE(anyTitleHas(expected)) << "no window titled " << expected;
     EXPECT_FALSE(anyTitleHas("Ошибка"));
     // The import came before the database: the start ends with its last
-    // upgrade logged, after which the program answers the end of a session.
-    while (qz::testing::TempFolder::read(folder.file("qz.log.txt")).find("#7") ==
+    // line logged, after which the program answers the end of a session.
+    while (qz::testing::TempFolder::read(folder.file("qz.log.txt")).find("Программа запущена") ==
                std::string::npos &&
            std::chrono::steady_clock::now() - started < 90s)
         std::this_thread::sleep_for(100ms);
-    std::this_thread::sleep_for(1s);
     EXPECT_EQ(program.terminate(), 0);
 }
 

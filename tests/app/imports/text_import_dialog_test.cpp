@@ -3,6 +3,8 @@
 // Import and Cancel alike.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -57,7 +59,10 @@ TEST_F(TextImportDialogTest, ShowsTheTextAndTheStoredChoices) {
     stored.scale = 2.5;
     stored.save(registry());
 
+    // Without a materials chooser the field cannot be changed.
+    const MaterialChooserMaker kept = std::exchange(materialChooserMaker(), nullptr);
     TextImportDialog dialog(L"A1;600\nA2;700");
+    materialChooserMaker() = kept;
     EXPECT_EQ(dialog.GetTitle(), L"Импорт из текста с разделителями...");
     EXPECT_EQ(dialog.preview()->GetValue(), L"A1;600\nA2;700");
     EXPECT_FALSE(dialog.preview()->IsEditable());
@@ -70,7 +75,6 @@ TEST_F(TextImportDialogTest, ShowsTheTextAndTheStoredChoices) {
     EXPECT_TRUE(dialog.separatorList()->IsChecked(3));
     EXPECT_EQ(dialog.scaleControl()->GetValue(), L"2.500");
     EXPECT_EQ(dialog.materialControl()->text()->GetValue(), L"");
-    // No materials catalogue supplies a chooser yet.
     EXPECT_FALSE(dialog.materialControl()->button()->IsEnabled());
     auto* import = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
     ASSERT_NE(import, nullptr);

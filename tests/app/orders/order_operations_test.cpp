@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "app/database/app_database_fixture.h"
 #include "app/orders/busy_status.h"
@@ -165,6 +166,25 @@ TYPED_TEST(OrderOperationsTest, RefusedChangeLeavesDatabaseAndOrderAsBefore) {
         EXPECT_EQ(this->offcutsInDatabase(), 0);
         if (fault != deletedStock) { EXPECT_EQ(this->stockInDatabase(), stockBefore); }
     }
+}
+
+TYPED_TEST(OrderOperationsTest, StockThatWouldPassTheLargestCountIsRefused) {
+    this->prepare(10, 4);
+    this->operations->changeOrderState(pvn::inProduction);
+    const std::int32_t huge = std::numeric_limits<std::int32_t>::max() - 1;
+    this->run(L"UPDATE SheetBatchScheme SET quantity = " + std::to_wstring(huge) + L" WHERE id = " +
+              std::to_wstring(this->stock->sheetBatch->getId()));
+    this->stock->sheetBatch->quantity = huge;
+    try {
+        this->operations->changeOrderState(pvn::waiting);  // would give the 4 sheets back
+        FAIL() << "the change went through";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Остаток материала превысил"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(this->app->getCurrentOrder()->getState(), pvn::inProduction);
+    EXPECT_EQ(this->stock->sheetBatch->quantity, huge);
+    EXPECT_EQ(this->stockInDatabase(), huge);
 }
 
 TYPED_TEST(OrderOperationsTest, FailedSaveIsShownAndReportsFalse) {
