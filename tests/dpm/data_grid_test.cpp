@@ -226,7 +226,7 @@ TEST(DataGridWindow, TypeAheadRestartsAfterTheTipClosedItself) {
     if (f.grid->tipWindow() != nullptr) {
         // Without a pointer move reaching the tip, a click closes it too.
         sim.MouseClick();
-        wx::testing::yieldFor(150);
+        wx::testing::waitUntil([&f] { return f.grid->tipWindow() == nullptr; });
     }
     EXPECT_EQ(f.grid->tipWindow(), nullptr);
     f.type("b");

@@ -123,7 +123,7 @@ TEST(DataGridScreenshot, ScreenshotGridWithLookupAndTypeAheadTip) {
     wx::testing::yieldFor(100);
     testing::typeCharacter(*f.grid, L'д');
     testing::typeCharacter(*f.grid, L'в');
-    wx::testing::yieldFor(300);
+    wx::testing::waitUntil([&f] { return f.grid->tipWindow() != nullptr; });
     ASSERT_NE(f.grid->tipWindow(), nullptr);
     EXPECT_EQ(f.grid->searchPrefix(), L"ДВ");
 

@@ -202,10 +202,12 @@ TEST_F(TextImportDialogTest, EnterInTheScaleFieldImportsWithTheTypedScale) {
     stored.save(registry());
     pvn::Order order;
     wxTheApp->CallAfter([&] {
-        yieldFor(100);
         TextImportDialog* shown = nullptr;
-        for (wxWindow* top : wxTopLevelWindows)
-            if ((shown = dynamic_cast<TextImportDialog*>(top))) break;
+        wx::testing::waitUntil([&shown] {
+            for (wxWindow* top : wxTopLevelWindows)
+                if ((shown = dynamic_cast<TextImportDialog*>(top)) && shown->IsModal()) return true;
+            return false;
+        });
         ASSERT_NE(shown, nullptr);
         wx::testing::focusAndYield(shown->scaleControl());
         yieldFor(100);  // the field selects its text after it took the focus
@@ -213,8 +215,7 @@ TEST_F(TextImportDialogTest, EnterInTheScaleFieldImportsWithTheTypedScale) {
         keys.Text("10");
         yieldFor(100);
         keys.Char(WXK_RETURN);
-        yieldFor(300);
-        if (shown->IsModal()) {
+        if (!wx::testing::waitUntil([shown] { return !shown->IsModal(); })) {
             ADD_FAILURE() << "Enter did not end the dialog";
             shown->EndModal(wxID_CANCEL);
         }
