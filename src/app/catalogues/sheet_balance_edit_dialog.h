@@ -1,0 +1,37 @@
+#pragma once
+// The sheet stock dialog: code and size of the stock's sheet format, its
+// material, the machine that cuts the format, the quantity on hand and
+// whether the optimiser may take it.
+#include <memory>
+
+#include "app/catalogues/record_dialog.h"
+#include "pvn/sheet_balance.h"
+
+namespace qz::dpm {
+class PersistentSingleDataSource;
+}
+
+namespace qz::Tavrin {
+
+class SheetBalanceEditDialog : public RecordDialog {
+public:
+    // The record must have its batch, sheet format and cut policy (ensureStockParts).
+    explicit SheetBalanceEditDialog(std::shared_ptr<pvn::SheetBalance> record);
+    ~SheetBalanceEditDialog() override;
+
+    const std::shared_ptr<pvn::SheetBalance>& record() const { return record_; }
+
+private:
+    std::shared_ptr<pvn::SheetBalance> record_;
+    std::shared_ptr<dpm::PersistentSingleDataSource> source_;
+};
+
+// Gives a record stored without them a batch of one sheet, a 1 × 1 sheet
+// format and a cut policy without machine.
+void ensureStockParts(pvn::SheetBalance& record);
+
+// Shows the dialog over the record (its missing parts made first); true on
+// OK. Any other end puts the record, its batch and format back as they were.
+bool editSheetBalance(const std::shared_ptr<pvn::SheetBalance>& record);
+
+}  // namespace qz::Tavrin
