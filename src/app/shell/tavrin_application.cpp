@@ -16,6 +16,7 @@
 #include "app/shell/command_line.h"
 #include "app/shell/command_rules.h"
 #include "app/shell/main_frame.h"
+#include "app/workspace/order_pages.h"
 #include "app/workspace/order_task_panel.h"
 #include "tools/logger.h"
 #include "tools/property_registry.h"
@@ -91,6 +92,7 @@ bool TavrinApplication::OnInit() {
 
     registerCataloguePages();
     installCutMapPage();
+    installOrderPages();
     auto* frame = new TavrinMainFrame(*shell_);
     shell_->setMainFrame(frame);
     SetTopWindow(frame);
