@@ -30,6 +30,12 @@ const Edge edges[] = {{L"Сверху", &pvn::PartComponent::topEdge},
                       {L"Справа", &pvn::PartComponent::rightEdge},
                       {L"Снизу", &pvn::PartComponent::bottomEdge}};
 
+// Wide enough for a material's name.
+dpm::LookupControl* wideLookup(dpm::LookupControl* control) {
+    control->SetMinSize(wxSize(control->FromDIP(220), -1));
+    return control;
+}
+
 wxStaticText* fieldLabel(wxWindow* parent, const std::wstring& title) {
     return new wxStaticText(parent, wxID_ANY, title + L":", wxDefaultPosition, wxDefaultSize, 0,
                             wxS("message"));
@@ -56,7 +62,7 @@ OrderPartEditDialog::OrderPartEditDialog(pvn::PartComponent* part)
 
     auto* second = new wxBoxSizer(wxHORIZONTAL);
     second->Add(fieldLabel(this, fields.material->getName()), 0, wxALIGN_CENTER_VERTICAL);
-    materialLookup_ = new dpm::LookupControl(source_, fields.material, this);
+    materialLookup_ = wideLookup(new dpm::LookupControl(source_, fields.material, this));
     second->Add(materialLookup_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
     second->Add(fieldLabel(this, fields.length->getName()), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     second->Add(new dpm::DoubleControl(source_, fields.length, this), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
@@ -103,8 +109,8 @@ wxSizer* OrderPartEditDialog::edgeRow(int edge) {
     row->Add(fieldLabel(edgeParent_, tools::translate(which.title)), 0, wxALIGN_CENTER_VERTICAL);
     edgeBoxes_[edge] = new dpm::BoolControl(source_, edgePresenceField(which.member), edgeParent_);
     row->Add(edgeBoxes_[edge], 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
-    edgeLookups_[edge] =
-        new dpm::LookupControl(source_, edgeField(which.title, which.member, edgesChooser_), edgeParent_);
+    edgeLookups_[edge] = wideLookup(
+        new dpm::LookupControl(source_, edgeField(which.title, which.member, edgesChooser_), edgeParent_));
     row->Add(edgeLookups_[edge], 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
     return row;
 }
