@@ -53,8 +53,9 @@ std::shared_ptr<odbc::LongDataHolder> CataloguePanel::addLongColumn(const std::w
 }
 
 std::shared_ptr<odbc::StringDataHolder> CataloguePanel::addStringColumn(const std::wstring& name,
-                                                                        int orderIndex) {
-    auto holder = std::make_shared<odbc::StringDataHolder>(name, domains::StringDomain{0, 63});
+                                                                        int orderIndex, int width) {
+    auto holder = std::make_shared<odbc::StringDataHolder>(
+        name, domains::StringDomain{0, static_cast<std::uint32_t>(width)});
     auto column = std::make_shared<odbc::Column>(holder, true, false);
     column->orderIndex = orderIndex;
     query_->addColumn(column);

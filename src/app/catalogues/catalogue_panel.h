@@ -63,8 +63,9 @@ protected:
     odbc::Recordset& query() const { return *query_; }
     std::shared_ptr<odbc::LongDataHolder> addLongColumn(const std::wstring& name, bool key = false,
                                                         int orderIndex = 0);
+    // width: in characters, as the column's table gives it.
     std::shared_ptr<odbc::StringDataHolder> addStringColumn(const std::wstring& name,
-                                                            int orderIndex = 0);
+                                                            int orderIndex = 0, int width = 63);
     std::shared_ptr<odbc::DoubleDataHolder> addDoubleColumn(const std::wstring& name);
     // Once the SELECT ran: the rows, read, and the key field over "id".
     void openRowSource(const std::wstring& keyTitle);

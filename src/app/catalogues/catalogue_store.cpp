@@ -68,15 +68,20 @@ void loadCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
 
 std::int32_t countFolderRecords(odbc::Connection& data, const std::wstring& table,
                                 std::int32_t rubricId) {
+    // table is one of the program's own table names, never the user's text.
+    return countInFolder(data, L"SELECT COUNT(id) AS idCount FROM " + table + L" WHERE rubricId = ?rubricId?",
+                         rubricId);
+}
+
+std::int32_t countInFolder(odbc::Connection& data, const std::wstring& countQuery,
+                           std::int32_t rubricId) {
     odbc::Transaction reading(data);
     const domains::IntegerDomain anyInteger(L"", INT32_MIN, INT32_MAX);
     auto folder = std::make_shared<odbc::LongDataHolder>(L"rubricId", anyInteger);
     folder->setValue(rubricId);
     odbc::Recordset count(L"", data);
     count.addParameter(folder);
-    // table is one of the program's own table names, never the user's text.
-    count.executeQuery(L"SELECT COUNT(id) AS idCount FROM " + table +
-                       L" WHERE rubricId = ?rubricId?");
+    count.executeQuery(countQuery);
     std::int32_t result = 0;
     if (count.fetch()) {
         const auto& holder = count.getColumnByName(L"idCount")->holder;
@@ -88,7 +93,11 @@ std::int32_t countFolderRecords(odbc::Connection& data, const std::wstring& tabl
 }
 
 void refuseNonEmptyFolder(odbc::Connection& data, const std::wstring& table, Rubric& folder) {
-    if (countFolderRecords(data, table, folder.getId()) == 0) return;
+    refuseNonEmptyFolder(countFolderRecords(data, table, folder.getId()), folder);
+}
+
+void refuseNonEmptyFolder(std::int32_t records, const Rubric& folder) {
+    if (records == 0) return;
     const std::wstring text =
         (boost::wformat(tools::translate(L"Невозможно удалить непустую папку [%1%]")) % folder.name).str();
     throw std::invalid_argument(tools::toNarrow(text));

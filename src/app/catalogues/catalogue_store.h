@@ -54,8 +54,14 @@ bool deleteCatalogueRecord(const CatalogueDatabase& db, std::int32_t key) {
 // The records of table that lie in the folder with that key.
 std::int32_t countFolderRecords(odbc::Connection& data, const std::wstring& table,
                                 std::int32_t rubricId);
+// What a query counting the records of a folder gives: its one column
+// "idCount", its one parameter ?rubricId?; read in a transaction of its own.
+std::int32_t countInFolder(odbc::Connection& data, const std::wstring& countQuery,
+                           std::int32_t rubricId);
 // Refuses (std::invalid_argument, "Невозможно удалить непустую папку [name]")
 // a folder that holds records of table.
 void refuseNonEmptyFolder(odbc::Connection& data, const std::wstring& table, Rubric& folder);
+// The same refusal for a folder that holds that many records.
+void refuseNonEmptyFolder(std::int32_t records, const Rubric& folder);
 
 }  // namespace qz::Tavrin

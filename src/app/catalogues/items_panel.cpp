@@ -1,11 +1,9 @@
 #include "app/catalogues/items_panel.h"
 
-#include "app/catalogues/catalogue_commands.h"
-#include "app/catalogues/catalogue_store.h"
+#include "app/catalogues/item_edit_dialog.h"
 #include "domains/unit_formats.h"
 #include "odbc/recordset.h"
 #include "odbc_dpm/odbc_data_fields.h"
-#include "pvn/pvn_classes.h"
 #include "tools/translation.h"
 
 namespace qz::Tavrin {
@@ -17,10 +15,11 @@ const FolderCatalogue items = {L"items", L"Изделия", L"Item", L"ItemsPane
 }  // namespace
 
 ItemsPanel::ItemsPanel(wxWindow* parent, bool chooseMode)
-    : FolderCataloguePanel(parent, chooseMode, items) {
+    : RecordFolderPanel(parent, chooseMode, items, L"Удалить изделие?") {
     addFolderColumns();
     const auto label = addStringColumn(L"label", 1);
-    const auto name = addStringColumn(L"name", 2);
+    // Names are 127 characters wide since the seventh upgrade.
+    const auto name = addStringColumn(L"name", 2, 127);
     query().setCursorType(SQL_CURSOR_KEYSET_DRIVEN);
     query().select(2);
     openRowSource(L"Внутренний код");
@@ -38,22 +37,14 @@ ItemsPanel::ItemsPanel(wxWindow* parent, bool chooseMode)
          {catalogue::deleteRecord, L"DELETE", L"Удалить изделие (Delete)"}});
 }
 
-std::shared_ptr<pvn::Item> ItemsPanel::loadSelected() {
-    const std::int32_t key = getSelectedId();
-    if (key <= 0) return nullptr;
-    return loadCatalogueRecord<pvn::ItemClass>(applicationCatalogue(), key);
+std::shared_ptr<pvn::Item> ItemsPanel::newRecord() { return std::make_shared<pvn::Item>(); }
+
+void ItemsPanel::markCopy(pvn::Item& copy, const pvn::Item& original) {
+    copy.name = copyText(original.name, domains::DisplayUnits::instance().catalogueNameText);
 }
 
-void ItemsPanel::onRecordCommand(int id) {
-    if (id == catalogue::deleteRecord)
-        deleteSelectedRecord(meta::SPClass<pvn::ItemClass>::instance(), L"Удалить изделие?");
-}
+void ItemsPanel::fileIn(pvn::Item& record, std::int32_t folderKey) { record.rubricId = folderKey; }
 
-void ItemsPanel::moveSelectedRecord(std::int32_t folderKey) {
-    auto record = loadSelected();
-    if (!record) return;
-    record->rubricId = folderKey;
-    saveAndSelect(meta::SPClass<pvn::ItemClass>::instance(), &record, *record);
-}
+bool ItemsPanel::editRecord(const std::shared_ptr<pvn::Item>& record) { return editItem(record); }
 
 }  // namespace qz::Tavrin

@@ -1,27 +1,24 @@
 #pragma once
-// The products catalogue: products (pvn::Item) in the folders of "items".
-// Add, Open and Copy wait for the product dialog; until it comes their tools
-// stay disabled.
+// The products catalogue: products (pvn::Item) in the folders of "items",
+// kept through the product dialog.
 #include <memory>
 
-#include "app/catalogues/folder_panel.h"
-#include "pvn/catalogue.h"
+#include "app/catalogues/record_folder_panel.h"
+#include "pvn/pvn_classes.h"
 
 namespace qz::Tavrin {
 
-class ItemsPanel : public FolderCataloguePanel {
+class ItemsPanel : public RecordFolderPanel<pvn::ItemClass> {
 public:
     ItemsPanel(wxWindow* parent, bool chooseMode);
 
     static std::wstring typeName() { return L"class qz::Tavrin::ItemsPanel"; }
-    // The product of the cursor's row, the live one when it is in memory;
-    // empty without a row. Database errors reach the caller.
-    std::shared_ptr<pvn::Item> loadSelected();
 
 protected:
-    void onRecordCommand(int id) override;
-    void moveSelectedRecord(std::int32_t folderKey) override;
-    bool hasRecordDialog() const override { return false; }
+    std::shared_ptr<pvn::Item> newRecord() override;
+    void markCopy(pvn::Item& copy, const pvn::Item& original) override;
+    void fileIn(pvn::Item& record, std::int32_t folderKey) override;
+    bool editRecord(const std::shared_ptr<pvn::Item>& record) override;
 };
 
 }  // namespace qz::Tavrin

@@ -19,8 +19,7 @@ MaterialsPanel::MaterialsPanel(wxWindow* parent, bool chooseMode)
     addFolderColumns();
     const auto label = addStringColumn(L"label", 2);
     // Names are 127 characters wide since the seventh upgrade.
-    auto name = std::make_shared<odbc::StringDataHolder>(L"name", domains::StringDomain{0, 127});
-    query().addColumn(std::make_shared<odbc::Column>(name, true, false));
+    const auto name = addStringColumn(L"name", 0, 127);
     const auto unit = addStringColumn(L"unit");
     const auto kind = addLongColumn(L"class_", false, 1);
     auto texture = std::make_shared<odbc::BoolDataHolder>(L"texture");

@@ -1,9 +1,7 @@
 #include "app/catalogues/sheet_balance_panel.h"
 
 #include <climits>
-#include <stdexcept>
 
-#include <boost/format.hpp>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
@@ -13,9 +11,7 @@
 #include "app/shell/application_shell.h"
 #include "domains/unit_formats.h"
 #include "odbc/recordset.h"
-#include "odbc/transaction.h"
 #include "odbc_dpm/odbc_data_fields.h"
-#include "tools/text.h"
 #include "tools/translation.h"
 
 namespace qz::Tavrin {
@@ -44,8 +40,7 @@ SheetBalancePanel::SheetBalancePanel(wxWindow* parent, bool chooseMode)
     query().setCursorType(SQL_CURSOR_KEYSET_DRIVEN);
     addFolderColumns();
     const auto label = addStringColumn(L"label");
-    auto name = std::make_shared<odbc::StringDataHolder>(L"name", domains::StringDomain{0, 127});
-    query().addColumn(std::make_shared<odbc::Column>(name, true, false));
+    const auto name = addStringColumn(L"name", 0, 127);  // the material's
     const auto width = addDoubleColumn(L"width");
     const auto height = addDoubleColumn(L"height");
     const auto quantity = addLongColumn(L"quantity");
@@ -100,30 +95,16 @@ void SheetBalancePanel::onZeroFilter(wxCommandEvent&) { showZeroStock(zeroStockB
 
 void SheetBalancePanel::onRubricDeleting(std::shared_ptr<Rubric>& rubric) {
     // Every record counts, also those the check box hides.
-    if (countFolderStock(application().getDataConnection(), rubric->getId()) == 0) return;
-    const std::wstring text =
-        (boost::wformat(tools::translate(L"Невозможно удалить непустую папку [%1%]")) % rubric->name).str();
-    throw std::invalid_argument(tools::toNarrow(text));
+    refuseNonEmptyFolder(countFolderStock(application().getDataConnection(), rubric->getId()), *rubric);
 }
 
 std::int32_t countFolderStock(odbc::Connection& data, std::int32_t rubricId) {
-    odbc::Transaction reading(data);
-    auto folder = std::make_shared<odbc::LongDataHolder>(L"rubricId", anyInteger());
-    folder->setValue(rubricId);
-    odbc::Recordset count(L"", data);
-    count.addParameter(folder);
-    count.executeQuery(
+    return countInFolder(
+        data,
         L"SELECT COUNT(SheetBalance.id) AS idCount FROM SheetScheme, SheetBatchScheme, SheetBalance "
         L"WHERE SheetScheme.rubricId = ?rubricId? AND SheetBatchScheme.sheetSchemeId = SheetScheme.id "
-        L"AND SheetBalance.sheetBatchId = SheetBatchScheme.id");
-    std::int32_t result = 0;
-    if (count.fetch()) {
-        const auto& holder = count.getColumnByName(L"idCount")->holder;
-        if (!holder->isNull()) result = std::stoi(holder->getAsString());
-    }
-    count.closeCursor();
-    reading.commit();
-    return result;
+        L"AND SheetBalance.sheetBatchId = SheetBatchScheme.id",
+        rubricId);
 }
 
 std::shared_ptr<pvn::SheetBalance> SheetBalancePanel::newRecord() {

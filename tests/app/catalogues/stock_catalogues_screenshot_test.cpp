@@ -36,10 +36,6 @@ protected:
     void SetUp() override {
         if (!screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
         CataloguePagesShellTest::SetUp();
-        auto& pages = pageMakers().pages;
-        pages[cmd::materials] = [](wxWindow* parent) { return new MaterialsPanel(parent, false); };
-        pages[cmd::parts] = [](wxWindow* parent) { return new PartsPanel(parent, false); };
-        pages[cmd::sheets] = [](wxWindow* parent) { return new SheetBalancePanel(parent); };
         frame->SetSize(1120, 620);
         fillCatalogues();
     }

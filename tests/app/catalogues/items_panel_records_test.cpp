@@ -1,0 +1,77 @@
+// The products page's Add, Open and Copy through the product dialog on both
+// backends: a long Cyrillic name shown and stored whole, a copy saved as a
+// new row with its own bill while the original keeps its own.
+#include <gtest/gtest.h>
+
+#include "app/catalogues/catalogue_commands.h"
+#include "app/catalogues/item_edit_dialog.h"
+#include "app/catalogues/items_panel.h"
+#include "catalogue_fixture.h"
+#include "pvn/fixtures.h"
+#include "pvn/pvn_classes.h"
+#include "record_dialog_helpers.h"
+
+namespace qz::Tavrin::testing {
+namespace {
+
+namespace cat = catalogue;
+
+template <class Backend>
+class ItemsPanelRecordsTest : public CatalogueTest<Backend> {};
+
+TYPED_TEST_SUITE(ItemsPanelRecordsTest, Backends, BackendNames);
+
+TYPED_TEST(ItemsPanelRecordsTest, AddedProductKeepsItsWholeNameAndACopyIsANewRow) {
+    auto handle = pvn::testing::material(L"Ручка-скоба", false, pvn::Material::hardwareClass);
+    this->template save<pvn::MaterialClass>(handle);
+    auto* panel = this->template open<ItemsPanel>();
+    EXPECT_TRUE(this->toolEnabled(panel, cat::addRecord));
+    const std::wstring longName = std::wstring(120, L'Ж') + L" тумба";  // 127 characters
+    whenModal<ItemEditDialog>([&](ItemEditDialog& dialog) {
+        EXPECT_EQ(dialog.record()->name, L"Не определено");
+        EXPECT_EQ(dialog.record()->rubricId, panel->getTree()->getRootRubric()->getId());
+        auto texts = windowsOf<dpm::TextValueControl>(&dialog);
+        typeInto(texts[0], L"Т-1");
+        typeInto(texts[1], longName);
+        dialog.record()->productionScheme.materials.push_back(pvn::testing::materialLine(handle, 2));
+        pressOk(dialog);
+    });
+    this->command(panel, cat::addRecord);
+    ASSERT_EQ(panel->getRowSource().GetNumberRows(), 1);
+    EXPECT_EQ(this->cell(panel, 0, 1), longName);
+    const auto originalKey = panel->getSelectedId();
+    EXPECT_EQ(this->template loadFresh<pvn::ItemClass>(originalKey)->name, longName);
+    EXPECT_TRUE(this->toolEnabled(panel, cat::openRecord));
+    EXPECT_TRUE(this->toolEnabled(panel, cat::copyRecord));
+
+    whenModal<ItemEditDialog>([](ItemEditDialog& dialog) {
+        auto& copy = *dialog.record();
+        EXPECT_EQ(copy.name.substr(0, 8), L"[Копия] ");
+        EXPECT_EQ(copy.name.size(), 127u);  // the prefix takes the end of a full-width name
+        ASSERT_EQ(copy.productionScheme.materials.size(), 1u);
+        copy.productionScheme.materials[0].quantity = 5;
+        pressOk(dialog);
+    });
+    this->command(panel, cat::copyRecord);
+    ASSERT_EQ(panel->getRowSource().GetNumberRows(), 2);
+    const auto copyKey = panel->getSelectedId();
+    ASSERT_NE(copyKey, originalKey);
+    const auto copy = this->template loadFresh<pvn::ItemClass>(copyKey);
+    EXPECT_DOUBLE_EQ(copy->productionScheme.materials.at(0).quantity, 5);
+    const auto original = this->template loadFresh<pvn::ItemClass>(originalKey);
+    EXPECT_EQ(original->name, longName);
+    EXPECT_DOUBLE_EQ(original->productionScheme.materials.at(0).quantity, 2);
+
+    // Open, then Cancel: nothing stored, the live product as it was.
+    panel->selectById(originalKey);
+    whenModal<ItemEditDialog>([](ItemEditDialog& dialog) {
+        dialog.record()->name = L"Испорчено";
+        dialog.EndModal(wxID_CANCEL);
+    });
+    this->command(panel, cat::openRecord);
+    EXPECT_EQ(panel->loadSelected()->name, longName);
+    EXPECT_EQ(this->rows(L"Item"), 2);
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::testing
