@@ -55,7 +55,7 @@ OrderContentPanel::OrderContentPanel(wxWindow* parent)
                        wxS("splitter")),
       order_(application().getCurrentOrder()),
       orderSource_(std::make_shared<dpm::PersistentSingleDataSource>(order_.get())),
-      materialsChooser_(std::make_shared<MaterialsChooser>()) {
+      materialsChooser_(std::make_shared<DeferredMaterialsChooser>()) {
     SetMinimumPaneSize(1);
     auto& settings = tools::PropertyRegistry::instance();
     settings.section = settingsSection;
@@ -104,7 +104,7 @@ wxWindow* OrderContentPanel::buildItemsPane(wxWindow* parent) {
     addHeaderTool(toolbar, ids::deleteItem, L"DELETE", L"Удалить изделие из заказа (Delete)");
     toolbar->AddSeparator();
     itemsSource_ = std::make_shared<ItemsDataSource>(order_);
-    const auto columns = itemColumns(std::make_shared<dpm::LookupDataFieldEditor<ItemsPanel>>());
+    const auto columns = itemColumns(std::make_shared<DeferredChooser<ItemsPanel>>());
     itemColumn_ = columns.front();
     itemsSource_->columns = columns;
     itemsGrid_ = new dpm::DataGrid(pane, *itemsSource_, ids::itemsGrid);
@@ -238,7 +238,7 @@ void OrderContentPanel::onFormPartsByItems(wxCommandEvent&) {
 
 void OrderContentPanel::onAddPartFromCatalogue(wxCommandEvent&) {
     if (isReadOnly()) return;
-    if (!partsChooser_) partsChooser_ = std::make_shared<dpm::LookupDataFieldEditor<PartsPanel>>();
+    if (!partsChooser_) partsChooser_ = std::make_shared<DeferredChooser<PartsPanel>>();
     dpm::LookupValue chosen;
     if (!partsChooser_->chooseValue(chosen) || !chosen) return;
     const auto scheme = std::dynamic_pointer_cast<pvn::PartProductionScheme>(chosen);

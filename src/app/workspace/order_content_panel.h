@@ -11,7 +11,7 @@
 #include "app/catalogues/items_panel.h"
 #include "app/catalogues/materials_panel.h"
 #include "app/catalogues/parts_panel.h"
-#include "dpm/lookup_data_field_editor.h"
+#include "app/workspace/deferred_chooser.h"
 #include "pvn/order.h"
 
 class wxToolBar;
@@ -29,6 +29,7 @@ class PartsDataSource;
 class SubstitutionsDataSource;
 
 using MaterialsChooser = dpm::LookupDataFieldEditor<MaterialsPanel>;
+using DeferredMaterialsChooser = DeferredChooser<MaterialsPanel>;
 
 class OrderContentPanel : public wxSplitterWindow {
 public:
@@ -65,7 +66,7 @@ private:
 
     std::shared_ptr<pvn::Order> order_;
     std::shared_ptr<dpm::PersistentSingleDataSource> orderSource_;
-    std::shared_ptr<MaterialsChooser> materialsChooser_;
+    std::shared_ptr<DeferredMaterialsChooser> materialsChooser_;
     std::shared_ptr<ItemsDataSource> itemsSource_;
     dpm::DataGrid* itemsGrid_ = nullptr;
     std::shared_ptr<dpm::IDataField> itemColumn_;  // owns the products chooser
@@ -75,7 +76,7 @@ private:
     wxSplitterWindow* inner_ = nullptr;
     std::shared_ptr<PartsDataSource> partsSource_;
     dpm::DataGrid* partsGrid_ = nullptr;
-    std::shared_ptr<dpm::LookupDataFieldEditor<PartsPanel>> partsChooser_;
+    std::shared_ptr<DeferredChooser<PartsPanel>> partsChooser_;
 };
 
 }  // namespace qz::Tavrin

@@ -47,8 +47,8 @@ OrderPartEditDialog::OrderPartEditDialog(pvn::PartComponent* part)
     : wx::Dialog(tools::translate(L"Свойства детали в заказе")),
       part_(part),
       source_(std::make_shared<dpm::PersistentSingleDataSource>(part)),
-      materialsChooser_(std::make_shared<MaterialsChooser>()),
-      edgesChooser_(std::make_shared<MaterialsChooser>()) {
+      materialsChooser_(std::make_shared<DeferredMaterialsChooser>()),
+      edgesChooser_(std::make_shared<DeferredMaterialsChooser>()) {
     const PartFields fields = partFields(materialsChooser_);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);

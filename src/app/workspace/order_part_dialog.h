@@ -27,16 +27,16 @@ public:
     dpm::LookupControl* edgeLookup(int edge) const { return edgeLookups_[edge]; }
     dpm::LookupControl* materialLookup() const { return materialLookup_; }
     dpm::BoolControl* rotationBox() const { return rotationBox_; }
-    MaterialsChooser& materialsChooser() const { return *materialsChooser_; }
-    MaterialsChooser& edgesChooser() const { return *edgesChooser_; }
+    MaterialsChooser& materialsChooser() const { return materialsChooser_->get(); }
+    MaterialsChooser& edgesChooser() const { return edgesChooser_->get(); }
 
 private:
     wxSizer* edgeRow(int edge);
 
     pvn::PartComponent* part_;
     std::shared_ptr<dpm::PersistentSingleDataSource> source_;
-    std::shared_ptr<MaterialsChooser> materialsChooser_;
-    std::shared_ptr<MaterialsChooser> edgesChooser_;
+    std::shared_ptr<DeferredMaterialsChooser> materialsChooser_;
+    std::shared_ptr<DeferredMaterialsChooser> edgesChooser_;
     wxWindow* edgeParent_ = nullptr;
     dpm::BoolControl* edgeBoxes_[4] = {};
     dpm::LookupControl* edgeLookups_[4] = {};
