@@ -18,6 +18,7 @@
 #include "app/shell/command_line.h"
 #include "app/shell/command_rules.h"
 #include "app/shell/main_frame.h"
+#include "app/workspace/order_pages.h"
 #include "app/workspace/order_task_panel.h"
 #include "dpm/lookup_chooser.h"
 #include "tools/logger.h"
@@ -104,6 +105,7 @@ bool TavrinApplication::OnInit() {
     registerCataloguePages();
     installCutMapPage();
     installReportPages();
+    installOrderPages();
     auto* frame = new TavrinMainFrame(*shell_);
     shell_->setMainFrame(frame);
     SetTopWindow(frame);
