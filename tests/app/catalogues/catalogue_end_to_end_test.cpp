@@ -30,25 +30,6 @@ namespace {
 
 namespace cat = catalogue;
 
-// Chooses the chooser's first row once it shows, as "Выбрать" does.
-template <class Panel>
-void chooseFirstRowWhenShown() {
-    whenModal<dpm::LookupChooserDialog>([](dpm::LookupChooserDialog& chooser) {
-        Panel* panel = nullptr;
-        for (wxWindow* child : chooser.GetChildren())
-            if (auto* shown = dynamic_cast<Panel*>(child)) panel = shown;
-        ASSERT_NE(panel, nullptr);
-        panel->getGrid()->SetGridCursor(0, 0);
-        chooser.EndModal(wxID_OK);
-    });
-}
-
-void pressButtonOf(dpm::LookupControl* lookup) {
-    wxCommandEvent click(wxEVT_BUTTON, lookup->button()->GetId());
-    click.SetEventObject(lookup->button());
-    lookup->button()->GetEventHandler()->ProcessEvent(click);
-}
-
 template <class Backend>
 class CatalogueEndToEndTest : public CatalogueTest<Backend> {
 protected:
@@ -116,9 +97,9 @@ TYPED_TEST(CatalogueEndToEndTest, StockEnteredOnThePagesIsCut) {
         windowsOf<dpm::IntControl>(&dialog).at(0)->SetValue(3);
         dpm::flushValueControls(&dialog);  // as the focus leaving for "..." does
         auto lookups = windowsOf<dpm::LookupControl>(&dialog);  // material, machine
-        chooseFirstRowWhenShown<MaterialsPanel>();
+        chooseRowWhenShown<MaterialsPanel>();
         pressButtonOf(lookups.at(0));
-        chooseFirstRowWhenShown<ToolsPanel>();
+        chooseRowWhenShown<ToolsPanel>();
         pressButtonOf(lookups.at(1));
         EXPECT_EQ(lookups[0]->text()->GetValue(), L"ЛДСП Бук 16 мм");
         EXPECT_EQ(lookups[1]->text()->GetValue(), L"Форматник");

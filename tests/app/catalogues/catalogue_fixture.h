@@ -21,6 +21,8 @@
 #include "app/shell/page_makers.h"
 #include "app/shell_fixture.h"
 #include "dpm/data_grid.h"
+#include "dpm/lookup_chooser.h"
+#include "dpm/value_lookup_control.h"
 #include "odbc_dpm/odbc_data_source.h"
 #include "support/recording_message_sink.h"
 #include "support/wx_test.h"
@@ -44,6 +46,35 @@ void whenModal(std::function<void(T&)> action, int tries = 300) {
             whenModal<T>(action, tries - 1);
         }
     });
+}
+
+// Runs action on the Panel of the first modal chooser once it shows; the
+// action ends the chooser.
+template <class Panel>
+void whenChooserShown(std::function<void(Panel&, dpm::LookupChooserDialog&)> action) {
+    whenModal<dpm::LookupChooserDialog>([action](dpm::LookupChooserDialog& chooser) {
+        Panel* panel = nullptr;
+        for (wxWindow* child : chooser.GetChildren())
+            if (auto* shown = dynamic_cast<Panel*>(child)) panel = shown;
+        ASSERT_NE(panel, nullptr);
+        action(*panel, chooser);
+    });
+}
+
+// Chooses the row of the chooser's grid once it shows, as "Выбрать" does.
+template <class Panel>
+void chooseRowWhenShown(int row = 0) {
+    whenChooserShown<Panel>([row](Panel& panel, dpm::LookupChooserDialog& chooser) {
+        panel.getGrid()->SetGridCursor(row, 0);
+        chooser.EndModal(wxID_OK);
+    });
+}
+
+// Presses the "..." button of a lookup control, as a click does.
+inline void pressButtonOf(dpm::LookupControl* lookup) {
+    wxCommandEvent click(wxEVT_BUTTON, lookup->button()->GetId());
+    click.SetEventObject(lookup->button());
+    lookup->button()->GetEventHandler()->ProcessEvent(click);
 }
 
 // The first item of the tree, depth first, whose text is name; invalid when none.

@@ -232,9 +232,9 @@ TEST_F(OrderPartDialogTest, EdgeBoxesShowAndRemoveEdgesAndAPlainBoardAllowsTurni
 
     plain->rubricId = dialog.materialsChooser().panel->getTree()->getRootRubric()->getId();
     save<pvn::MaterialClass>(plain);
-    whenModal<MaterialsChooser>([](MaterialsChooser& chooser) {
-        chooser.panel->refreshRows();
-        chooser.panel->getGrid()->SetGridCursor(0, 0);
+    whenChooserShown<MaterialsPanel>([](MaterialsPanel& panel, dpm::LookupChooserDialog& chooser) {
+        panel.refreshRows();
+        panel.getGrid()->SetGridCursor(0, 0);
         chooser.EndModal(wxID_OK);
     });
     wxCommandEvent press(wxEVT_BUTTON, dialog.materialLookup()->button()->GetId());

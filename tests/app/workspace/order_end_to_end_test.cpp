@@ -38,20 +38,6 @@ namespace cmd = commands;
 namespace cat = catalogue;
 namespace ids = orderContent;
 
-template <class Panel>
-void chooseFirstRowWhenShown() {
-    whenModal<dpm::LookupDataFieldEditor<Panel>>([](dpm::LookupDataFieldEditor<Panel>& chooser) {
-        chooser.panel->getGrid()->SetGridCursor(0, 0);
-        chooser.EndModal(wxID_OK);
-    });
-}
-
-void pressButtonOf(dpm::LookupControl* lookup) {
-    wxCommandEvent click(wxEVT_BUTTON, lookup->button()->GetId());
-    click.SetEventObject(lookup->button());
-    lookup->button()->GetEventHandler()->ProcessEvent(click);
-}
-
 void command(wxWindow* window, int id) {
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(window);
@@ -145,9 +131,9 @@ TEST_F(OrderEndToEndTest, CataloguesOrderCutReopenAndProduction) {
         windowsOf<dpm::IntControl>(&dialog).at(0)->SetValue(10);
         dpm::flushValueControls(&dialog);
         auto lookups = windowsOf<dpm::LookupControl>(&dialog);
-        chooseFirstRowWhenShown<MaterialsPanel>();
+        chooseRowWhenShown<MaterialsPanel>();
         pressButtonOf(lookups.at(0));
-        chooseFirstRowWhenShown<ToolsPanel>();
+        chooseRowWhenShown<ToolsPanel>();
         pressButtonOf(lookups.at(1));
         pressOk(dialog);
     });
@@ -164,17 +150,14 @@ TEST_F(OrderEndToEndTest, CataloguesOrderCutReopenAndProduction) {
     ASSERT_NE(content, nullptr);
     auto* items = content->itemsGrid();
     sendTool(content, ids::addItem);
-    chooseFirstRowWhenShown<ItemsPanel>();  // the products are listed by name: "Стеллаж" first
+    chooseRowWhenShown<ItemsPanel>();  // the products are listed by name: "Стеллаж" first
     items->SetGridCursor(0, 0);
     dpm::LookupValue product;
     ASSERT_TRUE(lookup(items, 0).getEditor()->chooseValue(product));
     lookup(items, 0).setLookupValue(items->source().getRow(0), product);
     sendTool(content, ids::addItem);
     items->SetCellValue(1, 2, L"2");
-    whenModal<dpm::LookupDataFieldEditor<ItemsPanel>>([](dpm::LookupDataFieldEditor<ItemsPanel>& chooser) {
-        chooser.panel->getGrid()->SetGridCursor(1, 0);
-        chooser.EndModal(wxID_OK);
-    });
+    chooseRowWhenShown<ItemsPanel>(1);
     product.reset();
     ASSERT_TRUE(lookup(items, 0).getEditor()->chooseValue(product));
     lookup(items, 0).setLookupValue(items->source().getRow(1), product);
@@ -182,7 +165,7 @@ TEST_F(OrderEndToEndTest, CataloguesOrderCutReopenAndProduction) {
     content->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     auto* substitutions = content->substitutionsGrid();
     ASSERT_EQ(columnTexts(substitutions, 0), std::vector<std::wstring>{L"Корпус"});
-    chooseFirstRowWhenShown<MaterialsPanel>();
+    chooseRowWhenShown<MaterialsPanel>();
     dpm::LookupValue board;
     ASSERT_TRUE(lookup(substitutions, 1).getEditor()->chooseValue(board));
     lookup(substitutions, 1).setLookupValue(substitutions->source().getRow(0), board);
