@@ -175,13 +175,7 @@ protected:
     // Loaded afresh from the rows, past the live objects.
     template <class C>
     std::shared_ptr<typename C::Type> loadFresh(std::int32_t key) {
-        odbc_persistence::InputODBCSerializer serializer(
-            shell->getDataConnection(), std::make_shared<persistence::WeakControlledValueRegistry>(),
-            nullptr);
-        std::shared_ptr<typename C::Type> result;
-        odbc_persistence::loadValue(meta::SPClass<C>::instance(), serializer, key, &result);
-        shell->getDataConnection().commit();
-        return result;
+        return loadFreshOn<C>(*this->connection, key);
     }
 
     int rows(const std::wstring& table) {

@@ -58,6 +58,18 @@ void saveRecord(ApplicationData& data, std::shared_ptr<typename C::Type> object)
     transaction.commit();
 }
 
+// The record of key as its rows hold it, past the live objects, read on
+// connection (a test's own, so that what the program left open stays visible).
+template <class C>
+std::shared_ptr<typename C::Type> loadFreshOn(odbc::Connection& connection, std::int32_t key) {
+    odbc_persistence::InputODBCSerializer serializer(
+        connection, std::make_shared<persistence::WeakControlledValueRegistry>(), nullptr);
+    std::shared_ptr<typename C::Type> result;
+    odbc_persistence::loadValue(meta::SPClass<C>::instance(), serializer, key, &result);
+    connection.commit();
+    return result;
+}
+
 template <class Backend>
 class AppDatabaseTest : public DatabaseTest<Backend> {
 protected:
@@ -90,13 +102,7 @@ protected:
     // tests to see.
     template <class C>
     std::shared_ptr<typename C::Type> loadFresh(std::int32_t key) {
-        odbc_persistence::InputODBCSerializer serializer(
-            *this->connection, std::make_shared<persistence::WeakControlledValueRegistry>(),
-            nullptr);
-        std::shared_ptr<typename C::Type> result;
-        odbc_persistence::loadValue(meta::SPClass<C>::instance(), serializer, key, &result);
-        this->connection->commit();
-        return result;
+        return loadFreshOn<C>(*this->connection, key);
     }
 
     // Whether another desktop can change the table at once: on SQLite its
