@@ -1,14 +1,16 @@
 // Runs the cutting optimiser on one instance of the shared CSV form and
 // prints what it made: sheets by format, yield, distinct patterns, parts
-// left, passes, time and memory. Every pattern is checked; a fault fails
-// the run.
+// left, passes, wall and CPU time, memory and a digest of the pattern trees.
+// Every pattern is checked; a fault fails the run.
 //
-//   optimizer_bench <instance prefix or folder> [--power P] [--seed S] [--fast]
+//   optimizer_bench <instance prefix or folder> [--power P] [--seed S] [--fast] [--trees FILE]
+// --trees writes the pattern trees the digest is made of.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "cutting/pattern_validity.h"
 #include "cutting/random.h"
 #include "instance.h"
+#include "pattern_trees.h"
 #include "tools/text.h"
 
 namespace {
@@ -28,6 +31,7 @@ struct Options {
     double power = 1;
     unsigned seed = 1;
     bool fast = false;
+    std::string treesFile;
 };
 
 Options parse(int argc, char** argv) {
@@ -38,6 +42,8 @@ Options parse(int argc, char** argv) {
             options.power = std::atof(argv[++i]);
         } else if (arg == "--seed" && i + 1 < argc) {
             options.seed = static_cast<unsigned>(std::atol(argv[++i]));
+        } else if (arg == "--trees" && i + 1 < argc) {
+            options.treesFile = argv[++i];
         } else if (arg == "--fast") {
             options.fast = true;
         } else {
@@ -45,13 +51,20 @@ Options parse(int argc, char** argv) {
         }
     }
     if (options.instance.empty()) {
-        std::fprintf(stderr, "usage: optimizer_bench <instance> [--power P] [--seed S] [--fast]\n");
+        std::fprintf(stderr, "usage: optimizer_bench <instance> [--power P] [--seed S] [--fast] [--trees FILE]\n");
         std::exit(2);
     }
     return options;
 }
 
 int failures = 0;
+
+// User CPU time of the process so far: other work on the machine does not count.
+double userSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+}
 
 void fault(const std::string& what) {
     std::fprintf(stderr, "INVALID: %s\n", what.c_str());
@@ -71,9 +84,18 @@ int main(int argc, char** argv) {
 
     tools::ProcessMonitor monitor;
     cutting::OptimizationStatistics statistics;
+    const double cpuBefore = userSeconds();
     const auto started = std::chrono::steady_clock::now();
     const auto result = cutting::optimizeCutting(instance.task, instance.sheets, monitor, &statistics);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double cpuSeconds = userSeconds() - cpuBefore;
+
+    const std::string trees = bench::describePatternTrees(result);
+    if (!options.treesFile.empty()) {
+        std::ofstream out(options.treesFile, std::ios::binary);
+        out << trees;
+        if (!out) fault("cannot write " + options.treesFile);
+    }
 
     // Check every pattern, the demand and the stock.
     std::map<const cutting::PartScheme*, long> placed;
@@ -108,9 +130,10 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%-36s power %-4g seed %-3u sheets %-4ld [%s] yield %6.2f%% patterns %-3zu unplaced %-4ld "
-                "passes %-3d time %8.2fs memory %6.1fMB\n",
+                "passes %-3d time %8.2fs cpu %8.2fs memory %6.1fMB trees %s\n",
                 instance.name.c_str(), options.power, options.seed, sheets, byFormat.c_str(),
                 sheetsArea > 0 ? 100 * partsArea / sheetsArea : 0.0, result.size(), unplaced,
-                statistics.passes, seconds, usage.ru_maxrss / 1024.0);
+                statistics.passes, seconds, cpuSeconds, usage.ru_maxrss / 1024.0,
+                bench::digest(trees).c_str());
     return failures == 0 ? 0 : 1;
 }
