@@ -12,9 +12,6 @@
 namespace qz::cutting {
 namespace {
 
-constexpr std::uint32_t allParts = 0xffffffffu;
-constexpr std::int32_t maskedParts = 32;  // parts with a bit in the masks
-
 bool cheaper(const std::shared_ptr<PatternCombination>& a,
              const std::shared_ptr<PatternCombination>& b) {
     return a->cost < b->cost;
@@ -31,15 +28,30 @@ void PatternCombination::computeCost(const PatternCombinationSearch& search,
     for (std::size_t i = 0; i < remaining.size(); ++i) cost += remaining[i] * search.partArea(i);
 }
 
+namespace {
+
+// One entry's share of the hash: sin(k + 0.1) × (count × 2^24 as a 32-bit
+// integer), cut towards zero; the shares are summed with 32-bit wrap-around.
+std::uint32_t hashTerm(double sine, std::int32_t count) {
+    const auto scaled = static_cast<std::int32_t>(static_cast<std::uint32_t>(count) << 24);
+    const double term = sine * scaled;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(term));
+}
+
+double candidateSine(std::int32_t k) { return std::sin(k + 0.1); }
+
+}  // namespace
+
 void PatternCombination::computeHash() {
-    // A sum, so the order of the entries does not matter; computed in 64
-    // bits and wrapped to 32 on purpose.
+    // A sum, so the order of the entries does not matter.
     std::uint32_t sum = 0;
-    for (const auto& [k, count] : entries) {
-        const auto scaled = static_cast<std::int32_t>(static_cast<std::uint32_t>(count) << 24);
-        const double term = std::sin(k + 0.1) * scaled;
-        sum += static_cast<std::uint32_t>(static_cast<std::int64_t>(term));
-    }
+    for (const auto& [k, count] : entries) sum += hashTerm(candidateSine(k), count);
+    hash = static_cast<std::int32_t>(sum);
+}
+
+void PatternCombination::computeHash(const std::vector<double>& sines) {
+    std::uint32_t sum = 0;
+    for (const auto& [k, count] : entries) sum += hashTerm(sines[k], count);
     hash = static_cast<std::int32_t>(sum);
 }
 
@@ -52,26 +64,27 @@ PatternCombinationSearch::PatternCombinationSearch(
         partArea_.push_back(batch->partScheme->getWidth() * batch->partScheme->getHeight());
     }
     for (const auto& sheets : freeSheets) stock_.push_back(sheets->quantity);
+    partsStart_.push_back(0);
     for (std::size_t k = 0; k < candidates_.size(); ++k) {
         const Pattern& pattern = *candidates_[k];
         order_.push_back(static_cast<std::int32_t>(k));
         patternWaste_.push_back(pattern.area() - pattern.rootNode->partsArea());
         sheetArea_.push_back(pattern.area());
+        sines_.push_back(candidateSine(static_cast<std::int32_t>(k)));
         const auto format = std::find_if(freeSheets.begin(), freeSheets.end(), [&](const auto& sheets) {
             return sheets->sheetScheme == pattern.sheetScheme;
         });
         // Every candidate is built on a free format.
         QZ_ASSERT(format != freeSheets.end());
         sheetIndex_.push_back(static_cast<std::int32_t>(format - freeSheets.begin()));
-        std::vector<std::pair<std::int32_t, std::int32_t>> parts;
         for (const auto& yielded : pattern.partBatches()) {
             const auto demanded = std::find_if(task.parts.begin(), task.parts.end(), [&](const auto& batch) {
                 return batch->partScheme == yielded->partScheme;
             });
             if (demanded != task.parts.end())
-                parts.emplace_back(static_cast<std::int32_t>(demanded - task.parts.begin()), yielded->quantity);
+                patternParts_.push_back({static_cast<std::int32_t>(demanded - task.parts.begin()), yielded->quantity});
         }
-        patternParts_.push_back(std::move(parts));
+        partsStart_.push_back(patternParts_.size());
     }
     buildPartMasks();
 }
@@ -85,39 +98,67 @@ double PatternCombinationSearch::derivationFactor() {
 }
 
 void PatternCombinationSearch::buildPartMasks() {
-    for (const auto& parts : patternParts_) {
-        std::uint32_t over1 = 0, over4 = 0;
-        for (const auto& [i, count] : parts) {
-            if (i >= maskedParts) continue;
-            if (count > 1) over1 |= 1u << i;
-            if (count > 4) over4 |= 1u << i;
+    // For each part, the counts candidates yield of it, rising; each count's
+    // set holds every candidate yielding that many or more.
+    const std::size_t count = candidates_.size();
+    partNeeds_.assign(demand_.size(), {});
+    for (std::size_t k = 0; k < count; ++k) {
+        for (const Yield* y = yieldsBegin(k); y != yieldsEnd(k); ++y) {
+            auto& needs = partNeeds_[y->part];
+            const auto at = std::lower_bound(needs.begin(), needs.end(), y->count,
+                                             [](const Need& need, std::int32_t c) { return need.count < c; });
+            if (at == needs.end() || at->count != y->count) needs.insert(at, Need{y->count, CandidateSet(count)});
         }
-        over1Mask_.push_back(over1);
-        over4Mask_.push_back(over4);
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        for (const Yield* y = yieldsBegin(k); y != yieldsEnd(k); ++y)
+            for (auto& need : partNeeds_[y->part])
+                if (need.count <= y->count) need.candidates.insert(static_cast<std::int32_t>(k));
+    firstNeedAbove_.assign(demand_.size(), {});
+    for (std::size_t i = 0; i < partNeeds_.size(); ++i) {
+        const auto& needs = partNeeds_[i];
+        if (needs.empty()) continue;
+        auto& above = firstNeedAbove_[i];
+        above.resize(static_cast<std::size_t>(needs.back().count));
+        std::int32_t first = 0;
+        for (std::int32_t open = 0; open < needs.back().count; ++open) {
+            while (needs[first].count <= open) ++first;
+            above[open] = first;
+        }
+    }
+
+    formatCandidates_.assign(stock_.size(), CandidateSet(count));
+    freshUsable_ = CandidateSet(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto candidate = static_cast<std::int32_t>(k);
+        formatCandidates_[sheetIndex_[k]].insert(candidate);
+        if (maxUses(candidate, demand_, stock_) > 0) freshUsable_.insert(candidate);
     }
 }
 
 std::int32_t PatternCombinationSearch::maxUses(std::int32_t k, const std::vector<std::int32_t>& demand,
                                                const std::vector<std::int32_t>& stock) const {
     std::int32_t uses = stock[sheetIndex_[k]];
-    for (const auto& [i, count] : patternParts_[k]) {
+    for (const Yield* y = yieldsBegin(k); y != yieldsEnd(k); ++y) {
         if (uses <= 0) return 0;
-        uses = std::min(uses, demand[i] / count);
+        uses = std::min(uses, demand[y->part] / y->count);
     }
     return std::max(uses, 0);
 }
 
 void PatternCombinationSearch::applyPattern(std::int32_t k, std::int32_t count,
                                             std::vector<std::int32_t>& demand,
-                                            std::vector<std::int32_t>& stock, std::uint32_t& mask1,
-                                            std::uint32_t& mask4) const {
-    stock[sheetIndex_[k]] -= count;
-    for (const auto& [i, yielded] : patternParts_[k]) {
-        demand[i] -= count * yielded;
-        if (i < maskedParts) {
-            if (demand[i] <= 1) mask1 &= ~(1u << i);
-            if (demand[i] <= 4) mask4 &= ~(1u << i);
-        }
+                                            std::vector<std::int32_t>& stock, CandidateSet& usable) const {
+    const std::int32_t format = sheetIndex_[k];
+    stock[format] -= count;
+    if (stock[format] <= 0) usable.eraseAll(formatCandidates_[format]);
+    for (const Yield* y = yieldsBegin(k); y != yieldsEnd(k); ++y) {
+        const std::int32_t open = demand[y->part] -= count * y->count;
+        // Each need's set holds those of the larger counts too: the first
+        // count above what is open strikes out all that need more.
+        const auto& above = firstNeedAbove_[y->part];
+        if (open < static_cast<std::int32_t>(above.size()))
+            usable.eraseAll(partNeeds_[y->part][open < 0 ? 0 : above[open]].candidates);
     }
 }
 
@@ -133,31 +174,32 @@ void PatternCombinationSearch::shuffleOrder() {
     }
 }
 
-void PatternCombinationSearch::fillGreedily(PatternCombination& combination,
-                                            const std::vector<bool>* used, std::uint32_t& mask1,
-                                            std::uint32_t& mask4) {
-    for (const std::int32_t k : order_) {
-        if (used) {
-            // Candidates that need more of a part than is open are passed
-            // over without counting: maxUses would give 0 for them.
-            if ((over1Mask_[k] & ~mask1) || (over4Mask_[k] & ~mask4) || (*used)[k]) continue;
+void PatternCombinationSearch::fillGreedily(PatternCombination& combination, CandidateSet& usable) {
+    // usable holds exactly the candidates not yet in the combination that
+    // maxUses would give more than 0 for: the others are passed over
+    // without counting, and once it is empty the rest of the order would
+    // add nothing.
+    if (!usable.empty()) {
+        for (const std::int32_t k : order_) {
+            if (!usable.contains(k)) continue;
+            const std::int32_t uses = maxUses(k, scratchDemand_, scratchStock_);
+            usable.erase(k);
+            applyPattern(k, uses, scratchDemand_, scratchStock_, usable);
+            combination.entries.emplace_back(k, uses);
+            if (usable.empty()) break;
         }
-        const std::int32_t uses = maxUses(k, scratchDemand_, scratchStock_);
-        if (uses <= 0) continue;
-        applyPattern(k, uses, scratchDemand_, scratchStock_, mask1, mask4);
-        combination.entries.emplace_back(k, uses);
     }
     combination.computeCost(*this, scratchDemand_);
-    combination.computeHash();
+    combination.computeHash(sines_);
 }
 
 std::shared_ptr<PatternCombination> PatternCombinationSearch::randomCombination() {
     auto combination = std::make_shared<PatternCombination>();
     scratchDemand_ = demand_;
     scratchStock_ = stock_;
+    scratchUsable_ = freshUsable_;
     shuffleOrder();
-    std::uint32_t mask1 = allParts, mask4 = allParts;
-    fillGreedily(*combination, nullptr, mask1, mask4);
+    fillGreedily(*combination, scratchUsable_);
     return combination;
 }
 
@@ -169,21 +211,27 @@ void PatternCombinationSearch::seed() {
 std::shared_ptr<PatternCombination> PatternCombinationSearch::derive(const PatternCombination& parent,
                                                                      double keep) {
     auto child = std::make_shared<PatternCombination>();
+    deriveInto(parent, keep, *child);
+    return child;
+}
+
+void PatternCombinationSearch::deriveInto(const PatternCombination& parent, double keep,
+                                          PatternCombination& child) {
+    child.entries.clear();
     scratchDemand_ = demand_;
     scratchStock_ = stock_;
-    std::vector<bool> used(candidates_.size(), false);
-    std::uint32_t mask1 = allParts, mask4 = allParts;
+    scratchUsable_ = freshUsable_;
     const std::int32_t threshold = static_cast<std::int32_t>(keep * 4096);
     for (const auto& [k, count] : parent.entries) {
         if ((nextRand() & 0xfff) < threshold) {
-            used[k] = true;
-            applyPattern(k, count, scratchDemand_, scratchStock_, mask1, mask4);
-            child->entries.emplace_back(k, count);
+            // An inherited candidate is not added again.
+            scratchUsable_.erase(k);
+            applyPattern(k, count, scratchDemand_, scratchStock_, scratchUsable_);
+            child.entries.emplace_back(k, count);
         }
     }
     if (nextRand() % 17 == 0) shuffleOrder();
-    fillGreedily(*child, &used, mask1, mask4);
-    return child;
+    fillGreedily(child, scratchUsable_);
 }
 
 void PatternCombinationSearch::step(double keep) {
@@ -192,10 +240,16 @@ void PatternCombinationSearch::step(double keep) {
     const double worst = beam_.back()->cost;
     std::unordered_set<std::int32_t> hashes;
     for (const auto& member : beam_) hashes.insert(member->hash);
+    // Most children are dropped: one is made into until it is kept, so its
+    // entries keep their room from one child to the next.
+    auto child = std::make_shared<PatternCombination>();
     for (std::size_t i = 0; i < derivations; ++i) {
         if (monitor_.stopRequested.load()) return;
-        auto child = derive(*beam_[i % parents], keep);
-        if (child->cost < worst && hashes.insert(child->hash).second) beam_.push_back(std::move(child));
+        deriveInto(*beam_[i % parents], keep, *child);
+        if (child->cost < worst && hashes.insert(child->hash).second) {
+            beam_.push_back(std::move(child));
+            child = std::make_shared<PatternCombination>();
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 #include "cutting/combination_search.h"
 
+#include <functional>
+#include <map>
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +167,120 @@ TEST(CombinationSearchTest, ChoicesOfRandomPassesKeepWithinStockAndDemand) {
         EXPECT_LE(used, sheets) << round;
         for (const auto& demanded : open->parts) EXPECT_GE(demanded->quantity, 0) << round;
     }
+}
+
+// A pass of random candidates on two formats with enough demand for
+// several sheets of each: real patterns of several part types.
+struct RandomPass {
+    std::shared_ptr<Task> task;
+    std::vector<std::shared_ptr<Pattern>> candidates;
+    std::vector<std::shared_ptr<SheetBatchScheme>> stock;
+};
+
+RandomPass randomPass(std::mt19937& random, ProcessMonitor& monitor) {
+    const auto integer = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    RandomPass pass;
+    auto instance = randomInstance(random, false);
+    pass.task = instance.task;
+    for (auto& batch : pass.task->parts) batch->quantity *= integer(1, 12);
+    const auto other = format(instance.tool, instance.format->getWidth() * 0.7, instance.format->getHeight());
+    for (const auto& sheets : {instance.format, other}) {
+        pass.stock.push_back(std::make_shared<SheetBatchScheme>(sheets, integer(1, 6)));
+        for (auto& pattern : BasisBuilder::buildPatterns(8, sheets, pass.task, monitor))
+            pass.candidates.push_back(std::move(pattern));
+    }
+    return pass;
+}
+
+// The quantities of part or sheet batches.
+template <class Batches>
+std::vector<std::int32_t> quantities(const Batches& batches) {
+    std::vector<std::int32_t> result;
+    for (const auto& batch : batches) result.push_back(batch->quantity);
+    return result;
+}
+
+// Runs check on a search of each of rounds random passes that have candidates.
+void forRandomPasses(unsigned seed, int rounds,
+                     const std::function<void(const RandomPass&, PatternCombinationSearch&, std::mt19937&)>& check) {
+    std::mt19937 random(seed);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        OptimizerState state(0, static_cast<std::uint32_t>(round + 1));
+        ProcessMonitor monitor;
+        const RandomPass pass = randomPass(random, monitor);
+        if (pass.candidates.empty()) continue;
+        PatternCombinationSearch search(*pass.task, pass.candidates, pass.stock, monitor);
+        check(pass, search, random);
+    }
+}
+
+// The set of usable candidates that applyPattern keeps must always be
+// exactly those maxUses gives more than 0 for, whatever was cut before:
+// the greedy fill looks at no other candidate.
+TEST(CombinationSearchTest, UsableCandidatesAreThoseMaxUsesAllows) {
+    forRandomPasses(11, 40, [](const RandomPass& pass, PatternCombinationSearch& search, std::mt19937& random) {
+        auto demand = quantities(pass.task->parts);
+        auto stock = quantities(pass.stock);
+        const auto count = static_cast<std::int32_t>(pass.candidates.size());
+        CandidateSet usable(pass.candidates.size());
+        for (std::int32_t k = 0; k < count; ++k)
+            if (search.maxUses(k, demand, stock) > 0) usable.insert(k);
+        // Cut random usable candidates, some fewer times than they could be,
+        // until none is left.
+        for (int cut = 0; !usable.empty(); ++cut) {
+            ASSERT_LT(cut, 10000);
+            std::int32_t k = std::uniform_int_distribution<std::int32_t>(0, count - 1)(random);
+            while (!usable.contains(k)) k = (k + 1) % count;
+            const std::int32_t most = search.maxUses(k, demand, stock);
+            search.applyPattern(k, std::uniform_int_distribution<std::int32_t>(1, most)(random), demand, stock,
+                                usable);
+            for (std::int32_t j = 0; j < count; ++j)
+                ASSERT_EQ(usable.contains(j), search.maxUses(j, demand, stock) > 0)
+                    << "cut " << cut << " candidate " << j;
+        }
+        for (const std::int32_t open : demand) EXPECT_GE(open, 0);
+        for (const std::int32_t left : stock) EXPECT_GE(left, 0);
+    });
+}
+
+// A child is a valid combination that nothing more fits on: every
+// candidate it did not inherit, listed or not, has no use left on what
+// remains, no entry is empty or repeated, and its cost and hash are its own.
+TEST(CombinationSearchTest, DerivedChildrenAreFilledUpCompletely) {
+    forRandomPasses(5, 30, [](const RandomPass& pass, PatternCombinationSearch& search, std::mt19937& random) {
+        search.seed();
+        for (const double keep : {0.0, 0.5, 1.0}) {
+            const auto& parent = *search.beam()[random() % search.beam().size()];
+            const auto child = search.derive(parent, keep);
+            auto demand = quantities(pass.task->parts);
+            auto stock = quantities(pass.stock);
+            std::set<std::int32_t> listed;
+            for (const auto& [k, sheets] : child->entries) {
+                EXPECT_GE(sheets, 1);
+                EXPECT_TRUE(listed.insert(k).second) << "candidate " << k << " twice";
+                CandidateSet ignored(pass.candidates.size());
+                EXPECT_LE(sheets, search.maxUses(k, demand, stock));
+                search.applyPattern(k, sheets, demand, stock, ignored);
+            }
+            // Its cost and hash are those of its entries and what they leave.
+            PatternCombination again = *child;
+            again.computeCost(search, demand);
+            again.computeHash();
+            EXPECT_EQ(again.cost, child->cost);
+            EXPECT_EQ(again.hash, child->hash);
+            // Inherited entries come first, in the parent's order.
+            std::map<std::int32_t, std::int32_t> inParent(parent.entries.begin(), parent.entries.end());
+            std::size_t inherited = 0;
+            while (inherited < child->entries.size() && inParent.count(child->entries[inherited].first) &&
+                   inParent[child->entries[inherited].first] == child->entries[inherited].second)
+                ++inherited;
+            std::set<std::int32_t> kept;
+            for (std::size_t e = 0; e < inherited; ++e) kept.insert(child->entries[e].first);
+            for (std::int32_t k = 0; k < static_cast<std::int32_t>(pass.candidates.size()); ++k)
+                if (!kept.count(k)) EXPECT_EQ(search.maxUses(k, demand, stock), 0) << "keep " << keep;
+        }
+    });
 }
 
 }  // namespace
