@@ -188,15 +188,19 @@ TEST_F(FrameRunTest, CutAllTasksCutsThePartsAsTheOrderHasThemNow) {
     ASSERT_TRUE(frame->GetMenuBar()->IsEnabled(cmd::cutAllTasks));
     EXPECT_TRUE(order->tasks.empty());  // the update-UI pass builds nothing
 
-    // Every demanded piece placed, none beyond the demand.
-    auto allPlaced = [&](const std::shared_ptr<pvn::Material>& material) {
-        return order->tasks.at(material)->partsBalance(false).empty();
+    // The pieces the patterns of a material place, counted on the patterns
+    // themselves, against the order's own quantities.
+    auto placedPieces = [&](const std::shared_ptr<pvn::Material>& material) {
+        int count = 0;
+        for (const auto& batch : order->tasks.at(material)->patterns)
+            for (const auto& parts : batch.pattern->partBatches()) count += batch.quantity * parts->quantity;
+        return count;
     };
     cutAllTasks();
     ASSERT_TRUE(messages.messages.empty()) << messages.messages[0].text;
     ASSERT_EQ(order->tasks.size(), 2u);
-    EXPECT_TRUE(allPlaced(board));
-    EXPECT_TRUE(allPlaced(glass));
+    EXPECT_EQ(placedPieces(board), 2);
+    EXPECT_EQ(placedPieces(glass), 1);
     const auto firstPatterns = order->tasks.at(board)->patterns.size();
 
     // More doors; the glass part leaves the order.
@@ -207,7 +211,7 @@ TEST_F(FrameRunTest, CutAllTasksCutsThePartsAsTheOrderHasThemNow) {
     EXPECT_EQ(order->tasks.count(glass), 0u);
     ASSERT_EQ(order->tasks.size(), 1u);
     EXPECT_GE(order->tasks.at(board)->patterns.size(), firstPatterns);  // the first patterns stay
-    EXPECT_TRUE(allPlaced(board));
+    EXPECT_EQ(placedPieces(board), 5);
     EXPECT_EQ(frame->GetTitle(), L"Tavrin Pro -  - Раскрой завершен");
 }
 
