@@ -4,7 +4,7 @@
 
 namespace qz::odbc {
 
-Handle::Handle(SQLSMALLINT type, const Handle& parent) : type_(type) {
+Handle::Handle(SQLSMALLINT type, const Handle& parent) : type_(type), parent_(parent.get()) {
     SQLHANDLE allocated = SQL_NULL_HANDLE;
     // Allocation errors are posted on the parent.
     QZ_ODBC_CHECK(SQLAllocHandle(type, parent.get(), &allocated), parent,

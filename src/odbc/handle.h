@@ -16,6 +16,8 @@ public:
 
     SQLSMALLINT getType() const { return type_; }
     SQLHANDLE get() const { return native_; }
+    // The native handle it was allocated under (a statement's connection).
+    SQLHANDLE getParent() const { return parent_; }
 
     // The process-wide null handle (type 0): the parent of the environment.
     static const Handle& null();
@@ -25,6 +27,7 @@ private:
 
     SQLSMALLINT type_ = 0;
     SQLHANDLE native_ = SQL_NULL_HANDLE;
+    SQLHANDLE parent_ = SQL_NULL_HANDLE;
 };
 
 }  // namespace qz::odbc

@@ -2,6 +2,8 @@
 
 #include <sqlext.h>
 
+#include <atomic>
+
 #include "odbc/handle.h"
 #include "tools/errors.h"
 #include "tools/logger.h"
@@ -15,10 +17,49 @@ std::wstring unreadableDiagnosticsText() {
            tools::toWide(tools::locationText(__FILE__, __LINE__));
 }
 
+std::atomic<bool> connectionLostFlag{false};
+
+// The connection under a connection or statement handle; none for the environment.
+SQLHANDLE connectionOf(const Handle& handle) {
+    switch (handle.getType()) {
+        case SQL_HANDLE_DBC: return handle.get();
+        case SQL_HANDLE_STMT: return handle.getParent();
+        default: return SQL_NULL_HANDLE;
+    }
+}
+
+// A driver may fail with a general state (psqlODBC's first failure after the
+// server closed the socket is HY000) and only then know the connection dead.
+// SQLite answers false for an open database, so its HY000 errors stay errors.
+bool reportsDead(SQLHANDLE connection) {
+    if (connection == SQL_NULL_HANDLE) return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN result = SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return SQL_SUCCEEDED(result) && dead == SQL_CD_TRUE;
+}
+
 }  // namespace
+
+bool isConnectionLostState(const std::string& state) {
+    if (state.size() != 5) return false;
+    return state.compare(0, 2, "08") == 0 ||
+           (state.compare(0, 4, "57P0") == 0 && state[4] >= '1' && state[4] <= '5');
+}
+
+bool wasConnectionLost() { return connectionLostFlag.load(); }
+void clearConnectionLost() { connectionLostFlag.store(false); }
 
 odbc_error::odbc_error(const Handle& handle, const std::string& text)
     : std::runtime_error(text) {
+    readDiagnostics(handle);
+    for (const std::string& state : states_)
+        if (isConnectionLostState(state)) connectionLost_ = true;
+    // Asked only after the records are read: the question resets them.
+    if (!connectionLost_ && returnCode_ != 0) connectionLost_ = reportsDead(connectionOf(handle));
+    if (connectionLost_) connectionLostFlag.store(true);
+}
+
+void odbc_error::readDiagnostics(const Handle& handle) {
     const SQLSMALLINT type = handle.getType();
     SQLHANDLE native = handle.get();
     SQLSMALLINT length = 0;
@@ -51,6 +92,13 @@ odbc_error::odbc_error(const Handle& handle, const std::string& text)
         buffer[sizeof buffer - 1] = 0;
         if (!diagnostics_.empty()) diagnostics_ += L'\n';
         diagnostics_ += tools::toWide(reinterpret_cast<const char*>(buffer));
+
+        SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        if (!SQL_SUCCEEDED(SQLGetDiagField(type, native, static_cast<SQLSMALLINT>(record),
+                                           SQL_DIAG_SQLSTATE, state, sizeof state, &length)))
+            state[0] = 0;
+        state[SQL_SQLSTATE_SIZE] = 0;
+        states_.emplace_back(reinterpret_cast<const char*>(state));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace qz::odbc {
 
@@ -19,12 +20,38 @@ public:
     SQLINTEGER getDiagnosticsNumber() const { return diagnosticsNumber_; }
     // The message texts of all diagnostic records, one per line.
     const std::wstring& getDiagnostics() const { return diagnostics_; }
+    // The SQLSTATE of each record read, in the records' order ("" where the
+    // driver gave none).
+    const std::vector<std::string>& getStates() const { return states_; }
+    // Whether the connection under the failed call is gone (the server went
+    // away or ended the session): a state of class 08 or 57P0x, or the
+    // connection reporting itself dead after the failure. The work can be
+    // repeated only on a connection opened anew.
+    bool isConnectionLost() const { return connectionLost_; }
 
 private:
+    void readDiagnostics(const Handle& handle);
+
     SQLRETURN returnCode_ = 0;
     SQLINTEGER diagnosticsNumber_ = 0;
     std::wstring diagnostics_;
+    std::vector<std::string> states_;
+    bool connectionLost_ = false;
 };
+
+// What the user is told of a lost connection, before the driver's words.
+inline constexpr const wchar_t* connectionLostText =
+    L"Соединение с базой данных потеряно. Действие можно повторить, когда сервер базы данных "
+    L"снова будет доступен.";
+
+// Whether a SQLSTATE tells of a lost connection: class 08 (connection
+// exception) or 57P01 to 57P05 (the server shut down or ended the session).
+bool isConnectionLostState(const std::string& state);
+
+// Set by every odbc_error that finds its connection lost, on any thread;
+// cleared by whoever has opened the connections anew.
+bool wasConnectionLost();
+void clearConnectionLost();
 
 // SQL_SUCCESS and SQL_SUCCESS_WITH_INFO pass silently; any other result throws
 // odbc_error with the translated message, its location and the diagnostics of handle.

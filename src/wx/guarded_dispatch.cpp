@@ -9,6 +9,16 @@
 namespace qz::wx {
 namespace {
 
+ActionGate& actionGate() {
+    static ActionGate gate;
+    return gate;
+}
+
+bool isUserAction(const wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    return type == wxEVT_MENU || type == wxEVT_BUTTON;
+}
+
 struct ErrorTexts {
     std::wstring shown;
     std::wstring logged;
@@ -20,9 +30,7 @@ ErrorTexts textsOf(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const odbc::odbc_error& e) {
         const std::wstring what = tools::toWide(e.what());
-        const std::wstring& diagnostics = e.getDiagnostics();
-        // A driver that gave no diagnostic records still leaves the message.
-        return {diagnostics.empty() ? what : diagnostics, what + L", " + diagnostics};
+        return {databaseErrorText(e), what + L", " + e.getDiagnostics()};
     } catch (const std::exception& e) {
         const std::wstring what = tools::toWide(e.what());
         return {what, what};
@@ -33,6 +41,16 @@ ErrorTexts textsOf(const std::exception_ptr& error) {
 }
 
 }  // namespace
+
+std::wstring databaseErrorText(const odbc::odbc_error& error) {
+    // A driver that gave no diagnostic records still leaves the message.
+    const std::wstring driverText =
+        error.getDiagnostics().empty() ? tools::toWide(error.what()) : error.getDiagnostics();
+    if (!error.isConnectionLost()) return driverText;
+    return tools::translate(odbc::connectionLostText) + L"\n\n" + driverText;
+}
+
+void setActionGate(ActionGate gate) { actionGate() = std::move(gate); }
 
 std::wstring errorTextOf(const std::exception_ptr& error) { return textsOf(error).shown; }
 
@@ -56,7 +74,18 @@ bool runGuarded(const std::function<void()>& work) {
     }
 }
 
+bool GuardedApp::mayRun(wxEvtHandler* handler, wxEvent& event) {
+    if (!actionGate() || !isUserAction(event)) return true;
+    // Copied: the gate may replace itself.
+    const ActionGate gate = actionGate();
+    bool allowed = false;
+    runGuarded([&] { allowed = gate(event, handler); });
+    // Held back, the event counts as handled: it goes no further up.
+    return allowed;
+}
+
 void GuardedApp::HandleEvent(wxEvtHandler* handler, wxEventFunction func, wxEvent& event) const {
+    if (!mayRun(handler, event)) return;
     runGuarded([&] { wxApp::HandleEvent(handler, func, event); });
 }
 
@@ -67,6 +96,7 @@ void GuardedApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor
         wxApp::CallEventHandler(handler, functor, event);
         return;
     }
+    if (!mayRun(handler, event)) return;
     runGuarded([&] { wxApp::CallEventHandler(handler, functor, event); });
 }
 

@@ -8,12 +8,28 @@
 #include <functional>
 #include <string>
 
+namespace qz::odbc {
+class odbc_error;
+}
+
 namespace qz::wx {
 
-// The text shown for an escaping exception: the diagnostics of a database
-// error (its what() when it has none), what() of another standard exception,
-// "Неизвестная ошибка" for anything else.
+// What a box shows of a database error: the driver's diagnostics (what()
+// when there are none), after a line telling that the connection was lost
+// and the action can be repeated when the server is back, when it was.
+std::wstring databaseErrorText(const odbc::odbc_error& error);
+
+// The text shown for an escaping exception: databaseErrorText for a database
+// error, what() of another standard exception, "Неизвестная ошибка" for
+// anything else.
 std::wstring errorTextOf(const std::exception_ptr& error);
+
+// Asked before each action of the user (a menu command, by menu or key, or a
+// button) with the event and the handler about to run it; false holds the
+// action back. An exception from the gate is shown like a handler's and holds
+// the action back too. One gate for the process; empty: every action runs.
+using ActionGate = std::function<bool(wxEvent& event, wxEvtHandler* handler)>;
+void setActionGate(ActionGate gate);
 
 // Runs work; an exception is logged and shown as an error, then swallowed.
 // Returns false when work threw.
@@ -37,6 +53,9 @@ public:
     // Called by the toolkit for an exception that escaped elsewhere in the
     // loop: shown, and the loop goes on.
     bool OnExceptionInMainLoop() override;
+
+private:
+    static bool mayRun(wxEvtHandler* handler, wxEvent& event);
 };
 
 }  // namespace qz::wx

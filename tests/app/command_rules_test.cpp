@@ -16,10 +16,11 @@ struct EnableCase {
 };
 
 TEST(CommandRulesTest, EnableRulesFollowTheOrderStateAndTheRun) {
-    // orderState, orderHasTasks, runInProgress, taskPageShown, taskPageCanCut
+    // orderState, orderHasParts, runInProgress, taskPageShown, taskPageCanCut
     const EnableCase cases[] = {
         {"empty waiting order", {0, false, false, false, false}, false, false, true},
-        {"waiting order with tasks", {0, true, false, false, false}, false, true, true},
+        // Tasks not built yet (after forming or an import): the run builds them.
+        {"waiting order with parts", {0, true, false, false, false}, false, true, true},
         {"task page that can cut", {0, true, false, true, true}, true, true, true},
         {"task page that cannot cut", {0, true, false, true, false}, false, true, true},
         {"can-cut flag without a task page", {0, true, false, false, true}, false, true, true},

@@ -160,5 +160,60 @@ TEST_F(FrameRunTest, CutAllTasksFromTheMenuThenSaveStoresThePatterns) {
     EXPECT_TRUE(stored->tasks.begin()->second->partsBalance(false).empty());
 }
 
+// The run cuts the parts as the order has them now: a quantity raised after
+// a task was cut is placed by the next "cut all", though no task page was
+// shown in between; a task whose material no part uses any more goes.
+TEST_F(FrameRunTest, CutAllTasksCutsThePartsAsTheOrderHasThemNow) {
+    auto tool = cutting::testing::machine(0.004);
+    auto format = cutting::testing::format(tool, 2.0, 1.5);
+    auto board = pvn::testing::material(L"ЛДСП Бук");
+    auto glass = pvn::testing::material(L"Стекло");
+    store<cutting::ToolClass>(tool);
+    for (const auto& material : {board, glass}) {
+        store<pvn::MaterialClass>(material);
+        auto stock = std::make_shared<pvn::SheetBalance>();
+        stock->material = material;
+        stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(format, 20);
+        store<pvn::SheetBalanceClass>(stock);
+    }
+
+    auto order = shell->getCurrentOrder();
+    order->parts.emplace_back(cutting::makePartScheme(L"Д1", L"Дверь", false, 0.6, 0.4), 2);
+    order->parts.back().setMaterial(board);
+    order->parts.emplace_back(cutting::makePartScheme(L"С1", L"Витрина", false, 0.5, 0.5), 1);
+    order->parts.back().setMaterial(glass);
+    // Parts just formed or imported, no task built yet: the command is offered.
+    ASSERT_TRUE(order->tasks.empty());
+    frame->GetMenuBar()->UpdateMenus();
+    ASSERT_TRUE(frame->GetMenuBar()->IsEnabled(cmd::cutAllTasks));
+    EXPECT_TRUE(order->tasks.empty());  // the update-UI pass builds nothing
+
+    // The pieces the patterns of a material place, counted on the patterns
+    // themselves, against the order's own quantities.
+    auto placedPieces = [&](const std::shared_ptr<pvn::Material>& material) {
+        int count = 0;
+        for (const auto& batch : order->tasks.at(material)->patterns)
+            for (const auto& parts : batch.pattern->partBatches()) count += batch.quantity * parts->quantity;
+        return count;
+    };
+    cutAllTasks();
+    ASSERT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+    ASSERT_EQ(order->tasks.size(), 2u);
+    EXPECT_EQ(placedPieces(board), 2);
+    EXPECT_EQ(placedPieces(glass), 1);
+    const auto firstPatterns = order->tasks.at(board)->patterns.size();
+
+    // More doors; the glass part leaves the order.
+    order->parts.at(0).setQuantity(5);
+    order->parts.pop_back();
+    cutAllTasks();
+    ASSERT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+    EXPECT_EQ(order->tasks.count(glass), 0u);
+    ASSERT_EQ(order->tasks.size(), 1u);
+    EXPECT_GE(order->tasks.at(board)->patterns.size(), firstPatterns);  // the first patterns stay
+    EXPECT_EQ(placedPieces(board), 5);
+    EXPECT_EQ(frame->GetTitle(), L"Tavrin Pro -  - Раскрой завершен");
+}
+
 }  // namespace
 }  // namespace qz::Tavrin::testing

@@ -11,8 +11,22 @@
 #include "tools/errors.h"
 #include "tools/logger.h"
 #include "tools/text.h"
+#include "tools/translation.h"
 
 namespace qz::Tavrin {
+namespace {
+
+// In place of the key generator while the key connection is closed: a key
+// drawn elsewhere (the in-memory default would start at 1) would collide
+// with the database's keys once the object is stored.
+class NoConnectionIdGenerator : public persistence::IIdGenerator {
+public:
+    std::int32_t nextId(const std::wstring&) override {
+        throw std::runtime_error(tools::toNarrow(tools::translate(odbc::connectionLostText)));
+    }
+};
+
+}  // namespace
 
 ApplicationData::ApplicationData()
     : keyConnection_(std::make_unique<odbc::Connection>()),
@@ -51,26 +65,14 @@ void ApplicationData::openDatabase(const std::wstring& homeDir) {
         }
         registerStoredClasses();
         valueRegistry_ = std::make_shared<persistence::WeakControlledValueRegistry>();
-        const std::wstring connectionString = odbc::fileDataSourceConnectionString(homeDir);
-
-        keyConnection_->connectionString = connectionString;
-        keyConnection_->connectMode = 1;
-        keyConnection_->setTransactionIsolation(SQL_TXN_READ_COMMITTED);
-        keyConnection_->setAutoCommit(true);
-
-        dataConnection_->connectionString = connectionString;
-        dataConnection_->connectMode = 1;
-        dataConnection_->setAutoCommit(false);
-        dataConnection_->setTransactionIsolation(SQL_TXN_READ_COMMITTED);
-        dataConnection_->connect();
+        connectionString_ = odbc::fileDataSourceConnectionString(homeDir);
+        connect(*dataConnection_, false);
 
         // The database's keys before anything is created: the root folders
         // that an upgrade makes must not take keys that the key table hands
         // out again later.
-        keyConnection_->connect();
-        persistence::setCurrentIdGenerator(
-            std::make_unique<odbc_persistence::ODBCIdGenerator>(*keyConnection_, L"Id"));
-        generatorInstalled_ = true;
+        connect(*keyConnection_, true);
+        installKeyGenerator();
 
         createDatabaseStructure(*dataConnection_);
         for (int number = 1; number <= databaseUpgradeCount; ++number)
@@ -81,6 +83,9 @@ void ApplicationData::openDatabase(const std::wstring& homeDir) {
         // open, it would hold SQLite's lock against every other connection.
         dataConnection_->commit();
         databaseOpen_ = true;
+        // An error of an earlier session (or of a test's own connection) is no
+        // reason to reopen this one.
+        odbc::clearConnectionLost();
     } catch (const fatal_database_error&) {
         throw;
     } catch (const odbc::odbc_error& error) {
@@ -90,6 +95,47 @@ void ApplicationData::openDatabase(const std::wstring& homeDir) {
         tools::Logger::instance().log(tools::toWide(error.what()));
         throw fatal_database_error(error.what(), tools::toWide(error.what()));
     }
+}
+
+void ApplicationData::connect(odbc::Connection& connection, bool autoCommit) {
+    connection.connectionString = connectionString_;
+    connection.connectMode = 1;
+    connection.setAutoCommit(autoCommit);
+    connection.setTransactionIsolation(SQL_TXN_READ_COMMITTED);
+    connection.connect();
+}
+
+void ApplicationData::installKeyGenerator() {
+    persistence::setCurrentIdGenerator(
+        std::make_unique<odbc_persistence::ODBCIdGenerator>(*keyConnection_, L"Id"));
+    generatorInstalled_ = true;
+}
+
+bool ApplicationData::isConnectionLost() const {
+    return databaseOpen_ && odbc::wasConnectionLost();
+}
+
+void ApplicationData::reopenConnections() {
+    // Disconnecting frees the statements under their owners, whose handles
+    // would then dangle (and might name statements made later): free them first.
+    odbc_persistence::Mapper::instance().clearRecordsetPool();
+    if (generatorInstalled_)
+        persistence::setCurrentIdGenerator(std::make_unique<NoConnectionIdGenerator>());
+    for (odbc::Connection* connection : {dataConnection_.get(), keyConnection_.get()}) {
+        if (!connection->isConnected()) continue;  // a former attempt got this far
+        try {
+            // The driver refuses to disconnect inside a transaction, even a dead one.
+            connection->rollback();
+        } catch (const odbc::odbc_error& error) {
+            tools::Logger::instance().log(tools::toWide(error.what()) + L", " + error.getDiagnostics());
+        }
+        connection->disconnect();
+    }
+    tools::Logger::instance().log(tools::translate(L"Соединение с базой данных открывается заново"));
+    connect(*dataConnection_, false);
+    connect(*keyConnection_, true);
+    installKeyGenerator();
+    odbc::clearConnectionLost();
 }
 
 }  // namespace qz::Tavrin

@@ -30,6 +30,19 @@ public:
     void openDatabase(const std::wstring& homeDir);
     bool isDatabaseOpen() const { return databaseOpen_; }
 
+    // Whether a database error since the last opening found a connection
+    // lost (the server went away or ended the session).
+    bool isConnectionLost() const;
+    // Opens both connections anew in place, as objects that others hold by
+    // reference: the statements still on them are freed first (the mapping's
+    // recordset pool, the key generator, which is made anew on the reopened
+    // key connection), then each is disconnected and connected again with
+    // its attributes. The registry of live objects and the current order
+    // stay as they are. odbc_error when the server cannot be reached; the
+    // next call tries again. Statements of others (a page's query) must be
+    // gone before.
+    void reopenConnections();
+
     // Manual commit: every read and write of the program.
     odbc::Connection& getDataConnection() { return *dataConnection_; }
     // Auto commit: the key generator's alone.
@@ -45,6 +58,11 @@ public:
     void setCurrentOrder(std::shared_ptr<pvn::Order> order);
 
 private:
+    // The connection string and the attributes of either connection, then the connection.
+    void connect(odbc::Connection& connection, bool autoCommit);
+    void installKeyGenerator();
+
+    std::wstring connectionString_;
     // Declared in the reverse of the order they are closed in.
     std::unique_ptr<odbc::Connection> keyConnection_;
     std::unique_ptr<odbc::Connection> dataConnection_;

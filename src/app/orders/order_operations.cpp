@@ -18,6 +18,7 @@
 #include "pvn/task_optimization.h"
 #include "tools/errors.h"
 #include "tools/logger.h"
+#include "wx/guarded_dispatch.h"
 #include "wx/message_sink.h"
 
 namespace qz::Tavrin {
@@ -134,7 +135,7 @@ bool OrderOperations::saveOrder() {
         return true;
     } catch (const odbc::odbc_error& error) {
         logDatabaseError(error, __FILE__, __LINE__);
-        wx::showError(error.getDiagnostics());
+        wx::showError(wx::databaseErrorText(error));
         return false;
     }
 }
@@ -148,7 +149,7 @@ void OrderOperations::openOrder(std::int32_t key) {
             inReadTransaction(data_, [&] { return loadByKey<pvn::OrderClass>(data_, key); })));
     } catch (const odbc::odbc_error& error) {
         logDatabaseError(error, __FILE__, __LINE__);
-        wx::showError(error.getDiagnostics());
+        wx::showError(wx::databaseErrorText(error));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/shell/command_rules.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/options_dialog.h"
+#include "app/shell/page_remaking.h"
 #include "app/shell/status_message.h"
 #include "app/shell/window_title.h"
 #include "tools/errors.h"
@@ -19,6 +20,13 @@ namespace qz::Tavrin {
 namespace {
 
 ApplicationShell* theShell = nullptr;
+
+bool isWithin(const wxObject* object, const wxWindow* ancestor) {
+    if (!ancestor) return false;
+    for (auto* window = dynamic_cast<const wxWindow*>(object); window; window = window->GetParent())
+        if (window == ancestor) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -33,9 +41,12 @@ ApplicationShell::ApplicationShell(const std::wstring& homeDir)
     : homeDir_(homeDir), help_(homeDir), orders_(data_, this) {
     QZ_ASSERT(theShell == nullptr);
     theShell = this;
+    wx::setActionGate(
+        [this](wxEvent& event, wxEvtHandler* handler) { return beforeAction(event, handler); });
 }
 
 ApplicationShell::~ApplicationShell() {
+    wx::setActionGate(nullptr);
     busyMessages_.clear();
     if (theShell == this) theShell = nullptr;
 }
@@ -93,6 +104,38 @@ bool ApplicationShell::importTransferFile() { return runImport(imports_.fromTran
 bool ApplicationShell::importFromV1File(const std::wstring& path) {
     if (!imports_.fromPreviousVersionFile) return false;
     return runImport([&](pvn::Order& order) { return imports_.fromPreviousVersionFile(order, path); });
+}
+
+bool ApplicationShell::beforeAction(wxEvent& event, wxEvtHandler* handler) {
+    if (!data_.isConnectionLost()) return true;
+    const wxObject* source = event.GetEventObject();
+    TavrinMainFrame* frame = getMainFrame();
+    // A dialog's owner waits in its modal loop, maybe on the page: nothing
+    // is reopened under it.
+    if (auto* window = dynamic_cast<const wxWindow*>(source);
+        window && frame && wxGetTopLevelParent(const_cast<wxWindow*>(window)) != frame)
+        return true;
+    wxWindow* page = frame ? frame->page() : nullptr;
+    if (isWithin(source, page) || isWithin(dynamic_cast<wxWindow*>(handler), page)) {
+        if (!reopeningQueued_) {
+            reopeningQueued_ = true;
+            wxTheApp->CallAfter([this] {
+                if (theShell != this) return;
+                reopeningQueued_ = false;
+                if (data_.isConnectionLost()) reopenDatabase();
+            });
+        }
+        return false;
+    }
+    return reopenDatabase();
+}
+
+bool ApplicationShell::reopenDatabase() {
+    auto reopen = [this] { data_.reopenConnections(); };
+    TavrinMainFrame* frame = getMainFrame();
+    if (frame) return remakeShownPage(*frame, reopen);
+    reopen();
+    return true;
 }
 
 void ApplicationShell::beginBusy(const std::wstring& message) {

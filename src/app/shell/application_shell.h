@@ -17,6 +17,8 @@
 #include "app/reports/report_list.h"
 #include "app/shell/help_book.h"
 
+class wxEvent;
+class wxEvtHandler;
 class wxFrame;
 
 namespace qz::Tavrin {
@@ -95,6 +97,17 @@ public:
     bool importTransferFile();
     bool importFromV1File(const std::wstring& path);
 
+    // After a lost database connection, the next action of the user first
+    // opens the connections anew (the shown page made anew around it), then
+    // runs. An action of the shown page itself is held back and the reopening
+    // follows it, since the page cannot be destroyed under its own event; an
+    // action of a dialog runs as it is. Installed as the dispatch's action gate.
+    bool beforeAction(wxEvent& event, wxEvtHandler* handler);
+    // The connections opened anew in place, the shown page made anew; false
+    // when the page keeps itself (its guard refused), odbc_error when the
+    // server still cannot be reached.
+    bool reopenDatabase();
+
     // IBusyStatus: the busy cursor and a status message, nestable.
     void beginBusy(const std::wstring& message) override;
     void endBusy() noexcept override;
@@ -115,6 +128,7 @@ private:
     wxWeakRef<wxFrame> frame_;
     TavrinMainFrame* mainFrame_ = nullptr;
     std::vector<std::unique_ptr<class StatusMessage>> busyMessages_;
+    bool reopeningQueued_ = false;
 };
 
 // The shell of the running program (or of a test); asserts that one exists.

@@ -31,7 +31,9 @@ std::optional<bool> isEnabled(int id, const FrameState& state) {
             // During a run the tasks belong to the worker: nothing is asked of the page.
             return !state.runInProgress && state.taskPageShown && state.taskPageCanCut;
         case cutAllTasks:
-            return !state.runInProgress && state.orderHasTasks && waiting;
+            // The run rebuilds the tasks from the parts first, so the parts decide,
+            // not a task map that may be stale or emptied by a new forming.
+            return !state.runInProgress && state.orderHasParts && waiting;
         case openOrder:
             return state.supplied.ordersDialog;
         case importMenu:

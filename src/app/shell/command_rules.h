@@ -65,7 +65,7 @@ struct Supplied {
 // What the enable rules look at.
 struct FrameState {
     std::int32_t orderState = 0;  // 0 waiting, 1 in production, 2 ready
-    bool orderHasTasks = false;
+    bool orderHasParts = false;   // the tasks are rebuilt from them before a run
     bool runInProgress = false;
     bool taskPageShown = false;   // the right pane holds a cut-map page
     bool taskPageCanCut = false;  // asked only when such a page is shown

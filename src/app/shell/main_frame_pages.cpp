@@ -97,7 +97,7 @@ void TavrinMainFrame::onUpdateUI(wxUpdateUIEvent& event) {
     state.runInProgress = runInProgress_;
     if (!runInProgress_) {
         // While a run goes on the tasks belong to the worker: not even their count is read.
-        state.orderHasTasks = !order->tasks.empty();
+        state.orderHasParts = !order->parts.empty();
         if (id == cmd::cutCurrentTask) {
             const auto* cutMap = dynamic_cast<ICutMapPage*>(page());
             state.taskPageShown = cutMap != nullptr;

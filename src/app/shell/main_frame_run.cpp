@@ -12,6 +12,10 @@ namespace qz::Tavrin {
 void TavrinMainFrame::onCutAllTasks(wxCommandEvent&) {
     if (runInProgress_) return;  // a stale menu state: one run at a time
     const auto order = shell_.getCurrentOrder();
+    // The tasks follow the parts as they are now, not as the last page showed
+    // them: quantities raised or parts added since are cut too. Patterns of
+    // materials still used stay.
+    order->rebuildTasks();
     auto job = job_;
     const std::wstring error = runWithProgress(
         this, [order, job](tools::ProcessMonitor& monitor, const AlgorithmOptions& options) {

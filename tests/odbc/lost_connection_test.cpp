@@ -1,0 +1,127 @@
+// A connection that the server ended is told from an ordinary failure, and
+// the same connection object can be opened again in place.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "odbc/connection.h"
+#include "odbc/odbc_error.h"
+#include "odbc/recordset.h"
+#include "odbc/statement.h"
+#include "support/odbc_backend.h"
+#include "tools/text.h"
+
+namespace qz::odbc::testing {
+namespace {
+
+// The error that work raises; none when it succeeds.
+std::optional<odbc_error> errorOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const odbc_error& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+void runText(Connection& on, const std::wstring& text, bool direct = true) {
+    Statement statement(on);
+    statement.setText(text);
+    statement.execute(direct);
+}
+
+TEST(LostConnectionStateTest, ConnectionClassAndServerShutdownStatesOnly) {
+    const std::pair<const char*, bool> cases[] = {
+        {"08001", true},   // no connection could be made
+        {"08S01", true},   // communication link failure
+        {"08003", true},   // connection not open
+        {"57P01", true},   // administrator shut the server down
+        {"57P02", true},   // crash shutdown
+        {"57P03", true},   // the server cannot take connections now
+        {"HY000", false},  // general error: SQLite's usual state
+        {"42P01", false},  // missing table
+        {"23505", false},  // duplicate key
+        {"57014", false},  // statement cancelled: the session lives on
+        {"57P0", false},
+        {"", false},
+    };
+    for (const auto& [state, lost] : cases) EXPECT_EQ(isConnectionLostState(state), lost) << state;
+}
+
+template <class Backend>
+using LostConnectionTest = DatabaseTest<Backend>;
+TYPED_TEST_SUITE(LostConnectionTest, Backends, BackendNames);
+
+// SQLite reports most failures as HY000: none of them is a lost connection.
+TYPED_TEST(LostConnectionTest, OrdinaryFailuresKeepTheirStatesAndAreNoLostConnection) {
+    this->run(L"CREATE TABLE Item (id INTEGER NOT NULL, PRIMARY KEY(id))");
+    this->run(L"INSERT INTO Item (id) VALUES (1)");
+    clearConnectionLost();
+    const std::wstring failing[] = {L"SELECT missingColumn FROM MissingTable",
+                                    L"INSERT INTO Item (id) VALUES (1)", L"NOT SQL AT ALL"};
+    for (const std::wstring& text : failing) {
+        SCOPED_TRACE(tools::toNarrow(text));
+        for (bool direct : {true, false}) {
+            const auto error = errorOf([&] { runText(*this->connection, text, direct); });
+            ASSERT_TRUE(error);
+            this->connection->rollback();
+            EXPECT_FALSE(error->isConnectionLost());
+            ASSERT_EQ(error->getStates().size(), std::size_t(error->getDiagnosticsNumber()));
+            ASSERT_FALSE(error->getStates().empty());
+            EXPECT_EQ(error->getStates()[0].size(), 5u) << error->getStates()[0];
+        }
+    }
+    EXPECT_FALSE(wasConnectionLost());
+    runText(*this->connection, L"SELECT id FROM Item");  // still usable
+}
+
+// The server ends the session (as when it is stopped): every later action on
+// the connection is a lost connection, whatever state the driver gives, and
+// the same object connects again.
+TYPED_TEST(LostConnectionTest, ASessionEndedByTheServerIsLostAndReopensInPlace) {
+    if (std::string(TypeParam::name) != "PostgreSQL")
+        GTEST_SKIP() << "an embedded database cannot lose its connection";
+    this->run(L"CREATE TABLE Item (id INTEGER NOT NULL, PRIMARY KEY(id))");
+    auto session = this->openConnection();
+    // Made before the loss, prepared and run after it.
+    auto prepared = std::make_unique<Statement>(*session);
+    prepared->setText(L"INSERT INTO Item (id) VALUES (1)");
+    {
+        Recordset server(L"", *session);
+        server.executeQuery(L"SELECT pg_backend_pid() AS pid");
+        ASSERT_TRUE(server.fetch());
+        const std::wstring pid = server.getColumnByName(L"pid")->holder->getAsString();
+        server.closeCursor();
+        session->commit();
+        this->run(L"SELECT pg_terminate_backend(" + pid + L")");
+    }
+    clearConnectionLost();
+
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"prepared statement", [&] { prepared->execute(false); }},
+        {"direct statement", [&] { runText(*session, L"SELECT id FROM Item"); }},
+    };
+    for (const auto& [name, action] : actions) {
+        SCOPED_TRACE(name);
+        const auto error = errorOf(action);
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->isConnectionLost()) << tools::toNarrow(error->getDiagnostics());
+    }
+    EXPECT_TRUE(wasConnectionLost());
+
+    // Disconnecting frees the statements under their owners: free them first.
+    prepared.reset();
+    errorOf([&] { session->rollback(); });  // the driver may refuse it too
+    session->disconnect();
+    EXPECT_FALSE(session->isConnected());
+    session->connect();
+    runText(*session, L"INSERT INTO Item (id) VALUES (2)");
+    session->commit();
+    EXPECT_EQ(TestFixture::countRows(*this->connection, L"Item"), 1);
+    clearConnectionLost();
+}
+
+}  // namespace
+}  // namespace qz::odbc::testing
