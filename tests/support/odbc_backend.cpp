@@ -180,8 +180,3 @@ std::vector<std::wstring> statementsStartingWith(const LogWatch& log, const std:
 }
 
 }  // namespace qz::odbc::testing
-
-// psqlODBC does not free the result of a statement that fails because the
-// server ended the session; the tests of a lost connection meet it. The
-// driver's own allocation, held by nothing of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:psqlodbcw.so\n"; }
