@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <wx/combobox.h>
+#include <wx/dcgraph.h>
+#include <wx/dcprint.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
@@ -55,30 +57,77 @@ bool LimitedHtmlPrintout::HasPage(int page) {
     return page >= 1 && page <= last;
 }
 
+void LimitedHtmlPrintout::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) {
+    wxHtmlPrintout::GetPageInfo(minPage, maxPage, selPageFrom, selPageTo);
+    // The printer reads the selection before it has the printout laid out;
+    // a selection of "1 to -1" there would print the first page alone.
+    if (*selPageTo < 1) *selPageFrom = *selPageTo = 0;
+}
+
+// The GTK printer's own device context paints the whole page in every
+// background colour the HTML sets (a table row's BGCOLOR greys the page
+// body) and loses track of its drawing colour, so that text after a filled
+// cell vanishes. A graphics context over the same cairo surface draws as the
+// preview does; the layout is measured on it too, so that the page breaks
+// are those it draws.
+template <class Work>
+auto LimitedHtmlPrintout::onPrinterGraphics(Work work) {
+    wxDC* const printerDC = GetDC();
+    auto* printer = dynamic_cast<wxPrinterDC*>(printerDC);
+    if (IsPreview() || !printer || !printer->IsOk()) return work();
+    wxGCDC graphics(*printer);
+    struct Restore {
+        wxPrintout& printout;
+        wxDC* dc;
+        ~Restore() { printout.SetDC(dc); }
+    } restore{*this, printerDC};
+    SetDC(&graphics);
+    return work();
+}
+
+void LimitedHtmlPrintout::OnPreparePrinting() {
+    onPrinterGraphics([this] { wxHtmlPrintout::OnPreparePrinting(); });
+}
+
+bool LimitedHtmlPrintout::OnPrintPage(int page) {
+    return onPrinterGraphics([this, page] { return wxHtmlPrintout::OnPrintPage(page); });
+}
+
 ReportPanel::ReportPanel(const Report& report, wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
               wxTAB_TRAVERSAL | wxBORDER_NONE | wxCLIP_CHILDREN),
       report_(report) {
+    // Laying out the preview reads the pattern pictures and takes as long as
+    // the run on a large order: both are behind the busy cursor.
+    bool previewed = false;
     {
         const wxBusyCursor busy;
         const StatusMessage status(translate(L"Формирование отчета..."));
-        html_ = report.run();
+        previewed = build();
     }
+    if (!previewed)
+        wx::messageSink().show(translate(L"Ошибка"),
+                               translate(L"Не удалось отобразить отчет, возможно не задан ни один принтер"),
+                               wx::MessageIcon::error);
+}
+
+bool ReportPanel::build() {
+    html_ = report_.run();
     wxPrintData printData;
-    printData.SetOrientation(report.isLandscape() ? wxLANDSCAPE : wxPORTRAIT);
-    auto* screen = new ScreenHtmlPrintout(report.label);
-    auto* printing = new LimitedHtmlPrintout(report.label);
+    printData.SetOrientation(report_.isLandscape() ? wxLANDSCAPE : wxPORTRAIT);
+    auto* screen = new ScreenHtmlPrintout(report_.label);
+    auto* printing = new LimitedHtmlPrintout(report_.label);
     setUpPrintout(*screen);
     setUpPrintout(*printing);
     // The preview owns both printouts.
     preview_ = std::make_shared<wxPrintPreview>(screen, printing, &printData);
-    if (!preview_->IsOk())
-        wx::messageSink().show(translate(L"Ошибка"),
-                               translate(L"Не удалось отобразить отчет, возможно не задан ни один принтер"),
-                               wx::MessageIcon::error);
-    preview_->SetZoom(storedZoom(report.label));
+    const bool previewed = preview_->IsOk();
+    preview_->SetZoom(storedZoom(report_.label));
     createControls();
     preview_->SetCanvas(canvas_);
+    // The preview lays its pages out when it first draws one: here, not at
+    // the first paint after the page is shown.
+    if (previewed) preview_->RenderPage(preview_->GetCurrentPage());
     updateLabels();
 
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { previousPage(); }, cmd::previousPage);
@@ -92,12 +141,27 @@ ReportPanel::ReportPanel(const Report& report, wxWindow* parent)
     // The frame's enable rules are not this page's: its controls are always enabled.
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {});
 
+    // Left and Right page only when the focus is not in a text the keys move
+    // in (the zoom box): under GTK an accelerator would take them from it.
+    Bind(wxEVT_CHAR_HOOK, &ReportPanel::onKey, this);
     wxAcceleratorEntry keys[] = {
-        {wxACCEL_NORMAL, WXK_LEFT, cmd::previousPage},
-        {wxACCEL_NORMAL, WXK_RIGHT, cmd::nextPage},
         {wxACCEL_CTRL, 'P', cmd::print},
     };
     SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
+    return previewed;
+}
+
+void ReportPanel::onKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool paging = event.GetModifiers() == wxMOD_NONE && (key == WXK_LEFT || key == WXK_RIGHT);
+    if (!paging || dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
+        event.Skip();
+        return;
+    }
+    if (key == WXK_LEFT)
+        previousPage();
+    else
+        nextPage();
 }
 
 ReportPanel::~ReportPanel() {

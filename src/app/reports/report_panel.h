@@ -17,11 +17,21 @@ namespace qz::Tavrin {
 
 struct Report;
 
-// The printout that goes to the printer: it has exactly the pages it laid out.
+// The printout that goes to the printer: it has exactly the pages it laid
+// out, and lays them out and draws them on a printer through a graphics
+// context over the printer's cairo surface, as the preview draws them.
 class LimitedHtmlPrintout : public wxHtmlPrintout {
 public:
     using wxHtmlPrintout::wxHtmlPrintout;
     bool HasPage(int page) override;
+    // Before the layout no pages: the printer then asks for all of them.
+    void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
+    void OnPreparePrinting() override;
+    bool OnPrintPage(int page) override;
+
+private:
+    template <class Work>
+    auto onPrinterGraphics(Work work);
 };
 
 namespace report_commands {
@@ -33,8 +43,8 @@ constexpr int print = 4099;
 
 class ReportPanel : public wxPanel {
 public:
-    // Runs the report (behind the busy cursor and a status message) and
-    // shows its first page.
+    // Runs the report and lays out its preview, behind the busy cursor and
+    // a status message, and shows its first page.
     ReportPanel(const Report& report, wxWindow* parent);
     ~ReportPanel() override;
 
@@ -58,7 +68,10 @@ public:
     const wxString& html() const { return html_; }
 
 private:
+    // False when the toolkit cannot preview.
+    bool build();
     void createControls();
+    void onKey(wxKeyEvent& event);
     void setUpPrintout(wxHtmlPrintout& printout) const;
 
     const Report& report_;

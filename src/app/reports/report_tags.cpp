@@ -1,5 +1,7 @@
 #include "app/reports/report_tags.h"
 
+#include <string>
+
 #include <wx/html/m_templ.h>
 #include <wx/html/winpars.h>
 
@@ -8,7 +10,9 @@
 #include "app/reports/tag_attributes.h"
 #include "app/shell/application_shell.h"
 #include "cutting/cutting_classes.h"
+#include "cutting/loaded_pattern_check.h"
 #include "meta/pointer_class.h"
+#include "odbc/transaction.h"
 #include "odbc_persistence/input_serializer.h"
 
 namespace qz::Tavrin {
@@ -78,20 +82,20 @@ std::shared_ptr<cutting::Pattern> loadReportPattern(std::int32_t key) noexcept {
     if (!hasApplication() || !application().data().isDatabaseOpen()) return nullptr;
     ApplicationShell& shell = application();
     try {
+        // Ended on either road: a failed statement spoils the open transaction
+        // on some databases, and the next reader must not meet it.
+        odbc::Transaction reading(shell.getDataConnection());
         odbc_persistence::InputODBCSerializer reader(shell.getDataConnection(),
                                                      shell.getValueRegistry(), nullptr);
         std::shared_ptr<cutting::Pattern> pattern;
         odbc_persistence::loadValue(meta::SPClass<cutting::PatternClass>::instance(), reader, key,
                                     &pattern);
+        reading.commit();
+        // A picture follows the pattern's links without looking.
+        if (pattern) cutting::checkLoadedPattern(*pattern, L"карта раскроя " + std::to_wstring(key));
         return pattern;
     } catch (...) {
-        // The crossed box says enough. A failed statement spoils the open
-        // transaction on some databases: the next reader must not meet it.
-        try {
-            shell.getDataConnection().rollback();
-        } catch (...) {
-        }
-        return nullptr;
+        return nullptr;  // the crossed box says enough
     }
 }
 

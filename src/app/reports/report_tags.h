@@ -17,8 +17,9 @@ void installReportTags();
 
 // The pattern with that key for a PATTERNVIEW tag: a pattern of the current
 // order as it stands in memory (the report run registered it), any other
-// read from the database; none when there is no such pattern or it cannot
-// be read, without a message.
+// read from the database in a transaction of its own and checked as every
+// loaded pattern is; none when there is no such pattern, it cannot be read
+// or it fails the check, without a message.
 std::shared_ptr<cutting::Pattern> loadReportPattern(std::int32_t key) noexcept;
 
 }  // namespace qz::Tavrin

@@ -1,95 +1,90 @@
 #pragma once
-// Prints a printout to a PDF file the way the print dialog's "print to
-// file" does, without a dialog or a printer: page by page onto a graphics
-// device context over a cairo PDF surface, 72 pixels to the inch. Needs
-// libcairo2-dev and, to look at a page, poppler-utils.
-#include <cairo-pdf.h>
+// Prints a report page through the toolkit's own printing, as a user does
+// with "Print to File": the GTK print dialog opens with that printer and a
+// PDF file chosen in its settings, and Enter accepts it; GTK then drives the
+// printout page by page on its own printer context. (Without its dialog GTK
+// looks only among real printers, never at "Print to File".) Needs a window
+// manager for the dialog's focus and, to look at the file, poppler-utils.
+#include <dlfcn.h>
 
-#include <wx/print.h>  // before the graphics headers, which test the set-up it brings
-#include <wx/dcgraph.h>
-#include <wx/graphics.h>
+#include <wx/gtk/print.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
-#include <wx/image.h>
-
 #include "app/reports/report_panel.h"
+#include "support/window_manager.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin::testing {
 
-// A context made over a cairo surface does not know its size, which the
-// printout reads to scale the page: it is told, through the members that
-// the renderer's own contexts set.
-struct GraphicsContextSize : wxGraphicsContext {
-    static void set(wxGraphicsContext& context, double width, double height) {
-        context.*(&GraphicsContextSize::m_width) = width;
-        context.*(&GraphicsContextSize::m_height) = height;
-    }
-};
-
-// Returns the number of pages printed; A4, turned for landscape.
-inline int printToPdf(wxPrintout& printout, const std::string& path, bool landscape) {
-    const double a4Width = 595.276, a4Height = 841.89;  // points
-    const double width = landscape ? a4Height : a4Width;
-    const double height = landscape ? a4Width : a4Height;
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), width, height);
-    cairo_t* cairo = cairo_create(surface);
-    int printed = 0;
-    {
-        wxGraphicsContext* context =
-            wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cairo);
-        GraphicsContextSize::set(*context, width, height);
-        wxGCDC dc(context);  // owns the context
-        printout.SetDC(&dc);
-        printout.SetPPIScreen(96, 96);
-        printout.SetPPIPrinter(72, 72);
-        printout.SetPageSizePixels(static_cast<int>(width), static_cast<int>(height));
-        printout.SetPageSizeMM(landscape ? 297 : 210, landscape ? 210 : 297);
-        printout.SetPaperRectPixels(wxRect(0, 0, static_cast<int>(width), static_cast<int>(height)));
-        printout.OnPreparePrinting();
-        int first = 0, last = 0, from = 0, to = 0;
-        printout.GetPageInfo(&first, &last, &from, &to);
-        printout.OnBeginPrinting();
-        if (printout.OnBeginDocument(from, to)) {
-            for (int page = from; page <= to && printout.HasPage(page); ++page) {
-                printout.OnPrintPage(page);
-                dc.GetGraphicsContext()->Flush();
-                cairo_show_page(cairo);
-                ++printed;
-            }
-            printout.OnEndDocument();
-        }
-        printout.OnEndPrinting();
-        printout.SetDC(nullptr);
-    }
-    cairo_destroy(cairo);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
-    return printed;
+// Sets one key of the GTK print settings that wx keeps for data. The GTK
+// development headers are not installed: the function is found in the
+// toolkit the program already runs on.
+inline bool setGtkPrintSetting(wxPrintData& data, const char* key, const std::string& value) {
+    using SetSetting = void (*)(GtkPrintSettings*, const char*, const char*);
+    auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+    auto set = reinterpret_cast<SetSetting>(dlsym(RTLD_DEFAULT, "gtk_print_settings_set"));
+    if (!native || !native->GetPrintConfig() || !set) return false;
+    set(native->GetPrintConfig(), key, value.c_str());
+    return true;
 }
 
 struct PrintedPdf {
+    bool printed = false;  // the toolkit reported the printing done
     int pages = 0;
+    std::string pdf;
+    std::string text;              // pdftotext of the whole file
     std::string firstPagePicture;  // a PNG of the first page, 96 pixels to the inch
 };
 
-// The report page's printing printout to folder/report.pdf, its first page
-// turned into folder/page.png by poppler-utils (pdftoppm).
-inline PrintedPdf printFirstPage(ReportPanel& panel, const qz::testing::TempFolder& folder) {
-    PrintedPdf printed;
-    const std::string pdf = folder.file("report.pdf").string();
-    const bool landscape =
-        panel.preview().GetPrintDialogData().GetPrintData().GetOrientation() == wxLANDSCAPE;
-    printed.pages = printToPdf(panel.printingPrintout(), pdf, landscape);
-    const std::string picture = folder.file("page").string();
-    const std::string command =
-        "pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + pdf + "' '" + picture + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "poppler-utils (pdftoppm) is needed";
+// Prints the panel's report with its own print command to folder/name.pdf,
+// accepting the print dialog with Enter; its text and first page are read
+// back with poppler-utils.
+inline PrintedPdf printThroughDialog(ReportPanel& panel, const qz::testing::TempFolder& folder,
+                                     const std::string& name = "report") {
+    PrintedPdf result;
+    result.pdf = folder.file(name + ".pdf").string();
+    wxPrintData& data = panel.preview().GetPrintDialogData().GetPrintData();
+    data.SetPrinterName(wxS("Print to File"));
+    if (!setGtkPrintSetting(data, "output-uri", "file://" + result.pdf) ||
+        !setGtkPrintSetting(data, "output-file-format", "pdf")) {
+        ADD_FAILURE() << "no GTK print settings";
+        return result;
+    }
+    const wx::testing::ScopedWindowManager windowManager;
+    // Enter until the dialog has the focus and takes it; Escape when it never
+    // does, so that a lost dialog fails the test instead of holding it.
+    int ticks = 0;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) {
+        wxUIActionSimulator keys;
+        keys.Char(++ticks < 40 ? WXK_RETURN : WXK_ESCAPE);
+    });
+    answer.Start(500);
+    panel.print();
+    answer.Stop();
+    result.printed = wxPrinter::GetLastError() == wxPRINTER_NO_ERROR;
+
+    const std::string text = folder.file(name + ".txt").string();
+    const std::string picture = folder.file(name + "-page").string();
+    EXPECT_EQ(std::system(("pdftotext -enc UTF-8 '" + result.pdf + "' '" + text + "'").c_str()), 0)
+        << "poppler-utils (pdftotext) is needed, and the PDF file";
+    std::ifstream in(text, std::ios::binary);
+    result.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // pdftotext ends every page with a form feed.
+    for (const char c : result.text) result.pages += c == '\f';
+    EXPECT_EQ(std::system(("pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + result.pdf + "' '" +
+                           picture + "'").c_str()),
+              0);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    printed.firstPagePicture = picture + ".png";
-    return printed;
+    result.firstPagePicture = picture + ".png";
+    return result;
 }
 
 }  // namespace qz::Tavrin::testing

@@ -1,15 +1,22 @@
 // The report page under Xvfb: opened from the selector, paged and zoomed by
 // keys, drawing the order's patterns as they stand in memory and its part
-// edges, and printed to a PDF file whose first page shows the same.
+// edges, keeping the keys of the zoom box, and printed through the
+// toolkit's print dialog to a PDF file that shows what the preview shows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/html/m_templ.h>
+#include <wx/html/winpars.h>
+#include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
@@ -227,15 +234,133 @@ TEST_F(ReportPageTest, ThePreviewDrawsPatternsAndPartEdges) {
     EXPECT_GT(pixelsOf(canvasPicture(*edges), 192, 192, 192), 40);
 }
 
-TEST_F(ReportPageTest, PrintedToAPdfFileItsFirstPageShowsTheCutMaps) {
+// The words of a text, split at white space: a printed header may wrap.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The texts of the page's header cells, as the report's HTML has them.
+std::vector<std::string> headerTexts(const wxString& html) {
+    std::vector<std::string> texts;
+    const std::string page = html.ToStdString(wxConvUTF8);
+    for (std::size_t at = page.find("<TH"); at != std::string::npos; at = page.find("<TH", at + 1)) {
+        const std::size_t start = page.find('>', at) + 1;
+        const std::size_t end = page.find("</TH>", start);
+        std::string text = page.substr(start, end - start);
+        // Markup inside a header cell is no text of the page.
+        for (std::size_t tag = text.find('<'); tag != std::string::npos; tag = text.find('<'))
+            text.erase(tag, text.find('>', tag) - tag + 1);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST_F(ReportPageTest, EachReportPrintedThroughTheToolkitShowsWhatItsPreviewShows) {
+    for (const wchar_t* label : {L"Сводка заказа", L"Детали заказа", L"Карты раскроя", L"Кромка деталей"}) {
+        SCOPED_TRACE(tools::toNarrow(label));
+        ReportPanel* panel = openReport(label);
+        ASSERT_NE(panel, nullptr);
+        TempFolder folder;
+        const PrintedPdf printed = printThroughDialog(*panel, folder);
+        ASSERT_TRUE(printed.printed);
+        EXPECT_EQ(printed.pages, pageCount(*panel));
+
+        const auto headers = headerTexts(panel->html());
+        ASSERT_FALSE(headers.empty());
+        for (const std::string& header : headers)
+            for (const std::string& word : wordsOf(header))
+                EXPECT_NE(printed.text.find(word), std::string::npos) << "header word " << word;
+        EXPECT_NE(printed.text.find("З-2026/117"), std::string::npos);  // the order's own data
+        EXPECT_NE(printed.text.find(tools::toNarrow(label) + ", "), std::string::npos);  // the footer
+
+        // The page is white where the preview is: the header rows' grey
+        // stays in them, and the body is not filled with it.
+        const wxImage firstPage(wxString::FromUTF8(printed.firstPagePicture), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(firstPage.IsOk());
+        const int area = firstPage.GetWidth() * firstPage.GetHeight();
+        EXPECT_GT(pixelsOf(firstPage, 255, 255, 255), area / 2);
+        EXPECT_LT(pixelsOf(firstPage, 0xE0, 0xE0, 0xE0), area / 10);
+    }
+}
+
+TEST_F(ReportPageTest, PrintedCutMapsCarryThePartLabelsAndTheRemnants) {
     ReportPanel* panel = openReport(L"Карты раскроя");
     ASSERT_NE(panel, nullptr);
     TempFolder folder;
-    const PrintedPdf printed = printFirstPage(*panel, folder);
-    EXPECT_EQ(printed.pages, pageCount(*panel));
+    const PrintedPdf printed = printThroughDialog(*panel, folder);
+    ASSERT_TRUE(printed.printed);
+    for (const char* label : {"[720x560]", "[564x500]", "[600x560]", "[716x396]"})
+        EXPECT_NE(printed.text.find(label), std::string::npos) << label;
     const wxImage firstPage(wxString::FromUTF8(printed.firstPagePicture), wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(firstPage.IsOk());
     EXPECT_GT(pixelsOf(firstPage, 192, 192, 192), 5000);  // the remnants of the first map
+}
+
+TEST_F(ReportPageTest, TheZoomBoxKeepsTheArrowKeysWhileThePageTakesThemElsewhere) {
+    ReportPanel* panel = openReport(L"Карты раскроя");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GE(pageCount(*panel), 2);
+    wx::testing::focusAndYield(panel->zoomBox());
+    panel->zoomBox()->SetValue(wxS("60%"));
+    panel->zoomBox()->SetInsertionPointEnd();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_LEFT);
+    keys.Char(WXK_BACK);
+    keys.Text("5");
+    keys.Char(WXK_RIGHT);
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(waitFor([&] { return panel->preview().GetZoom() == 65; }))
+        << panel->zoomBox()->GetValue();
+    EXPECT_EQ(panel->preview().GetCurrentPage(), 1);
+
+    wx::testing::focusAndYield(panel->canvas());
+    keys.Char(WXK_RIGHT);
+    EXPECT_TRUE(waitFor([&] { return panel->preview().GetCurrentPage() == 2; }));
+}
+
+// Notes whether the program is busy when a page is laid out with it.
+class BusyProbe : public wxHtmlWinTagHandler {
+public:
+    static inline int seen = 0;
+    static inline bool busy = false;
+    static inline std::wstring status;
+
+    wxString GetSupportedTags() override { return wxS("BUSYPROBE"); }
+    bool HandleTag(const wxHtmlTag&) override {
+        ++seen;
+        busy = wxIsBusy();
+        status = application().getMainFrame()->GetStatusBar()->GetStatusText(0).ToStdWstring();
+        return false;
+    }
+};
+
+class BusyProbeModule : public wxHtmlTagsModule {
+public:
+    void FillHandlersTable(wxHtmlWinParser* parser) override { parser->AddTagHandler(new BusyProbe); }
+};
+
+TEST_F(ReportPageTest, ThePreviewIsLaidOutBehindTheBusyCursorAndTheStatusMessage) {
+    BusyProbeModule probes;
+    wxHtmlWinParser::AddModule(&probes);
+    const std::string probed =
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:output method=\"html\"/><xsl:template match=\"/\"><HTML><BODY>"
+        "<P>Проба</P><BUSYPROBE/></BODY></HTML></xsl:template></xsl:stylesheet>";
+    const OwnReport own("order-parts", &probed, "Проба");
+    frame->SetStatusText(L"Готово");
+    BusyProbe::seen = 0;
+    auto* panel = new ReportPanel(own.report(), frame);
+    const int seenInConstruction = BusyProbe::seen;
+    wxHtmlWinParser::RemoveModule(&probes);
+    EXPECT_GE(seenInConstruction, 1);
+    EXPECT_TRUE(BusyProbe::busy);
+    EXPECT_EQ(BusyProbe::status, L"Формирование отчета...");
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS("Готово"));
+    panel->Destroy();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pictures of the report page for reviewers (scripts/screenshots.sh): the
-// cut maps and the part edges in the preview, the first page of the cut maps
-// printed to a PDF file, and the error page of a report that cannot run.
+// cut maps and the part edges in the preview, the cut maps printed through
+// the toolkit's print dialog to a PDF file with a picture of its first page,
+// and the error page of a report that cannot run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,14 +45,18 @@ TEST_F(ScreenshotReportTest, ScreenshotReportEdgesPreview) {
     saveScreenshot(frame, "report_edges_preview");
 }
 
-TEST_F(ScreenshotReportTest, ScreenshotReportPdfFirstPage) {
+// The cut maps printed through the print dialog's "Print to File", beside
+// the pictures: the PDF file and a picture of its first page.
+TEST_F(ScreenshotReportTest, ScreenshotReportPrint) {
     ReportPanel* panel = openReport(L"Карты раскроя");
     ASSERT_NE(panel, nullptr);
     qz::testing::TempFolder folder;
-    const PrintedPdf printed = printFirstPage(*panel, folder);
-    std::filesystem::copy_file(printed.firstPagePicture,
-                               std::string(std::getenv("QZ_SCREENSHOT_DIR")) + "/report_pdf_first_page.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    const PrintedPdf printed = printThroughDialog(*panel, folder);
+    ASSERT_TRUE(printed.printed);
+    const std::string shots = std::getenv("QZ_SCREENSHOT_DIR");
+    const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+    std::filesystem::copy_file(printed.pdf, shots + "/report-print.pdf", overwrite);
+    std::filesystem::copy_file(printed.firstPagePicture, shots + "/report-print.png", overwrite);
 }
 
 // A report whose stylesheet path holds markup, and which is missing.
