@@ -2,13 +2,15 @@
 
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
+#include <unordered_map>
 #include <stdexcept>
 #include <vector>
 
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/XMLString.hpp>
 
+#include "app/imports/imported_text.h"
 #include "domains/number_text.h"
 #include "domains/unit_formats.h"
 #include "pvn/order.h"
@@ -111,17 +113,41 @@ public:
                 index_[*key].push_back(element);
     }
 
-    // The children of the name of the elements of the key.
-    Elements children(const std::wstring& key, const std::wstring& name) const {
+    // The first child of the name among the children of the key's elements,
+    // in document order, that accept takes; none when there is none.
+    template <class Accept>
+    const DOMElement* firstChild(const std::wstring& key, const std::u16string& name,
+                                 Accept accept) const {
         const auto found = index_.find(key);
-        return found == index_.end() ? Elements() : Tavrin::children(found->second, name);
+        if (found == index_.end()) return nullptr;
+        for (const DOMElement* element : found->second)
+            for (const DOMElement* child = element->getFirstElementChild(); child;
+                 child = child->getNextElementSibling())
+                if (xercesc::XMLString::equals(child->getTagName(), name.c_str()) && accept(*child))
+                    return child;
+        return nullptr;
+    }
+
+    std::wstring firstText(const std::wstring& key, const std::u16string& name) const {
+        const DOMElement* child = firstChild(key, name, [](const DOMElement&) { return true; });
+        return child ? textOf(*child) : std::wstring();
     }
 
 private:
-    std::map<std::wstring, Elements> index_;
+    std::unordered_map<std::wstring, Elements> index_;
 };
 
-// Reads the parts of one document; the order is not touched.
+// What the file says of one part, read once per key.
+struct DetailValues {
+    std::wstring label;
+    double width = 0;
+    double height = 0;
+    bool rotable = false;
+};
+
+// Reads the parts of one document; the order is not touched. Packs and
+// parts are read once per key: packs that share a key share their values,
+// and a key's elements are not walked again for each of its packs.
 class TaskReader {
 public:
     explicit TaskReader(const xercesc::DOMDocument& document) {
@@ -142,66 +168,86 @@ public:
         metres_.scale = 1;
     }
 
-    std::vector<pvn::PartComponent> parts() const {
+    std::vector<pvn::PartComponent> parts() {
         std::vector<pvn::PartComponent> parts;
         for (std::int32_t i = 0; i < count_; ++i) {
-            const std::wstring pack = packKey(i);
-            const std::wstring detail = detailKey(pack);
+            const std::wstring& pack = packKey(i);
+            const DetailValues& detail = detailValues(detailKey(pack));
+            const std::int32_t count = quantity(pack);
             pvn::PartComponent& part = parts.emplace_back();
-            part.setLabel(withoutEnclosing(field(detail, L"id")));
-            part.setWidth(size(detail, L"width"));
-            part.setHeight(size(detail, L"height"));
-            part.setQuantity(quantity(pack));
-            part.setRotable(field(detail, L"rotable") == L"true");
+            part.setLabel(detail.label);
+            part.setWidth(detail.width);
+            part.setHeight(detail.height);
+            part.setQuantity(count);
+            part.setRotable(detail.rotable);
         }
         return parts;
     }
 
     std::wstring projectName() const {
-        return withoutEnclosing(firstText(children(project_, L"name")));
+        return withoutControlCharacters(withoutEnclosing(firstText(children(project_, L"name"))));
     }
 
 private:
     // The packs are a task's child elements from the second on.
-    std::wstring packKey(std::int32_t index) const {
+    const std::wstring& packKey(std::int32_t index) {
         const auto position = static_cast<std::size_t>(index) + 1;
         for (const Elements& entries : taskEntries_)
             if (position < entries.size())
-                if (const auto key = attributeOf(*entries[position], L"primaryKey")) return *key;
+                if (auto key = attributeOf(*entries[position], L"primaryKey")) {
+                    packKey_ = std::move(*key);
+                    return packKey_;
+                }
         QZ_THROW(std::logic_error, L"Неверный формат задания: нет пакета деталей номер %1% из %2%",
                  index + 1, count_);
     }
 
-    std::int32_t quantity(const std::wstring& pack) const {
+    std::int32_t quantity(const std::wstring& pack) {
+        const auto known = quantities_.find(pack);
+        if (known != quantities_.end()) return known->second;
         const std::wstring where = L"DetailPack [" + pack + L"]";
         const std::int64_t quantity =
-            std::int64_t{wholeNumber(firstText(packs_.children(pack, L"quantity")),
-                                     where + L" quantity")} *
+            std::int64_t{wholeNumber(packs_.firstText(pack, u"quantity"), where + L" quantity")} *
             multiplicator_;
-        // A negative count of parts would make the order's balances meaningless.
-        if (quantity < 0 || quantity > std::numeric_limits<std::int32_t>::max())
+        // A negative count of parts would make the order's balances meaningless;
+        // one beyond the bounds of the quantity field, an order that does not load.
+        const auto& pieces = domains::DisplayUnits::instance().pieces;
+        if (quantity < pieces.min || quantity > pieces.max)
             QZ_THROW(std::logic_error,
                      L"Неверный формат задания: недопустимое количество деталей %1% в [%2%]",
                      quantity, where);
-        return static_cast<std::int32_t>(quantity);
+        return quantities_.emplace(pack, static_cast<std::int32_t>(quantity)).first->second;
     }
 
-    std::wstring detailKey(const std::wstring& pack) const {
-        for (const DOMElement* reference : packs_.children(pack, L"detail-reference"))
-            if (const auto key = attributeOf(*reference, L"primaryKey")) return *key;
-        return {};
+    const std::wstring& detailKey(const std::wstring& pack) {
+        const auto known = detailKeys_.find(pack);
+        if (known != detailKeys_.end()) return known->second;
+        std::optional<std::wstring> key;
+        packs_.firstChild(pack, u"detail-reference", [&](const DOMElement& reference) {
+            key = attributeOf(reference, L"primaryKey");
+            return key.has_value();
+        });
+        return detailKeys_.emplace(pack, key.value_or(std::wstring())).first->second;
     }
 
-    std::wstring field(const std::wstring& detail, const wchar_t* name) const {
-        return firstText(details_.children(detail, name));
+    const DetailValues& detailValues(const std::wstring& detail) {
+        const auto known = readDetails_.find(detail);
+        if (known != readDetails_.end()) return known->second;
+        DetailValues values;
+        values.label =
+            withoutControlCharacters(withoutEnclosing(details_.firstText(detail, u"id")));
+        values.width = size(detail, u"width", L"width");
+        values.height = size(detail, u"height", L"height");
+        values.rotable = details_.firstText(detail, u"rotable") == L"true";
+        return readDetails_.emplace(detail, std::move(values)).first->second;
     }
 
-    double size(const std::wstring& detail, const wchar_t* name) const {
+    double size(const std::wstring& detail, const std::u16string& name, const wchar_t* shown) const {
         try {
-            return metres_.fromString(field(detail, name));
+            return metres_.fromString(details_.firstText(detail, name));
         } catch (const std::logic_error& error) {
             throw std::logic_error(tools::toNarrow(tools::formatMessage(
-                L"Задание, деталь [%1%], [%2%]: %3%", detail, name, tools::toWide(error.what()))));
+                L"Задание, деталь [%1%], [%2%]: %3%", detail, shown, tools::toWide(error.what()))));
         }
     }
 
@@ -212,6 +258,10 @@ private:
     std::int32_t multiplicator_ = 1;
     KeyIndex packs_;
     KeyIndex details_;
+    std::wstring packKey_;
+    std::unordered_map<std::wstring, std::int32_t> quantities_;
+    std::unordered_map<std::wstring, std::wstring> detailKeys_;
+    std::unordered_map<std::wstring, DetailValues> readDetails_;
     domains::FloatingPointDomain metres_ = domains::LinearUnits::instance().length;
 };
 
@@ -227,7 +277,7 @@ xml_tools::DocumentPtr parseV1Document(const std::wstring& path) {
 }
 
 std::size_t importV1Document(pvn::Order& order, const xercesc::DOMDocument& document) {
-    const TaskReader reader(document);
+    TaskReader reader(document);
     std::vector<pvn::PartComponent> parts = reader.parts();
     const std::wstring label = reader.projectName();
     // All read: only now does the order change.
