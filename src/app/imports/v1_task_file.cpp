@@ -102,52 +102,65 @@ std::wstring withoutEnclosing(const std::wstring& text) {
     return text.size() < 2 ? text : text.substr(1, text.size() - 2);
 }
 
-// Elements by the value of their attribute "primaryKey", each key with its
-// elements in document order.
+// What a look-up by key finds among the children of the elements bearing
+// that key, for each of a few names: the first child of the name in
+// document order, and the first that bears a key of its own. Gathered in
+// one pass over the table, so that a look-up costs the same however many
+// elements share a key.
 class KeyIndex {
 public:
     KeyIndex() = default;
-    explicit KeyIndex(const Elements& elements) {
-        for (const DOMElement* element : elements)
-            if (const auto key = attributeOf(*element, L"primaryKey"))
-                index_[*key].push_back(element);
-    }
-
-    // The first child of the name among the children of the key's elements,
-    // in document order, that accept takes; none when there is none.
-    template <class Accept>
-    const DOMElement* firstChild(const std::wstring& key, const std::u16string& name,
-                                 Accept accept) const {
-        const auto found = index_.find(key);
-        if (found == index_.end()) return nullptr;
-        for (const DOMElement* element : found->second)
+    KeyIndex(const Elements& elements, std::vector<std::u16string> names)
+        : names_(std::move(names)) {
+        for (const DOMElement* element : elements) {
+            const auto key = attributeOf(*element, L"primaryKey");
+            if (!key) continue;
+            auto& found = index_.try_emplace(*key, names_.size()).first->second;
             for (const DOMElement* child = element->getFirstElementChild(); child;
                  child = child->getNextElementSibling())
-                if (xercesc::XMLString::equals(child->getTagName(), name.c_str()) && accept(*child))
-                    return child;
-        return nullptr;
+                for (std::size_t n = 0; n < names_.size(); ++n) {
+                    if (!xercesc::XMLString::equals(child->getTagName(), names_[n].c_str()))
+                        continue;
+                    if (!found[n].first) found[n].first = child;
+                    if (!found[n].keyed && child->hasAttribute(primaryKey)) found[n].keyed = child;
+                }
+        }
     }
 
-    std::wstring firstText(const std::wstring& key, const std::u16string& name) const {
-        const DOMElement* child = firstChild(key, name, [](const DOMElement&) { return true; });
-        return child ? textOf(*child) : std::wstring();
+    // The text of the first child of the name, empty for none.
+    std::wstring firstText(const std::wstring& key, std::size_t name) const {
+        const Found* found = lookUp(key, name);
+        return found && found->first ? textOf(*found->first) : std::wstring();
+    }
+
+    // The key of the first child of the name that bears one, empty for none.
+    std::wstring firstKey(const std::wstring& key, std::size_t name) const {
+        const Found* found = lookUp(key, name);
+        return found && found->keyed ? xml_tools::attribute(*found->keyed, L"primaryKey")
+                                     : std::wstring();
     }
 
 private:
-    std::unordered_map<std::wstring, Elements> index_;
+    struct Found {
+        const DOMElement* first = nullptr;
+        const DOMElement* keyed = nullptr;
+    };
+
+    const Found* lookUp(const std::wstring& key, std::size_t name) const {
+        const auto found = index_.find(key);
+        return found == index_.end() ? nullptr : &found->second[name];
+    }
+
+    static constexpr const XMLCh* primaryKey = u"primaryKey";
+    std::vector<std::u16string> names_;
+    std::unordered_map<std::wstring, std::vector<Found>> index_;
 };
 
-// What the file says of one part, read once per key.
-struct DetailValues {
-    std::wstring label;
-    double width = 0;
-    double height = 0;
-    bool rotable = false;
-};
+// The children read of a pack and of a part, in the order given to their index.
+enum PackChild : std::size_t { packQuantity, packDetail };
+enum DetailChild : std::size_t { detailId, detailWidth, detailHeight, detailRotable };
 
-// Reads the parts of one document; the order is not touched. Packs and
-// parts are read once per key: packs that share a key share their values,
-// and a key's elements are not walked again for each of its packs.
+// Reads the parts of one document; the order is not touched.
 class TaskReader {
 public:
     explicit TaskReader(const xercesc::DOMDocument& document) {
@@ -162,24 +175,26 @@ public:
             wholeNumber(firstText(children(project_, L"multiplicator")),
                         L"/SerializationDocument/SerializationRoots/project/multiplicator");
         for (const DOMElement* task : tasks) taskEntries_.push_back(children({task}, L"*"));
-        packs_ = KeyIndex(path(root_, {L"DetailPackTable", L"DetailPack"}));
-        details_ = KeyIndex(path(root_, {L"DetailTable", L"Detail"}));
+        packs_ = KeyIndex(path(root_, {L"DetailPackTable", L"DetailPack"}),
+                          {u"quantity", u"detail-reference"});
+        details_ = KeyIndex(path(root_, {L"DetailTable", L"Detail"}),
+                            {u"id", u"width", u"height", u"rotable"});
         // Sizes are metres in the file, whatever unit the user works in.
         metres_.scale = 1;
     }
 
-    std::vector<pvn::PartComponent> parts() {
+    std::vector<pvn::PartComponent> parts() const {
         std::vector<pvn::PartComponent> parts;
         for (std::int32_t i = 0; i < count_; ++i) {
-            const std::wstring& pack = packKey(i);
-            const DetailValues& detail = detailValues(detailKey(pack));
-            const std::int32_t count = quantity(pack);
+            const std::wstring pack = packKey(i);
+            const std::wstring detail = packs_.firstKey(pack, packDetail);
             pvn::PartComponent& part = parts.emplace_back();
-            part.setLabel(detail.label);
-            part.setWidth(detail.width);
-            part.setHeight(detail.height);
-            part.setQuantity(count);
-            part.setRotable(detail.rotable);
+            part.setLabel(
+                withoutControlCharacters(withoutEnclosing(details_.firstText(detail, detailId))));
+            part.setWidth(size(detail, detailWidth, L"width"));
+            part.setHeight(size(detail, detailHeight, L"height"));
+            part.setQuantity(quantity(pack));
+            part.setRotable(details_.firstText(detail, detailRotable) == L"true");
         }
         return parts;
     }
@@ -190,24 +205,19 @@ public:
 
 private:
     // The packs are a task's child elements from the second on.
-    const std::wstring& packKey(std::int32_t index) {
+    std::wstring packKey(std::int32_t index) const {
         const auto position = static_cast<std::size_t>(index) + 1;
         for (const Elements& entries : taskEntries_)
             if (position < entries.size())
-                if (auto key = attributeOf(*entries[position], L"primaryKey")) {
-                    packKey_ = std::move(*key);
-                    return packKey_;
-                }
+                if (const auto key = attributeOf(*entries[position], L"primaryKey")) return *key;
         QZ_THROW(std::logic_error, L"Неверный формат задания: нет пакета деталей номер %1% из %2%",
                  index + 1, count_);
     }
 
-    std::int32_t quantity(const std::wstring& pack) {
-        const auto known = quantities_.find(pack);
-        if (known != quantities_.end()) return known->second;
+    std::int32_t quantity(const std::wstring& pack) const {
         const std::wstring where = L"DetailPack [" + pack + L"]";
         const std::int64_t quantity =
-            std::int64_t{wholeNumber(packs_.firstText(pack, u"quantity"), where + L" quantity")} *
+            std::int64_t{wholeNumber(packs_.firstText(pack, packQuantity), where + L" quantity")} *
             multiplicator_;
         // A negative count of parts would make the order's balances meaningless;
         // one beyond the bounds of the quantity field, an order that does not load.
@@ -216,38 +226,15 @@ private:
             QZ_THROW(std::logic_error,
                      L"Неверный формат задания: недопустимое количество деталей %1% в [%2%]",
                      quantity, where);
-        return quantities_.emplace(pack, static_cast<std::int32_t>(quantity)).first->second;
+        return static_cast<std::int32_t>(quantity);
     }
 
-    const std::wstring& detailKey(const std::wstring& pack) {
-        const auto known = detailKeys_.find(pack);
-        if (known != detailKeys_.end()) return known->second;
-        std::optional<std::wstring> key;
-        packs_.firstChild(pack, u"detail-reference", [&](const DOMElement& reference) {
-            key = attributeOf(reference, L"primaryKey");
-            return key.has_value();
-        });
-        return detailKeys_.emplace(pack, key.value_or(std::wstring())).first->second;
-    }
-
-    const DetailValues& detailValues(const std::wstring& detail) {
-        const auto known = readDetails_.find(detail);
-        if (known != readDetails_.end()) return known->second;
-        DetailValues values;
-        values.label =
-            withoutControlCharacters(withoutEnclosing(details_.firstText(detail, u"id")));
-        values.width = size(detail, u"width", L"width");
-        values.height = size(detail, u"height", L"height");
-        values.rotable = details_.firstText(detail, u"rotable") == L"true";
-        return readDetails_.emplace(detail, std::move(values)).first->second;
-    }
-
-    double size(const std::wstring& detail, const std::u16string& name, const wchar_t* shown) const {
+    double size(const std::wstring& detail, DetailChild child, const wchar_t* name) const {
         try {
-            return metres_.fromString(details_.firstText(detail, name));
+            return metres_.fromString(details_.firstText(detail, child));
         } catch (const std::logic_error& error) {
             throw std::logic_error(tools::toNarrow(tools::formatMessage(
-                L"Задание, деталь [%1%], [%2%]: %3%", detail, shown, tools::toWide(error.what()))));
+                L"Задание, деталь [%1%], [%2%]: %3%", detail, name, tools::toWide(error.what()))));
         }
     }
 
@@ -258,10 +245,6 @@ private:
     std::int32_t multiplicator_ = 1;
     KeyIndex packs_;
     KeyIndex details_;
-    std::wstring packKey_;
-    std::unordered_map<std::wstring, std::int32_t> quantities_;
-    std::unordered_map<std::wstring, std::wstring> detailKeys_;
-    std::unordered_map<std::wstring, DetailValues> readDetails_;
     domains::FloatingPointDomain metres_ = domains::LinearUnits::instance().length;
 };
 
@@ -277,7 +260,7 @@ xml_tools::DocumentPtr parseV1Document(const std::wstring& path) {
 }
 
 std::size_t importV1Document(pvn::Order& order, const xercesc::DOMDocument& document) {
-    TaskReader reader(document);
+    const TaskReader reader(document);
     std::vector<pvn::PartComponent> parts = reader.parts();
     const std::wstring label = reader.projectName();
     // All read: only now does the order change.
