@@ -1,8 +1,10 @@
 #include "pvn/loaded_order_check.h"
 
+#include <cmath>
 #include <map>
 
 #include "cutting/loaded_pattern_check.h"
+#include "domains/unit_formats.h"
 #include "pvn/order_task.h"
 #include "tools/errors.h"
 
@@ -19,6 +21,22 @@ std::wstring taskName(const std::shared_ptr<Material>& material) {
 
 // A part scheme hands out its parts through the reference to itself.
 bool ownScheme(const cutting::PartScheme& scheme) { return scheme.thisWP.lock().get() == &scheme; }
+
+// Sizes and a count as the model and the windows take them: sizes that are
+// finite numbers (the optimiser would make patterns of a NaN), a count
+// within the bounds of the quantity field (a negative one places nothing).
+void checkPartValues(const cutting::PartScheme& scheme, std::int32_t quantity,
+                     const std::wstring& where) {
+    const std::wstring part = tools::formatMessage(L"%1%, деталь [%2%]", where, scheme.getLabel());
+    if (!std::isfinite(scheme.getWidth()) || !std::isfinite(scheme.getHeight()))
+        refuseLoaded(part, L"размеры детали не являются конечными числами");
+    const auto& pieces = domains::DisplayUnits::instance().pieces;
+    if (quantity < pieces.min || quantity > pieces.max)
+        refuseLoaded(part, tools::formatMessage(
+                               L"количество деталей [%1%] вне допустимого диапазона [%2%...%3%]",
+                               pieces.toString(quantity), pieces.toString(pieces.min),
+                               pieces.toString(pieces.max)));
+}
 
 // Per scheme object, a sum that is refused as soon as it leaves the int
 // range: every term fits 62 bits, so the running total never overflows.
@@ -49,6 +67,7 @@ void checkTask(const OrderTask& task, const std::wstring& where,
     for (const auto& part : task.parts) {
         if (!part || !part->partScheme) refuseLoaded(where, L"деталь задания не задана");
         if (!ownScheme(*part->partScheme)) refuseLoaded(where, L"схема детали задания не ссылается на себя");
+        checkPartValues(*part->partScheme, part->quantity, where);
         asked.add(part->partScheme.get(), part->quantity);
     }
     CheckedTotals<cutting::PartScheme> placed(L"число деталей в картах раскроя", where);
@@ -75,6 +94,7 @@ void checkLoadedOrder(const Order& order) {
     for (const auto& part : order.parts) {
         if (!part.partScheme) refuseLoaded(where, L"у детали заказа нет схемы детали");
         if (!ownScheme(*part.partScheme)) refuseLoaded(where, L"схема детали заказа не ссылается на себя");
+        checkPartValues(*part.partScheme, part.quantity, where);
     }
     CheckedTotals<cutting::SheetScheme> sheets(L"число листов формата", where);
     for (const auto& [material, task] : order.tasks) {

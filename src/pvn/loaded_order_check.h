@@ -6,9 +6,10 @@
 namespace qz::pvn {
 
 // Throws persistence::invalid_object_graph naming the first fault found:
-// - every part has its part scheme, which refers to itself;
+// - every part has its part scheme, which refers to itself, of finite
+//   sizes, and a quantity within the bounds of the quantity field;
 // - every task is there, with no empty part in its parts (each part
-//   scheme referring to itself), and every
+//   scheme referring to itself, its sizes and quantity as above), and every
 //   pattern batch has a pattern (sound by checkLoadedPattern) and cuts at
 //   least one sheet;
 // - the counts that the model keeps in int fields fit them: the parts a

@@ -182,6 +182,29 @@ const std::vector<Reproducer>& reproducers() {
         {"piece of infinite width",
          [](Order& o) { boardPattern(o).rootNode->lbNode->sheet->width = HUGE_VAL; }, nullptr,
          "узел [root]: у реза нет листа или остатков конечных размеров"},
+        // Part sizes and counts the optimiser would cut from without a word.
+        {"order part of a width that is no number",
+         [](Order& o) { o.parts[2].partScheme->setWidth(std::nan("")); }, nullptr,
+         "деталь [П-1]: размеры детали не являются конечными числами"},
+        {"task part of an infinite height",
+         [](Order& o) {
+             boardTask(o).parts[0]->partScheme = cutting::makePartScheme(L"Б-2", L"", false, 0.5, -HUGE_VAL);
+         },
+         nullptr, "задание материала [ЛДСП Дуб], деталь [Б-2]: размеры детали не являются конечными числами"},
+        {"order part of a quantity below 0", [](Order& o) { o.parts[1].quantity = -1; }, nullptr,
+         "заказ [З-17], деталь [П-1]: количество деталей [-1] вне допустимого диапазона "
+         "[0...1000000]"},
+        {"task part of a quantity above the field's bounds",
+         [](Order& o) { boardTask(o).parts[1]->quantity = 1000001; }, nullptr,
+         "задание материала [ЛДСП Дуб], деталь [П-1]: количество деталей [1000001] вне "
+         "допустимого диапазона"},
+        {"quantities at the field's bounds",
+         [](Order& o) {
+             o.parts[2].quantity = 0;
+             o.parts[0].quantity = 1000000;
+             boardTask(o).parts[0]->quantity = 1000000;
+         },
+         nullptr, ""},
     };
     return cases;
 }

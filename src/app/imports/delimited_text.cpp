@@ -1,6 +1,7 @@
 #include "app/imports/delimited_text.h"
 
 #include <exception>
+#include <map>
 
 #include "app/imports/imported_text.h"
 #include "domains/unit_formats.h"
@@ -25,17 +26,36 @@ double readLength(const std::wstring& piece, double scale) {
     return domains::LinearUnits::instance().length.fromString(replaceCommaByDot(piece)) * scale;
 }
 
+// The look-up of one import: each code is looked up once; a look-up that
+// failed is tried again by the next line that names the code.
+class RememberedLookup {
+public:
+    explicit RememberedLookup(const MaterialLookup& lookup) : lookup_(lookup) {}
+
+    std::shared_ptr<pvn::Material> operator()(const std::wstring& code) {
+        const auto known = found_.find(code);
+        if (known != found_.end()) return known->second;
+        auto material = lookup_(code);
+        found_.emplace(code, material);
+        return material;
+    }
+
+private:
+    const MaterialLookup& lookup_;
+    std::map<std::wstring, std::shared_ptr<pvn::Material>> found_;
+};
+
 void applyPiece(pvn::PartComponent& part, ImportedColumn::Type type, const std::wstring& piece,
-                const DelimitedTextSettings& settings, const MaterialLookup& lookup) {
+                const DelimitedTextSettings& settings, RememberedLookup& lookup) {
     switch (type) {
         case ImportedColumn::materialCode:
             if (!piece.empty()) part.setMaterial(lookup(piece));
             break;
         case ImportedColumn::partLabel:
-            part.setLabel(piece);
+            part.setLabel(withoutControlCharacters(piece));
             break;
         case ImportedColumn::partName:
-            part.setName(piece);
+            part.setName(withoutControlCharacters(piece));
             break;
         case ImportedColumn::partLength:
             part.setWidth(readLength(piece, settings.scale));
@@ -87,6 +107,7 @@ std::size_t importDelimitedText(pvn::Order& order, const std::wstring& text,
                                 const DelimitedTextSettings& settings,
                                 const MaterialLookup& lookup) {
     const std::wstring separators = settings.separators.empty() ? L"\t" : settings.separators;
+    RememberedLookup materials(lookup);
     std::size_t added = 0;
     for (const std::wstring& line : splitLines(text)) {
         if (line.empty()) continue;
@@ -98,7 +119,7 @@ std::size_t importDelimitedText(pvn::Order& order, const std::wstring& text,
         const std::vector<std::wstring> pieces = splitPieces(line, separators);
         for (std::size_t k = 0; k < pieces.size() && k < settings.columns.size(); ++k) {
             try {
-                applyPiece(part, settings.columns[k].type, pieces[k], settings, lookup);
+                applyPiece(part, settings.columns[k].type, pieces[k], settings, materials);
             } catch (const std::exception&) {
                 // A piece that does not apply is left out; the line's part stays.
             }

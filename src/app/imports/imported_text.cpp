@@ -3,8 +3,10 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -64,17 +66,66 @@ std::wstring fromWindows1251(const std::string& bytes) {
     return out;
 }
 
+enum class ByteOrder { littleEndian, bigEndian };
+
+// The byte order that the text's UTF-16 byte order mark gives, if it has one.
+std::optional<ByteOrder> utf16ByteOrder(const std::string& bytes) {
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0) return ByteOrder::littleEndian;
+    if (bytes.compare(0, 2, "\xFE\xFF") == 0) return ByteOrder::bigEndian;
+    return std::nullopt;
+}
+
+// UTF-16 after its byte order mark; an odd last byte and unpaired
+// surrogates become U+FFFD.
+std::wstring decodeUtf16(const std::string& bytes, ByteOrder order) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        units += static_cast<char16_t>(order == ByteOrder::littleEndian ? first | second << 8
+                                                                        : first << 8 | second);
+    }
+    std::wstring text = tools::fromUtf16(units);
+    if (bytes.size() % 2 != 0) text += replacementCharacter;
+    return text;
+}
+
+[[noreturn]] void refuseEncoding() {
+    throw std::logic_error(tools::toNarrow(
+        tools::translate(L"Невозможно прочитать текст файла: неизвестная кодировка")));
+}
+
+// A NUL character is no part of any text a shop's tools write.
+std::wstring checkedText(std::wstring text) {
+    if (text.find(L'\0') != std::wstring::npos) refuseEncoding();
+    return text;
+}
+
 }  // namespace
 
 std::wstring decodeImportedText(const std::string& bytes) {
-    std::string text = bytes.substr(0, bytes.find('\0'));
-    if (isValidUtf8(text)) {
+    if (const auto order = utf16ByteOrder(bytes)) return checkedText(decodeUtf16(bytes, *order));
+    // NUL bytes in text that is neither UTF-8 nor windows-1251 mean another
+    // encoding (UTF-16 or UTF-32 without a mark): cutting it short would
+    // import a fraction of the file as if it were all.
+    if (bytes.find('\0') != std::string::npos) refuseEncoding();
+    if (isValidUtf8(bytes)) {
         static const std::string byteOrderMark = "\xEF\xBB\xBF";
-        if (text.compare(0, byteOrderMark.size(), byteOrderMark) == 0)
-            text.erase(0, byteOrderMark.size());
-        return tools::toWide(text);
+        if (bytes.compare(0, byteOrderMark.size(), byteOrderMark) == 0)
+            return tools::toWide(bytes.substr(byteOrderMark.size()));
+        return tools::toWide(bytes);
     }
-    return fromWindows1251(text);
+    return fromWindows1251(bytes);
+}
+
+std::wstring withoutControlCharacters(const std::wstring& text) {
+    std::wstring copy = text;
+    for (auto& c : copy) {
+        const auto code = static_cast<std::uint32_t>(c);
+        if (code != L'\t' && (code < 0x20 || (code >= 0x7F && code <= 0x9F))) c = L' ';
+    }
+    return copy;
 }
 
 std::wstring readImportedFile(const std::wstring& path) {

@@ -1,14 +1,23 @@
 #pragma once
 // The text of a file or of the clipboard that an import reads. Shops' files
-// come in UTF-8 or in windows-1251: UTF-8 is taken when the bytes are valid
-// UTF-8 (a byte order mark skipped), windows-1251 otherwise.
+// come in UTF-8, in windows-1251 or, as Windows programs save "Unicode
+// text", in UTF-16 with a byte order mark: UTF-16 is taken after its mark
+// (either byte order), UTF-8 when the bytes are valid UTF-8 (a byte order
+// mark skipped), windows-1251 otherwise.
 #include <string>
 #include <vector>
 
 namespace qz::Tavrin {
 
-// The wide text of the bytes; it ends at the first NUL character.
+// The wide text of the bytes. Text holding a NUL character is in none of
+// these encodings: std::logic_error "Невозможно прочитать текст файла:
+// неизвестная кодировка".
 std::wstring decodeImportedText(const std::string& bytes);
+
+// The text with every control character but tab replaced by a blank: the
+// order's file cannot hold most of them and its database would, so a text
+// an import stores is one every store keeps alike.
+std::wstring withoutControlCharacters(const std::wstring& text);
 
 // The whole file, decoded. std::logic_error "Невозможно открыть файл для
 // чтения" when it cannot be opened or read.

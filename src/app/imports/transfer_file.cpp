@@ -1,6 +1,7 @@
 #include "app/imports/transfer_file.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "app/imports/imported_text.h"
 #include "app/imports/profile_text.h"
@@ -29,7 +30,8 @@ std::int32_t readQuantity(const std::wstring& text) {
     if (!value) QZ_THROW(std::logic_error, L"Некорректный числовой формат [%1%]", text);
     // A negative count of parts would make the order's balances meaningless.
     if (*value < 0) QZ_THROW(std::logic_error, L"Отрицательное количество деталей [%1%]", text);
-    return *value;
+    // Beyond the bounds of the quantity field, the order saved would not load again.
+    return domains::DisplayUnits::instance().pieces.fromString(text);
 }
 
 }  // namespace
@@ -38,16 +40,16 @@ std::size_t importTransferText(pvn::Order& order, const std::wstring& text,
                                const MaterialLookup& lookup) {
     const ProfileText profile(text);
     const auto& length = domains::LinearUnits::instance().length;
-    std::size_t added = 0;
+    // Every section is read before the order changes: a file refused half
+    // way leaves no part behind that the user would not be shown.
+    std::vector<pvn::PartComponent> parts;
     for (int n = 1;; ++n) {
         const std::wstring section = L"Detal" + std::to_wstring(n);
         const auto value = [&](const wchar_t* key) { return profile.value(section, key); };
         const auto label = value(L"Shifr");
         if (!label) break;
-        order.parts.emplace_back();
-        ++added;
-        pvn::PartComponent& part = order.parts.back();
-        part.setLabel(*label);
+        pvn::PartComponent& part = parts.emplace_back();
+        part.setLabel(withoutControlCharacters(*label));
         if (const auto width = value(L"W"))
             applyValue(section, L"W", [&] { part.setWidth(length.fromString(*width)); });
         if (const auto height = value(L"H"))
@@ -57,7 +59,9 @@ std::size_t importTransferText(pvn::Order& order, const std::wstring& text,
         if (const auto rotate = value(L"Rotate")) part.setRotable(*rotate == L"0");
         if (const auto material = value(L"Material")) part.setMaterial(lookup(*material));
     }
-    return added;
+    order.parts.reserve(order.parts.size() + parts.size());
+    for (auto& part : parts) order.parts.push_back(std::move(part));
+    return parts.size();
 }
 
 std::size_t readTransferFileParts(pvn::Order& order, const std::wstring& path,

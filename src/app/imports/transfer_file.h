@@ -13,9 +13,9 @@ class Order;
 namespace qz::Tavrin {
 
 // Appends the parts of the text to the order's parts; returns how many.
-// A value that does not parse, or a negative quantity, ends the import with
-// std::logic_error naming the section and the key; the parts of the earlier
-// sections, and the failing one with what was applied before, stay.
+// A value that does not parse, or a quantity out of bounds, ends the import
+// with std::logic_error naming the section and the key, and the order keeps
+// the parts it had; so does an error of the material look-up.
 std::size_t importTransferText(pvn::Order& order, const std::wstring& text,
                                const MaterialLookup& lookup);
 

@@ -2,13 +2,15 @@
 
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
+#include <unordered_map>
 #include <stdexcept>
 #include <vector>
 
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/XMLString.hpp>
 
+#include "app/imports/imported_text.h"
 #include "domains/number_text.h"
 #include "domains/unit_formats.h"
 #include "pvn/order.h"
@@ -100,26 +102,63 @@ std::wstring withoutEnclosing(const std::wstring& text) {
     return text.size() < 2 ? text : text.substr(1, text.size() - 2);
 }
 
-// Elements by the value of their attribute "primaryKey", each key with its
-// elements in document order.
+// What a look-up by key finds among the children of the elements bearing
+// that key, for each of a few names: the first child of the name in
+// document order, and the first that bears a key of its own. Gathered in
+// one pass over the table, so that a look-up costs the same however many
+// elements share a key.
 class KeyIndex {
 public:
     KeyIndex() = default;
-    explicit KeyIndex(const Elements& elements) {
-        for (const DOMElement* element : elements)
-            if (const auto key = attributeOf(*element, L"primaryKey"))
-                index_[*key].push_back(element);
+    KeyIndex(const Elements& elements, std::vector<std::u16string> names)
+        : names_(std::move(names)) {
+        for (const DOMElement* element : elements) {
+            const auto key = attributeOf(*element, L"primaryKey");
+            if (!key) continue;
+            auto& found = index_.try_emplace(*key, names_.size()).first->second;
+            for (const DOMElement* child = element->getFirstElementChild(); child;
+                 child = child->getNextElementSibling())
+                for (std::size_t n = 0; n < names_.size(); ++n) {
+                    if (!xercesc::XMLString::equals(child->getTagName(), names_[n].c_str()))
+                        continue;
+                    if (!found[n].first) found[n].first = child;
+                    if (!found[n].keyed && child->hasAttribute(primaryKey)) found[n].keyed = child;
+                }
+        }
     }
 
-    // The children of the name of the elements of the key.
-    Elements children(const std::wstring& key, const std::wstring& name) const {
-        const auto found = index_.find(key);
-        return found == index_.end() ? Elements() : Tavrin::children(found->second, name);
+    // The text of the first child of the name, empty for none.
+    std::wstring firstText(const std::wstring& key, std::size_t name) const {
+        const Found* found = lookUp(key, name);
+        return found && found->first ? textOf(*found->first) : std::wstring();
+    }
+
+    // The key of the first child of the name that bears one, empty for none.
+    std::wstring firstKey(const std::wstring& key, std::size_t name) const {
+        const Found* found = lookUp(key, name);
+        return found && found->keyed ? xml_tools::attribute(*found->keyed, L"primaryKey")
+                                     : std::wstring();
     }
 
 private:
-    std::map<std::wstring, Elements> index_;
+    struct Found {
+        const DOMElement* first = nullptr;
+        const DOMElement* keyed = nullptr;
+    };
+
+    const Found* lookUp(const std::wstring& key, std::size_t name) const {
+        const auto found = index_.find(key);
+        return found == index_.end() ? nullptr : &found->second[name];
+    }
+
+    static constexpr const XMLCh* primaryKey = u"primaryKey";
+    std::vector<std::u16string> names_;
+    std::unordered_map<std::wstring, std::vector<Found>> index_;
 };
+
+// The children read of a pack and of a part, in the order given to their index.
+enum PackChild : std::size_t { packQuantity, packDetail };
+enum DetailChild : std::size_t { detailId, detailWidth, detailHeight, detailRotable };
 
 // Reads the parts of one document; the order is not touched.
 class TaskReader {
@@ -136,8 +175,10 @@ public:
             wholeNumber(firstText(children(project_, L"multiplicator")),
                         L"/SerializationDocument/SerializationRoots/project/multiplicator");
         for (const DOMElement* task : tasks) taskEntries_.push_back(children({task}, L"*"));
-        packs_ = KeyIndex(path(root_, {L"DetailPackTable", L"DetailPack"}));
-        details_ = KeyIndex(path(root_, {L"DetailTable", L"Detail"}));
+        packs_ = KeyIndex(path(root_, {L"DetailPackTable", L"DetailPack"}),
+                          {u"quantity", u"detail-reference"});
+        details_ = KeyIndex(path(root_, {L"DetailTable", L"Detail"}),
+                            {u"id", u"width", u"height", u"rotable"});
         // Sizes are metres in the file, whatever unit the user works in.
         metres_.scale = 1;
     }
@@ -146,19 +187,20 @@ public:
         std::vector<pvn::PartComponent> parts;
         for (std::int32_t i = 0; i < count_; ++i) {
             const std::wstring pack = packKey(i);
-            const std::wstring detail = detailKey(pack);
+            const std::wstring detail = packs_.firstKey(pack, packDetail);
             pvn::PartComponent& part = parts.emplace_back();
-            part.setLabel(withoutEnclosing(field(detail, L"id")));
-            part.setWidth(size(detail, L"width"));
-            part.setHeight(size(detail, L"height"));
+            part.setLabel(
+                withoutControlCharacters(withoutEnclosing(details_.firstText(detail, detailId))));
+            part.setWidth(size(detail, detailWidth, L"width"));
+            part.setHeight(size(detail, detailHeight, L"height"));
             part.setQuantity(quantity(pack));
-            part.setRotable(field(detail, L"rotable") == L"true");
+            part.setRotable(details_.firstText(detail, detailRotable) == L"true");
         }
         return parts;
     }
 
     std::wstring projectName() const {
-        return withoutEnclosing(firstText(children(project_, L"name")));
+        return withoutControlCharacters(withoutEnclosing(firstText(children(project_, L"name"))));
     }
 
 private:
@@ -175,30 +217,21 @@ private:
     std::int32_t quantity(const std::wstring& pack) const {
         const std::wstring where = L"DetailPack [" + pack + L"]";
         const std::int64_t quantity =
-            std::int64_t{wholeNumber(firstText(packs_.children(pack, L"quantity")),
-                                     where + L" quantity")} *
+            std::int64_t{wholeNumber(packs_.firstText(pack, packQuantity), where + L" quantity")} *
             multiplicator_;
-        // A negative count of parts would make the order's balances meaningless.
-        if (quantity < 0 || quantity > std::numeric_limits<std::int32_t>::max())
+        // A negative count of parts would make the order's balances meaningless;
+        // one beyond the bounds of the quantity field, an order that does not load.
+        const auto& pieces = domains::DisplayUnits::instance().pieces;
+        if (quantity < pieces.min || quantity > pieces.max)
             QZ_THROW(std::logic_error,
                      L"Неверный формат задания: недопустимое количество деталей %1% в [%2%]",
                      quantity, where);
         return static_cast<std::int32_t>(quantity);
     }
 
-    std::wstring detailKey(const std::wstring& pack) const {
-        for (const DOMElement* reference : packs_.children(pack, L"detail-reference"))
-            if (const auto key = attributeOf(*reference, L"primaryKey")) return *key;
-        return {};
-    }
-
-    std::wstring field(const std::wstring& detail, const wchar_t* name) const {
-        return firstText(details_.children(detail, name));
-    }
-
-    double size(const std::wstring& detail, const wchar_t* name) const {
+    double size(const std::wstring& detail, DetailChild child, const wchar_t* name) const {
         try {
-            return metres_.fromString(field(detail, name));
+            return metres_.fromString(details_.firstText(detail, child));
         } catch (const std::logic_error& error) {
             throw std::logic_error(tools::toNarrow(tools::formatMessage(
                 L"Задание, деталь [%1%], [%2%]: %3%", detail, name, tools::toWide(error.what()))));

@@ -173,6 +173,43 @@ TEST_F(DelimitedTextTest, TakesMaterialsByCodeOrTheDefault) {
     EXPECT_FALSE(order.parts.back().getRotable());
 }
 
+// A long list names a few boards again and again: each code is looked up
+// once per import. A look-up that raised is not remembered: the next line
+// with its code asks again.
+TEST_F(DelimitedTextTest, LooksEachCodeUpOncePerImport) {
+    const auto settings =
+        settingsOf({ImportedColumn::partLabel, ImportedColumn::materialCode}, L";");
+    std::map<std::wstring, int> asked;
+    int failures = 1;
+    const MaterialLookup counting = [&](const std::wstring& code) -> std::shared_ptr<pvn::Material> {
+        ++asked[code];
+        if (code == L"B-1" && failures-- > 0) throw std::runtime_error("connection lost");
+        return code == L"B-1" ? board : code == L"P-2" ? plain : nullptr;
+    };
+    ASSERT_EQ(importDelimitedText(order, L"a;B-1\nb;P-2\nc;B-1\nd;NONE\ne;P-2\nf;NONE\ng;B-1\n",
+                                  settings, counting),
+              7u);
+    EXPECT_EQ(asked, (std::map<std::wstring, int>{{L"B-1", 2}, {L"NONE", 1}, {L"P-2", 1}}));
+    const std::shared_ptr<pvn::Material> expected[] = {nullptr, plain, board, nullptr,
+                                                       plain,   nullptr, board};
+    for (std::size_t i = 0; i < order.parts.size(); ++i)
+        EXPECT_EQ(order.parts[i].material, expected[i]) << order.parts[i].getLabel();
+
+    // The next import asks afresh: the catalogue may have changed meanwhile.
+    importDelimitedText(order, L"h;P-2\ni;P-2\n", settings, counting);
+    EXPECT_EQ(asked[L"P-2"], 2);
+}
+
+// The order's file cannot hold most control characters and its database
+// would: the import puts a blank in their place, tab aside.
+TEST_F(DelimitedTextTest, ReplacesControlCharactersInLabelsAndNames) {
+    const auto settings = settingsOf({ImportedColumn::partLabel, ImportedColumn::partName}, L";");
+    import(L"A\u0001B\u001F;Полка\u0007\u007F\u0085 2\rx\tпосле\r\n", settings);
+    ASSERT_EQ(order.parts.size(), 1u);
+    EXPECT_EQ(order.parts[0].getLabel(), L"A B ");
+    EXPECT_EQ(order.parts[0].getName(), L"Полка    2 x\tпосле");
+}
+
 TEST_F(DelimitedTextTest, KeepsThePartsAlreadyInTheOrder) {
     order.parts.emplace_back(cutting::makePartScheme(L"old", L"", false, 0.5, 0.5), 4);
     const auto settings = settingsOf({ImportedColumn::partLabel}, L"\t");

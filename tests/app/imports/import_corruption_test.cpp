@@ -1,7 +1,8 @@
 // Damaged input for every import: truncated and mutated copies of valid
 // files end in the imports' own errors (std::logic_error with a text) or
 // import what they can, never in a crash, another exception or a report of
-// the sanitizers; the task file import leaves the order as it was on error.
+// the sanitizers; the transfer and task file imports leave the order as it
+// was on error.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -73,17 +74,27 @@ TEST_F(ImportCorruptionTest, DelimitedTextImportsEveryLine) {
         ";M-2;A2;Dno;300;200;1;0\r\n\r\n"
         "\t\t\t\t1e3\t-5\t99999999999\tyes\n";
     Outcome outcome;
+    int unreadable = 0;
     outcome.tried = damagedCopies(valid, rounds, 31, [&](const std::string& bytes) {
         pvn::Order order;
         attempt(outcome, [&] {
-            const std::wstring text = decodeImportedText(bytes);
+            std::wstring text;
+            try {
+                text = decodeImportedText(bytes);
+            } catch (const std::logic_error&) {
+                // Only a copy that a damage gave a NUL byte is no text.
+                EXPECT_NE(bytes.find('\0'), std::string::npos);
+                ++unreadable;
+                throw;
+            }
             std::size_t lines = 0;
             for (const auto& line : splitLines(text)) lines += line.empty() ? 0 : 1;
             EXPECT_EQ(importDelimitedText(order, text, settings, tableLookup()), lines);
             EXPECT_EQ(order.parts.size(), lines);
         });
     });
-    EXPECT_EQ(outcome.refused, 0);  // a piece that fails is skipped, never the line
+    // A piece that fails is skipped, never the line.
+    EXPECT_EQ(outcome.refused, unreadable);
     outcome.report("delimited text");
 }
 
@@ -95,8 +106,19 @@ TEST_F(ImportCorruptionTest, TransferFilesFailWithTheirOwnErrors) {
     Outcome outcome;
     outcome.tried = damagedCopies(valid, rounds, 32, [&](const std::string& bytes) {
         pvn::Order order;
+        order.parts.emplace_back(cutting::makePartScheme(L"old", L"", false, 0.5, 0.5), 4);
+        const auto before = order.parts[0].partScheme;
+        const int refusedBefore = outcome.refused;
         attempt(outcome,
                 [&] { importTransferText(order, decodeImportedText(bytes), tableLookup()); });
+        if (outcome.refused != refusedBefore) {
+            // Refused: the order keeps exactly the parts it had.
+            ASSERT_EQ(order.parts.size(), 1u);
+            EXPECT_EQ(order.parts[0].partScheme, before);
+            EXPECT_EQ(order.parts[0].getLabel(), L"old");
+            EXPECT_EQ(order.parts[0].getQuantity(), 4);
+            EXPECT_DOUBLE_EQ(order.parts[0].getWidth(), 0.5);
+        }
         for (const auto& part : order.parts) EXPECT_GE(part.getQuantity(), 0);
     });
     outcome.report("transfer file");

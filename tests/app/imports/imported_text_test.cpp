@@ -1,10 +1,12 @@
-// The text an import reads: UTF-8 with or without its byte order mark,
-// windows-1251 when the bytes are no UTF-8, lines ended by LF or CRLF.
+// The text an import reads: UTF-16 after its byte order mark, UTF-8 with or
+// without its byte order mark, windows-1251 when the bytes are no UTF-8,
+// lines ended by LF or CRLF; text holding NUL characters refused.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "app/imports/imported_text.h"
+#include "utf16_bytes.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin::testing {
@@ -25,10 +27,36 @@ TEST(ImportedTextTest, DecodesUtf8AndFallsBackToWindows1251) {
         {"windows-1251 yo and no", "\xA8\xB8\xB9", L"Ёё№"},
         // 0x98 has no character in windows-1251.
         {"undefined byte", "a\x98z", L"a\uFFFDz"},
-        {"ends at NUL", std::string("ab\0cd", 5), L"ab"},
         {"empty", "", L""},
+        {"utf-16 little endian", utf16Bytes(u"A1;Полка\r\n", true), L"A1;Полка\r\n"},
+        {"utf-16 big endian", utf16Bytes(u"Дверь;600", false), L"Дверь;600"},
+        {"utf-16 mark alone", utf16Bytes(u"", true), L""},
+        {"utf-16 pair of surrogates", utf16Bytes(u"a\U0001F600b", true), L"a\U0001F600b"},
+        {"utf-16 lone surrogate", utf16Bytes(u"a\xD800" u"b", false), L"a\uFFFDb"},
+        {"utf-16 odd last byte", utf16Bytes(u"ab", true) + "c", L"ab\uFFFD"},
     };
     for (const auto& c : cases) EXPECT_EQ(decodeImportedText(c.bytes), c.text) << c.name;
+}
+
+// Cut short at a NUL, such a text would import a part of the file as if it
+// were the whole of it.
+TEST(ImportedTextTest, RefusesTextHoldingNulCharacters) {
+    const std::string cases[] = {
+        std::string("ab\0cd", 5),
+        utf16Bytes(u"A1;600", true, false),  // UTF-16 without its mark
+        utf16Bytes(u"A1;600", false, false),
+        std::string("\xEF\xBB\xBF\0", 4),
+        utf16Bytes(std::u16string(u"a\0b", 3), true),
+        std::string("\xFF\xFE\0\0A\0\0\0", 8),  // UTF-32: its mark reads as UTF-16 and a NUL
+    };
+    for (const auto& bytes : cases) {
+        try {
+            decodeImportedText(bytes);
+            ADD_FAILURE() << bytes.size() << " bytes decoded";
+        } catch (const std::logic_error& error) {
+            EXPECT_STREQ(error.what(), "Невозможно прочитать текст файла: неизвестная кодировка");
+        }
+    }
 }
 
 TEST(ImportedTextTest, SplitsLinesAtLfAndDropsTheirCr) {

@@ -171,9 +171,8 @@ TEST_F(PartImportsTest, TransferFileFindsItsMaterialInTheDatabase) {
     EXPECT_EQ(messages.messages[0].text, L"Невозможно открыть файл для чтения");
     EXPECT_NE(messages.messages[1].text.find(L"раздел [Detal1], ключ [Quantity]"),
               std::wstring::npos);
-    ASSERT_EQ(order()->parts.size(), 4u);
-    EXPECT_EQ(order()->parts[3].getQuantity(),
-              1);  // the part of the failing section, as far as it came
+    // The refused file leaves no part behind, not even that of the failing section.
+    EXPECT_EQ(order()->parts.size(), 3u);
 }
 
 // The text import dialog answered Import at once, with columns stored as a

@@ -8,6 +8,7 @@
 #include "app/imports/transfer_file.h"
 #include "pvn/fixtures.h"
 #include "pvn/order.h"
+#include "utf16_bytes.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin::testing {
@@ -124,8 +125,9 @@ TEST_F(TransferFileTest, EndsAtTheFirstSectionWithoutCode) {
     }
 }
 
-TEST_F(TransferFileTest, BadValuesEndTheImportNamingTheSection) {
+TEST_F(TransferFileTest, BadValuesEndTheImportNamingTheSectionAndChangeNothing) {
     order.parts.emplace_back(cutting::makePartScheme(L"old", L"", false, 0.5, 0.5), 4);
+    const auto oldScheme = order.parts[0].partScheme;
     struct Case {
         std::wstring section;
         const char* expected;
@@ -137,19 +139,39 @@ TEST_F(TransferFileTest, BadValuesEndTheImportNamingTheSection) {
         {L"Quantity=2.5", "ключ [Quantity]: Некорректный числовой формат"},
         {L"Quantity=-2", "раздел [Detal2], ключ [Quantity]: Отрицательное количество деталей [-2]"},
         {L"Quantity=99999999999", "ключ [Quantity]"},
+        {L"Quantity=1000001",
+         "ключ [Quantity]: Значение [1000001] находится вне диапазона [0...1000000]"},
     };
     for (const auto& c : cases) {
         order.parts.resize(1);
         const std::string error = failure(L"[Detal1]\nShifr=a\n[Detal2]\nShifr=b\n" + c.section +
                                           L"\n[Detal3]\nShifr=c\n");
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
-        // The parts before stay, the failing one with what came before its bad value.
-        ASSERT_EQ(order.parts.size(), 3u) << error;
+        // Neither the sections before nor the failing one leave a part behind.
+        ASSERT_EQ(order.parts.size(), 1u) << error;
+        EXPECT_EQ(order.parts[0].partScheme, oldScheme);
         EXPECT_EQ(order.parts[0].getLabel(), L"old");
         EXPECT_EQ(order.parts[0].getQuantity(), 4);
-        EXPECT_EQ(order.parts[2].getLabel(), L"b");
-        EXPECT_GE(order.parts[2].getQuantity(), 0);
     }
+    // The look-up's database error too.
+    const auto lost = [this](const std::wstring& code) -> std::shared_ptr<pvn::Material> {
+        if (code == L"E") throw std::runtime_error("connection lost");
+        return code == board->externalLabel ? board : nullptr;
+    };
+    EXPECT_THROW(importTransferText(order,
+                                    L"[Detal1]\nShifr=a\nMaterial=ЛДСП-16\n"
+                                    L"[Detal2]\nShifr=b\nMaterial=E\n",
+                                    lost),
+                 std::runtime_error);
+    ASSERT_EQ(order.parts.size(), 1u);
+    EXPECT_EQ(order.parts[0].partScheme, oldScheme);
+}
+
+// The order's file cannot hold most control characters and its database
+// would: the import puts a blank in their place, tab aside.
+TEST_F(TransferFileTest, ReplacesControlCharactersInCodes) {
+    ASSERT_EQ(import(L"[Detal1]\nShifr=A\u0001\u001B4\tx\u007F\u0085\n"), 1u);
+    EXPECT_EQ(order.parts[0].getLabel(), L"A  4\tx  ");
 }
 
 TEST_F(TransferFileTest, ReadsFilesInEitherEncodingOrSaysItCannot) {
@@ -164,15 +186,35 @@ TEST_F(TransferFileTest, ReadsFilesInEitherEncodingOrSaysItCannot) {
     const auto lookup = [this](const std::wstring& code) {
         return code == board->externalLabel ? board : nullptr;
     };
-    for (const char* name : {"cp1251.qtf", "utf8.qtf"})
+    // What Windows programs save as "Unicode text", in either byte order.
+    for (const bool littleEndian : {true, false})
+        qz::testing::TempFolder::write(
+            folder.file(littleEndian ? "utf16le.qtf" : "utf16be.qtf"),
+            utf16Bytes(u"[Detal1]\r\nShifr=Дверь\r\nW=600\r\nMaterial=ЛДСП-16\r\n", littleEndian));
+    for (const char* name : {"cp1251.qtf", "utf8.qtf", "utf16le.qtf", "utf16be.qtf"})
         EXPECT_EQ(
             readTransferFileParts(order, qz::testing::TempFolder::wide(folder.file(name)), lookup),
             1u)
             << name;
-    ASSERT_EQ(order.parts.size(), 2u);
-    EXPECT_EQ(order.parts[0].getLabel(), L"Дверь");
+    ASSERT_EQ(order.parts.size(), 4u);
+    for (const auto& part : order.parts) EXPECT_EQ(part.getLabel(), L"Дверь");
     EXPECT_EQ(order.parts[0].material, board);
-    EXPECT_EQ(order.parts[1].getLabel(), L"Дверь");
+    for (const std::size_t utf16 : {2, 3}) {
+        EXPECT_EQ(order.parts[utf16].material, board);
+        EXPECT_DOUBLE_EQ(order.parts[utf16].getWidth(), 0.6);
+    }
+
+    // UTF-16 without its mark: a text of NUL bytes, no longer read as empty.
+    qz::testing::TempFolder::write(folder.file("nomark.qtf"),
+                                   utf16Bytes(u"[Detal1]\r\nShifr=A\r\n", true, false));
+    try {
+        readTransferFileParts(order, qz::testing::TempFolder::wide(folder.file("nomark.qtf")),
+                              lookup);
+        ADD_FAILURE() << "read";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "Невозможно прочитать текст файла: неизвестная кодировка");
+    }
+    order.parts.resize(2);
 
     EXPECT_THROW(
         {

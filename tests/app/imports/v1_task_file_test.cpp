@@ -113,6 +113,45 @@ TEST_F(V1TaskFileTest, ReadsNumbersAndTextsAsThePreviousVersionWrote) {
          }},
         {"a pack of no parts", [](V1Task& t) { t.packs[1].quantity = "0"; },
          [](const pvn::Order& o) { EXPECT_EQ(o.parts[2].getQuantity(), 0); }},
+        // A key names every element that bears it; each value is the first
+        // of all their children, in document order.
+        {"packs sharing a key",
+         [](V1Task& t) {
+             t.packs = {{"p", "", "d2"}, {"p", "5", "d1"}};
+             t.details.push_back({"d2", "'C'", "", "", ""});
+         },
+         [](const pvn::Order& o) {
+             ASSERT_EQ(o.parts.size(), 3u);
+             for (const std::size_t i : {1, 2}) {
+                 EXPECT_EQ(o.parts[i].getQuantity(), 15);  // the second pack's quantity
+                 EXPECT_EQ(o.parts[i].getLabel(), L"B");   // the first pack's part
+                 EXPECT_NEAR(o.parts[i].getWidth(), 0.3005, 1e-12);
+             }
+         }},
+        {"parts sharing a key",
+         [](V1Task& t) {
+             t.packs[1].detailKey = "d1";
+             t.details[1].key = "d1";
+             t.details[0].width = "";
+         },
+         [](const pvn::Order& o) {
+             EXPECT_EQ(o.parts[2].getLabel(), L"A1");
+             EXPECT_NEAR(o.parts[2].getWidth(), 0.3005, 1e-12);  // the second part's width
+             EXPECT_DOUBLE_EQ(o.parts[2].getHeight(), 0.4);
+         }},
+        // The order's file cannot hold most control characters and its
+        // database would: a blank takes their place, tab aside.
+        {"control characters in an id and the name",
+         [](V1Task& t) {
+             t.details[0].id = "'A&#13;&#10;1&#9;\x7F\xC2\x85'";
+             t.name = "\"Кухня&#10;7\"";
+         },
+         [](const pvn::Order& o) {
+             EXPECT_EQ(o.parts[1].getLabel(), L"A  1\t  ");
+             EXPECT_EQ(o.label, L"Кухня 7");
+         }},
+        {"a quantity at the field's bound", [](V1Task& t) { t.packs[1].quantity = "333333"; },
+         [](const pvn::Order& o) { EXPECT_EQ(o.parts[2].getQuantity(), 999999); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,6 +188,8 @@ TEST_F(V1TaskFileTest, AnErrorLeavesTheOrderAsItWas) {
         {"no quantity", [](V1Task& t) { t.packs[1].quantity = ""; }, "DetailPack [p2] quantity"},
         {"a negative quantity", [](V1Task& t) { t.packs[1].quantity = "-2"; },
          "недопустимое количество деталей -3"},
+        {"a quantity beyond the field's bounds", [](V1Task& t) { t.packs[1].quantity = "333334"; },
+         "недопустимое количество деталей 1000002"},
         {"a quantity overflowing",
          [](V1Task& t) {
              t.multiplicator = "2000000";
