@@ -6,18 +6,14 @@
 
 #include <wx/splitter.h>
 
-#include "app/catalogues/catalogue_fixture.h"
-#include "app/catalogues/materials_panel.h"
-#include "app/catalogues/sheet_balance_panel.h"
 #include "app/reports/report_panel.h"
 #include "app/shell/command_rules.h"
-#include "app/workspace/order_pages.h"
-#include "app/workspace/order_task_panel.h"
 #include "reports/report_page_fixture.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/flat_button.h"
 #include "wx/window_selector.h"
+#include "workspace/workspace_shell_fixture.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -51,16 +47,11 @@ void chooseWithTheMouse(TavrinMainFrame* frame, int itemId) {
         << button->GetLabel() << ": the focus is on " << describe(wxWindow::FindFocus());
 }
 
-class PageFocusTest : public CataloguePagesShellTest {
+class PageFocusTest : public WorkspaceShellTest {
 protected:
     void SetUp() override {
-        CataloguePagesShellTest::SetUp();
+        WorkspaceShellTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        auto& pages = pageMakers().pages;
-        pages[cmd::materials] = [](wxWindow* parent) { return new MaterialsPanel(parent, false); };
-        pages[cmd::sheets] = [](wxWindow* parent) { return new SheetBalancePanel(parent, false); };
-        installOrderPages();
-        installCutMapPage();
         frame->SetSize(1100, 800);
     }
 };
