@@ -20,6 +20,12 @@ void focusAndYield(wxWindow* window);
 // has run, or fails the test after a deadline. Text: ASCII only.
 void pressKey(int key, int modifiers = 0);
 void typeText(const char* text);
+// The real pointer through the display: moves to a point of the screen and
+// waits until the toolkit sees it there; clicks the left button at a point.
+void movePointer(const wxPoint& screenPoint);
+void clickAt(const wxPoint& screenPoint);
+// The centre of a window, on the screen.
+wxPoint screenCentre(const wxWindow* window);
 // Runs the events that are pending and the idle updates after them.
 void settle();
 // Yields until done() holds; false after the deadline.

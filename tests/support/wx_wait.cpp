@@ -8,6 +8,7 @@
 #include <wx/stopwatch.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <cstring>
 #include <functional>
@@ -77,6 +78,24 @@ void pressKey(int key, int modifiers) {
 void typeText(const char* text) {
     sendAndWait([&] { wxUIActionSimulator().Text(text); }, static_cast<int>(std::strlen(text)),
                 text);
+}
+
+void movePointer(const wxPoint& screenPoint) {
+    wxUIActionSimulator().MouseMove(screenPoint);
+    if (!waitUntil([&] { return wxGetMousePosition() == screenPoint; }))
+        ADD_FAILURE() << "the pointer did not reach " << screenPoint.x << "," << screenPoint.y;
+    settle();
+}
+
+void clickAt(const wxPoint& screenPoint) {
+    movePointer(screenPoint);
+    wxUIActionSimulator().MouseClick();
+    settle();
+}
+
+wxPoint screenCentre(const wxWindow* window) {
+    const wxSize size = window->GetClientSize();
+    return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
 }
 
 bool waitUntil(const std::function<bool()>& done) {

@@ -135,8 +135,10 @@ dpm::DataGrid* CataloguePanel::createGrid(wxWindow* parent, bool editable) {
     return grid_;
 }
 
-void CataloguePanel::setGridKeys(const std::vector<wxAcceleratorEntry>& keys) {
-    grid_->SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+void CataloguePanel::setGridKeys(std::vector<PageKey> keys) {
+    // An open cell editor keeps every key: Enter ends the edit, Delete deletes a character.
+    dpm::DataGrid* grid = grid_;
+    bindPageKeys(grid, std::move(keys), [grid](const wxKeyEvent&) { return grid->IsCellEditControlShown(); });
 }
 
 void CataloguePanel::fitColumns() { grid_->AutoSizeColumns(true); }

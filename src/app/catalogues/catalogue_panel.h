@@ -13,6 +13,7 @@
 #include <wx/accel.h>
 #include <wx/panel.h>
 
+#include "app/shell/page_keys.h"
 #include "meta/pointer_class.h"
 #include "odbc/data_holder.h"
 #include "persistence/id_support.h"
@@ -74,7 +75,8 @@ protected:
     // The toolbar: the translated header, a separator, the tools and a separator.
     void createToolbar(const std::wstring& header, const std::vector<CatalogueTool>& tools);
     dpm::DataGrid* createGrid(wxWindow* parent, bool editable);
-    void setGridKeys(const std::vector<wxAcceleratorEntry>& keys);
+    // The grid's keys, taken while the grid has the focus and no cell editor is open.
+    void setGridKeys(std::vector<PageKey> keys);
     // Column widths to their content, kept as their minimum widths.
     void fitColumns();
     // In choose mode: ends the hosting chooser's modal loop with OK.

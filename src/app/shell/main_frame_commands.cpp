@@ -32,7 +32,11 @@ void TavrinMainFrame::onOpenOrder(wxCommandEvent&) {
     showPage(cmd::orderParameters);
 }
 
-void TavrinMainFrame::onSaveOrder(wxCommandEvent&) { shell_.saveOrder(); }
+void TavrinMainFrame::onSaveOrder(wxCommandEvent&) {
+    // What is typed in an open cell belongs to the order that is saved.
+    if (!pageMayLeave()) return;
+    shell_.saveOrder();
+}
 
 void TavrinMainFrame::afterImport(bool imported) {
     if (imported) showPage(cmd::orderContent);

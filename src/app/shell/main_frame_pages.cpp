@@ -1,6 +1,7 @@
 // The main frame's pages: the selector's items, the page in the right pane,
 // the task items that follow the order, and the enable rules.
 #include <wx/splitter.h>
+#include <wx/toolbar.h>
 
 #include "app/reports/report_list.h"
 #include "app/shell/application_shell.h"
@@ -14,6 +15,33 @@
 namespace qz::Tavrin {
 
 namespace cmd = commands;
+
+namespace {
+
+// The first window under `window`, depth first, that takes the keyboard;
+// with `inToolbars` false the controls of toolbars are passed over.
+wxWindow* firstControl(wxWindow* window, bool inToolbars) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel()) continue;
+        if (!inToolbars && dynamic_cast<wxToolBar*>(child)) continue;
+        if (child->CanAcceptFocus()) return child;
+        if (wxWindow* found = firstControl(child, inToolbars)) return found;
+    }
+    return nullptr;
+}
+
+// A page takes the keyboard when it is shown, so that its keys work at once:
+// its main control (a grid, a tree, the preview) before a toolbar's box.
+void focusFirstControl(wxWindow* page) {
+    wxWindow* control = firstControl(page, false);
+    if (!control) control = firstControl(page, true);
+    if (control)
+        control->SetFocus();
+    else if (page->CanAcceptFocus())
+        page->SetFocus();
+}
+
+}  // namespace
 
 wxWindow* TavrinMainFrame::page() const { return splitter_->GetWindow2(); }
 
@@ -32,6 +60,7 @@ void TavrinMainFrame::replacePage(wxWindow* newPage, const std::wstring& title) 
         splitter_->SplitVertically(selector_, newPage, splitter_->GetSashPosition());
     }
     newPage->Show();
+    focusFirstControl(newPage);
     shell_.setTitle(title, false);
 }
 

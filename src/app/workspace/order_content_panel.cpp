@@ -97,6 +97,12 @@ OrderContentPanel::~OrderContentPanel() {
     DestroyChildren();
 }
 
+bool OrderContentPanel::mayLeave() {
+    for (dpm::DataGrid* grid : {itemsGrid_, substitutionsGrid_, partsGrid_})
+        if (!grid->commitCurrentRow()) return false;
+    return true;
+}
+
 wxWindow* OrderContentPanel::buildItemsPane(wxWindow* parent) {
     auto* pane = makePane(parent);
     auto* toolbar = makeHeaderToolbar(pane, L" Изделия ", ids::itemsBar);

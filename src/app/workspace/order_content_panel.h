@@ -11,6 +11,7 @@
 #include "app/catalogues/items_panel.h"
 #include "app/catalogues/materials_panel.h"
 #include "app/catalogues/parts_panel.h"
+#include "app/shell/page_makers.h"
 #include "app/workspace/deferred_chooser.h"
 #include "pvn/order.h"
 
@@ -31,7 +32,7 @@ class SubstitutionsDataSource;
 using MaterialsChooser = dpm::LookupDataFieldEditor<MaterialsPanel>;
 using DeferredMaterialsChooser = DeferredChooser<MaterialsPanel>;
 
-class OrderContentPanel : public wxSplitterWindow {
+class OrderContentPanel : public wxSplitterWindow, public IPageGuard {
 public:
     explicit OrderContentPanel(wxWindow* parent);
     ~OrderContentPanel() override;  // keeps the sash positions
@@ -43,6 +44,9 @@ public:
     wxSplitterWindow* innerSplitter() const { return inner_; }
     const std::shared_ptr<pvn::SubstitutionSet>& shownSubstitutions() const;
     bool isReadOnly() const { return order_->getState() != pvn::waiting; }
+
+    // IPageGuard: stores what is typed in an open cell of any of the grids.
+    bool mayLeave() override;
 
     void onAddItem(wxCommandEvent& event);
     void onDeleteItem(wxCommandEvent& event);

@@ -1,6 +1,7 @@
 #include "app/workspace/order_task_panel.h"
 
 #include <wx/accel.h>
+#include <wx/window.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -16,6 +17,7 @@
 
 #include "app/shell/application_shell.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/page_keys.h"
 #include "app/shell/run_with_progress.h"
 #include "app/shell/task_items.h"
 #include "app/workspace/cut_map_ids.h"
@@ -59,12 +61,7 @@ const Tool patternTools[] = {
     {3, L"REDO", cutmap::redo, L"Вернуть изменение (Ctrl+Backspace)"},
 };
 
-struct Accelerator {
-    int flags;
-    int key;
-    int id;
-};
-const Accelerator accelerators[] = {
+const std::vector<PageKey> pageKeys = {
     {wxACCEL_NORMAL, WXK_LEFT, cutmap::previousPattern},
     {wxACCEL_NORMAL, WXK_RIGHT, cutmap::nextPattern},
     {wxACCEL_NORMAL, '+', cutmap::zoomIn},
@@ -82,6 +79,12 @@ const Accelerator accelerators[] = {
     {wxACCEL_CTRL, WXK_BACK, cutmap::redo},
     {wxACCEL_CTRL, 'Y', cutmap::redo},
 };
+
+bool isWithin(const wxWindow* focus, const wxWindow* control) {
+    for (; focus; focus = focus->GetParent())
+        if (focus == control) return true;
+    return false;
+}
 
 // The ids whose tools and controls follow the page's enable rules.
 constexpr int ruledIds[] = {cutmap::nextPattern, cutmap::previousPattern, cutmap::zoomIn,
@@ -266,10 +269,12 @@ void OrderTaskPanel::bindEvents() {
         event.Skip();
     });
 
-    std::vector<wxAcceleratorEntry> entries;
-    for (const auto& accelerator : accelerators)
-        entries.emplace_back(accelerator.flags, accelerator.key, accelerator.id);
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+    // The count box, the sheet choice and the check box keep the keys they edit and move with.
+    bindPageKeys(this, pageKeys, [this](const wxKeyEvent& key) {
+        const wxWindow* focus = FindFocus();
+        return isEditingKey(key) && (isWithin(focus, quantitySpin_) || isWithin(focus, sheetChoice_) ||
+                                     isWithin(focus, showAllBox_));
+    });
 }
 
 bool OrderTaskPanel::runInProgress() const {

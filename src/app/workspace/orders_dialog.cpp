@@ -11,6 +11,7 @@
 
 #include "app/catalogues/catalogue_store.h"
 #include "app/shell/application_shell.h"
+#include "app/shell/page_keys.h"
 #include "app/workspace/page_header.h"
 #include "domains/unit_formats.h"
 #include "dpm/data_grid.h"
@@ -106,9 +107,13 @@ OrdersDialog::OrdersDialog()
     toolbar_->Realize();
     sizer->Add(toolbar_, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, 2);
 
-    const wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_DELETE, ordersList::deleteOrder},
-                                       {wxACCEL_NORMAL, WXK_RETURN, ordersList::openOrder}};
-    SetAcceleratorTable(wxAcceleratorTable(2, keys));
+    // A focused button keeps Enter: "Отменить" cancels.
+    bindPageKeys(this,
+                 {{wxACCEL_NORMAL, WXK_DELETE, ordersList::deleteOrder},
+                  {wxACCEL_NORMAL, WXK_RETURN, ordersList::openOrder}},
+                 [](const wxKeyEvent& key) {
+                     return key.GetKeyCode() == WXK_RETURN && dynamic_cast<wxButton*>(FindFocus());
+                 });
 
     grid_ = new dpm::DataGrid(this, *source_);
     grid_->allowRowChanges = false;

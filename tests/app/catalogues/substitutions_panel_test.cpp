@@ -8,6 +8,7 @@
 #include "catalogue_fixture.h"
 #include "persistence/id_support.h"
 #include "pvn/pvn_classes.h"
+#include "support/window_manager.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -71,6 +72,35 @@ TYPED_TEST(SubstitutionsPanelTest, RowsAreAddedEditedAndDeletedInPlace) {
     EXPECT_EQ(this->rows(L"Substitution"), 0);
     EXPECT_EQ(rows.GetNumberRows(), 0);
     EXPECT_TRUE(this->errors().empty());
+}
+
+// Typed keys: an open cell keeps Delete, the arrows and Enter, which ends the
+// edit; with the editor closed the page's keys work again.
+TYPED_TEST(SubstitutionsPanelTest, AnOpenCellKeepsItsKeysAndEnterEndsTheEdit) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    auto* panel = this->template open<SubstitutionsPanel>();
+    auto& rows = panel->getRowSource();
+    this->command(panel, cat::addRecord);
+    const std::int32_t key = panel->getSelectedId();
+    dpm::DataGrid* grid = panel->getGrid();
+    grid->SetGridCursor(0, 0);
+    wx::testing::focusAndYield(grid->GetGridWindow());
+    wx::testing::typeText("Boards");  // the first letter opens the editor
+    ASSERT_TRUE(grid->IsCellEditControlShown());
+    wx::testing::pressKey(WXK_LEFT);
+    wx::testing::pressKey(WXK_DELETE);  // the "s", not the row
+    wx::testing::pressKey(WXK_INSERT);  // the editor's own: no new row
+    EXPECT_EQ(rows.GetNumberRows(), 1);
+    wx::testing::pressKey(WXK_RETURN);
+    EXPECT_FALSE(grid->IsCellEditControlShown());
+    EXPECT_EQ(this->cell(panel, 0, 0), L"Board");
+    EXPECT_EQ(grid->GetGridCursorCol(), 1);
+
+    wx::testing::pressKey(WXK_INSERT);  // the page's key: the row is stored, one added
+    EXPECT_EQ(rows.GetNumberRows(), 2);
+    EXPECT_EQ(this->template loadFresh<pvn::SubstitutionClass>(key)->name, L"Board");
+    EXPECT_TRUE(this->messages.messages.empty());
 }
 
 TYPED_TEST(SubstitutionsPanelTest, ASubstitutionInUseIsNotDeleted) {

@@ -28,6 +28,7 @@
 #include "dpm/value_int_control.h"
 #include "dpm/value_lookup_control.h"
 #include "order_pages_fixture.h"
+#include "workspace_shell_fixture.h"
 #include "pvn/order_task.h"
 #include "pvn/pvn_classes.h"
 
@@ -48,18 +49,8 @@ dpm::ILookupDataField& lookup(dpm::DataGrid* grid, int col) {
     return dynamic_cast<dpm::ILookupDataField&>(*grid->source().columns.at(col));
 }
 
-class OrderEndToEndTest : public CataloguePagesShellTest {
+class OrderEndToEndTest : public WorkspaceShellTest {
 protected:
-    void SetUp() override {
-        CataloguePagesShellTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        auto& pages = pageMakers().pages;
-        pages[cmd::materials] = [](wxWindow* parent) { return new MaterialsPanel(parent, false); };
-        pages[cmd::sheets] = [](wxWindow* parent) { return new SheetBalancePanel(parent, false); };
-        installOrderPages();
-        installCutMapPage();
-    }
-
     void menu(int id) { command(frame, id); }
 
     int stockInDatabase() {

@@ -20,6 +20,7 @@
 #include "app/workspace/cut_map_page_fixture.h"
 #include "app/workspace/view_fit.h"
 #include "dpm/data_grid.h"
+#include "support/window_manager.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -170,6 +171,38 @@ TEST_F(CutMapPageTest, APartPickedUpFromTheListIsPlacedTurnedWithShiftOrCtrl) {
         EXPECT_EQ(page->currentPattern()->rootNode->operation->part->rotated, c.turned);
         EXPECT_LT(page->partRows().at(0).quantity, 6);
     }
+}
+
+// As a user drags under a window manager: press on the list's row, move
+// over the pattern, release over a place; one undo takes the part back.
+TEST_F(CutMapPageTest, APartDraggedFromTheListWithTheMouseIsPlacedAndUndoneOnce) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    ASSERT_TRUE(openPage());
+    command(cutmap::addPattern);
+    frame->Raise();
+    yieldFor(100);
+    const auto pattern = page->currentPattern();
+    ASSERT_TRUE(pattern && pattern->rootNode->isLeaf());
+    dpm::DataGrid* grid = page->partsGrid();
+    const wxRect cell = grid->CellToRect(0, 0);
+    wx::testing::movePointer(grid->GetGridWindow()->ClientToScreen(
+        cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+    wxUIActionSimulator simulator;
+    simulator.MouseDown();
+    ASSERT_TRUE(waitUntil([&] { return page->patternView().isEditing(); }));
+    const auto& place = page->patternView().controller->views.back();
+    wx::testing::movePointer(page->patternWindow()->ClientToScreen(pointOf(place)));
+    EXPECT_TRUE(page->patternView().isEditing());  // the candidates stay while the button is held
+    simulator.MouseUp();
+    ASSERT_TRUE(waitUntil([&] { return !page->patternView().isEditing(); }));
+    EXPECT_FALSE(pattern->rootNode->isLeaf());
+    EXPECT_LT(page->partRows().at(0).quantity, 6);
+
+    command(cutmap::undo);
+    EXPECT_TRUE(page->currentPattern()->rootNode->isLeaf());
+    EXPECT_EQ(page->partRows().at(0).quantity, 6);
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(CutMapPageTest, OnAReadOnlyPageAClickInTheListOnlyMovesTheCursor) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/uiaction.h>
 
 #include "app/workspace/orders_dialog.h"
 #include "dpm/data_grid.h"
 #include "odbc_dpm/odbc_data_source.h"
 #include "order_pages_fixture.h"
+#include "support/window_manager.h"
 #include "tools/property_registry.h"
 
 namespace qz::Tavrin::testing {
@@ -85,6 +87,34 @@ TYPED_TEST(OrdersDialogTest, HandsTheChosenKeyToOpenAndNothingWhenCancelled) {
         dialog.grid()->SetGridCursor(1, 0);
         dialog.EndModal(wxID_CANCEL);
     }), 0);
+}
+
+// Typed keys: Enter in the list opens the order under the cursor; Enter on
+// the focused "Отменить" is that button's, and cancels.
+TYPED_TEST(OrdersDialogTest, EnterOpensFromTheListAndCancelsOnTheCancelButton) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    this->storeOrder(L"А-1", pvn::waiting, false);
+    const std::int32_t second = this->storeOrder(L"Б-2", pvn::waiting, false);
+    // Enter on the control, then the dialog is waited for; one left open is cancelled as a fault.
+    const auto enterOn = [](wxWindow* control) {
+        wx::testing::focusAndYield(control);
+        wxUIActionSimulator().Char(WXK_RETURN);
+        auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(control));
+        if (!wx::testing::waitUntil([&] { return !dialog->IsModal(); })) {
+            ADD_FAILURE() << "Enter left the dialog open";
+            dialog->EndModal(wxID_CANCEL);
+        }
+    };
+    EXPECT_EQ(this->choose([&](OrdersDialog& dialog) {
+        dialog.grid()->SetGridCursor(1, 0);
+        enterOn(dialog.grid()->GetGridWindow());
+    }), second);
+    EXPECT_EQ(this->choose([&](OrdersDialog& dialog) {
+        dialog.grid()->SetGridCursor(1, 0);
+        enterOn(dialog.FindWindow(wxID_CANCEL));
+    }), 0);
+    EXPECT_EQ(this->rows(L"Orders"), 2);
 }
 
 TYPED_TEST(OrdersDialogTest, DeletesAfterYesKeepsAfterNoAndRefusesTheOpenOrder) {
