@@ -13,6 +13,7 @@
 
 #include "meta/aggregate_class.h"
 #include "meta/pointer_class.h"
+#include "odbc_persistence/mapping_cache.h"
 #include "odbc_persistence/mapping_path.h"
 #include "odbc_persistence/odbc_serializer.h"
 #include "odbc_persistence/row_snapshot.h"
@@ -84,6 +85,7 @@ private:
     std::map<std::wstring, std::map<std::int32_t, std::vector<RowSnapshot>>> storedCollections;
     std::set<RowKey> addedRows;
     WritePlan plan;
+    MappingCache mapping;
 };
 
 // One serializer serves one call.
