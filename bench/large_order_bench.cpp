@@ -7,8 +7,11 @@
 //
 //   large_order_bench [parts]      (5,000 parts in 5 boards by default)
 //
+// Under valgrind --tool=callgrind --instr-atstart=no, QZ_BENCH_PROFILE=<figure>
+// instruments that figure's step alone.
 // Runs on a display (bench/run_large_order_bench.sh starts a private Xvfb).
 #include <sys/resource.h>
+#include <valgrind/callgrind.h>
 
 #include <chrono>
 #include <cstdio>
@@ -42,6 +45,7 @@
 #include "odbc_persistence/output_serializer.h"
 #include "pvn/catalogue.h"
 #include "pvn/order.h"
+#include "pvn/order_task.h"
 #include "pvn/pvn_classes.h"
 #include "pvn/sheet_balance.h"
 #include "support/odbc_backend.h"
@@ -86,12 +90,17 @@ struct Figure {
     std::size_t statements = 0;
 };
 
-Figure measure(const std::function<void()>& work) {
+// The step of the figure named by QZ_BENCH_PROFILE runs instrumented under callgrind.
+Figure measure(const char* name, const std::function<void()>& work) {
+    const char* profiled = std::getenv("QZ_BENCH_PROFILE");
+    const bool instrumented = profiled && std::string(profiled) == name;
     odbc::testing::LogWatch log;
+    if (instrumented) CALLGRIND_START_INSTRUMENTATION;
     const auto start = Clock::now();
     work();
     Figure figure;
     figure.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (instrumented) CALLGRIND_STOP_INSTRUMENTATION;
     figure.statements = log.statementLines().size();
     return figure;
 }
@@ -136,14 +145,14 @@ void storeCatalogue(Tavrin::ApplicationData& data) {
         policy->tool = tool;
         auto stock = std::make_shared<pvn::SheetBalance>();
         stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(
-            cutting::makeSheetScheme(policy, L"Лист 2800x2070", 2.8, 2.07), 100000);
+            cutting::makeSheetScheme(policy, L"Лист 2800x2070", 2.8, 2.07), 1000);
         stock->material = material;
         store<pvn::SheetBalanceClass>(data, stock);
     }
 }
 
 // Lines of the text import: board code, label, name, length, width,
-// quantity (millimetres), tab between the pieces; the same lines for the
+// quantity (lengths in the user's unit, millimetres by default), tab between the pieces; the same lines for the
 // same count.
 std::wstring partLines(int count) {
     std::mt19937 random(1);
@@ -166,7 +175,6 @@ Tavrin::DelimitedTextSettings importSettings() {
         column.setType(type);
         settings.columns.push_back(column);
     }
-    settings.scale = 0.001;
     return settings;
 }
 
@@ -216,9 +224,8 @@ int run(int parts) {
         }
         order->rebuildTasks();
         tools::ProcessMonitor monitor;
-        cutting::AlgorithmOptions options;
-        options.power = 0;
-        options.fastAlgorithm = true;
+        // The settings of a new installation.
+        const cutting::AlgorithmOptions options = readAlgorithmOptions(tools::PropertyRegistry::instance());
         applyAlgorithmOptions(options);
         const std::wstring error = runOptimisation(order, monitor, options, [&](const auto& material) {
             return shell->orders().loadFreeSheetBalances(material);
@@ -229,9 +236,14 @@ int run(int parts) {
         }
         std::size_t pieces = 0, patterns = 0;
         for (const auto& part : order->parts) pieces += static_cast<std::size_t>(part.quantity);
-        for (const auto& [material, task] : order->tasks) patterns += task->patterns.size();
-        std::printf("# %zu parts, %zu pieces in %zu boards, %zu patterns\n", order->parts.size(), pieces,
-                    order->tasks.size(), patterns);
+        std::size_t sheets = 0, unplaced = 0;
+        for (const auto& [material, task] : order->tasks) {
+            patterns += task->patterns.size();
+            sheets += static_cast<std::size_t>(task->totalSheetQuantity());
+            for (const auto& left : task->partsBalance(false)) unplaced += static_cast<std::size_t>(left.quantity);
+        }
+        std::printf("# %zu parts, %zu pieces in %zu boards, %zu patterns, %zu sheets, %zu pieces unplaced\n",
+                    order->parts.size(), pieces, order->tasks.size(), patterns, sheets, unplaced);
         if (!shell->saveOrder()) return 1;
         key = order->getId();
         shell->newOrder();
@@ -243,30 +255,30 @@ int run(int parts) {
     frame->Show();
     settle(frame);
 
-    print("open", measure([&] { shell->openOrder(key); }), true);
+    print("open", measure("open", [&] { shell->openOrder(key); }), true);
     const auto order = shell->getCurrentOrder();
     if (order->getId() != key || order->parts.size() != static_cast<std::size_t>(parts)) {
         std::fprintf(stderr, "the order did not open\n");
         return 1;
     }
-    print("content-page", measure([&] {
+    print("content-page", measure("content-page", [&] {
               frame->showPage(commands::orderContent);
               settle(frame);
           }),
           false);
     auto& changed = order->parts[order->parts.size() / 2];
-    print("save-small-change", measure([&] {
+    print("save-small-change", measure("save-small-change", [&] {
               changed.setQuantity(changed.quantity + 1);
               shell->saveOrder();
           }),
           true);
     frame->updateTaskItems();
-    print("cut-map-page", measure([&] {
+    print("cut-map-page", measure("cut-map-page", [&] {
               frame->showPage(*commands::taskItemId(0));
               settle(frame);
           }),
           false);
-    print("save-after-page", measure([&] { shell->saveOrder(); }), true);
+    print("save-after-page", measure("save-after-page", [&] { shell->saveOrder(); }), true);
     const std::pair<const char*, const wchar_t*> shown[] = {{"report-summary", L"Сводка заказа"},
                                                             {"report-parts", L"Детали заказа"},
                                                             {"report-cutmaps", L"Карты раскроя"},
@@ -277,7 +289,7 @@ int run(int parts) {
             std::fprintf(stderr, "no report \"%ls\"\n", label);
             return 1;
         }
-        print(name, measure([&] {
+        print(name, measure(name, [&] {
                   frame->showPage(*commands::reportItemId(static_cast<std::size_t>(index)));
                   settle(frame);
               }),
@@ -287,7 +299,7 @@ int run(int parts) {
 
     pvn::Order imported;
     std::size_t importedParts = 0;
-    print("import-10000-lines", measure([&] { importedParts = importParts(*shell, imported, 10000); }), false);
+    print("import-10000-lines", measure("import-10000-lines", [&] { importedParts = importParts(*shell, imported, 10000); }), false);
     if (importedParts != 10000) {
         std::fprintf(stderr, "the import of 10,000 lines brought %zu parts\n", importedParts);
         return 1;
