@@ -1,9 +1,11 @@
 #include "odbc_persistence/delete_serializer.h"
 
-#include "meta/container_class.h"
+#include <algorithm>
+
+#include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/mapper.h"
-#include "odbc_persistence/row_snapshot.h"
 #include "odbc_persistence/serializer_support.h"
+#include "odbc_persistence/table_writer.h"
 #include "tools/errors.h"
 
 namespace qz::odbc_persistence {
@@ -13,12 +15,18 @@ struct DeleteContext {
     bool root;
     std::int32_t rootKey;
     std::int32_t currentKey;
-    bool modified;  // a link of the current row was cleared
     MappingPath path;
-    odbc::Recordset* recordset;
+    odbc::Recordset* recordset;     // positioned on the current row
+    std::set<std::wstring>* links;  // where an object row notes its links; none for collection rows
+    void* owners;                   // the collections of the rows being read (OwnersByPath)
 };
 
 DeleteContext& contextOf(void* object) { return *static_cast<DeleteContext*>(object); }
+
+// A select of the table by groups of keys of one column, as large as the keys need.
+KeyedSelect selectFor(std::shared_ptr<odbc::Recordset> table, const wchar_t* column, std::size_t keys) {
+    return KeyedSelect(std::move(table), column, std::min(keys, TableWriter::maxValuesPerStatement));
+}
 
 }  // namespace
 
@@ -29,25 +37,11 @@ DeleteODBCSerializer::DeleteODBCSerializer(
     : IODBCSerializer(connection, std::move(liveRegistry), std::move(callerRegistry)) {}
 
 void DeleteODBCSerializer::collectRoot(const meta::IXPClass& descriptor, std::int32_t key) {
-    DeleteContext context{true, key, 0, false, MappingPath(descriptor), nullptr};
+    DeleteContext context{true, key, 0, MappingPath(descriptor), nullptr, nullptr, nullptr};
     descriptor.accept(*this, &context);
 }
 
-void DeleteODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
-    DeleteContext& context = contextOf(object);
-    std::int32_t key = context.rootKey;
-    if (!context.root) {
-        // The link goes whether or not its object is deleted, so that no
-        // row about to be deleted still refers to another.
-        odbc::LongDataHolder& link = linkColumn(*context.recordset, context.path);
-        if (link.isNull()) return;
-        key = link.getValue();
-        link.setNull(true);
-        context.modified = true;
-    }
-    const meta::IAggregateClass& record = pointeeRecord(descriptor);
-    if (!context.root && (isIndependent(record) || isShared(record))) return;
-
+void DeleteODBCSerializer::note(const meta::IAggregateClass& record, std::int32_t key) {
     const std::wstring& typeName = record.getTypeName();
     if ((callerRegistry && callerRegistry->contains(typeName, key)) ||
         (liveRegistry && liveRegistry->contains(typeName, key)))
@@ -55,35 +49,28 @@ void DeleteODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* 
                  record.getName());
     Collected& entry = collected[typeName];
     entry.descriptor = &record;
-    if (entry.keys.count(key)) return;
+    if (entry.keys.insert(key).second) unread[typeName].push_back(key);
+}
 
-    auto rs = Mapper::instance().borrowRecordset(record, connection);
-    selectByKey(*rs, key);
-    QZ_ASSERT(rs->fetch());
-    rs->closeCursor();
-    entry.keys.insert(key);
-
-    DeleteContext inner{false, 0, key, false, MappingPath(record), &*rs};
-    record.accept(*this, &inner);
-    if (inner.modified) rs->update();
+void DeleteODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
+    DeleteContext& context = contextOf(object);
+    const meta::IAggregateClass& record = pointeeRecord(descriptor);
+    if (context.root) return note(record, context.rootKey);
+    const odbc::LongDataHolder& link = linkColumn(*context.recordset, context.path);
+    if (link.isNull()) return;
+    // The link goes whether or not its object is deleted, so that no row
+    // about to be deleted still refers to another.
+    if (context.links) context.links->insert(link.getName());
+    if (isIndependent(record) || isShared(record)) return;
+    note(record, link.getValue());
 }
 
 void DeleteODBCSerializer::visitContainer(const meta::IContainerClass& descriptor, void* object) {
     DeleteContext& context = contextOf(object);
-    auto rs = Mapper::instance().borrowElementRecordset(context.path, connection, descriptor);
-    selectByOwner(*rs, context.currentKey);
-    const std::vector<RowSnapshot> rows = fetchRows(*rs);
-
-    const ElementField element(descriptor.getElementClass());
-    DeleteContext inner{false, 0, 0, false, context.path, &*rs};
-    inner.path.append(element);
-    for (const RowSnapshot& row : rows) {
-        row.restore(*rs);
-        inner.currentKey = keyColumn(*rs, L"id").getValue();
-        inner.modified = false;
-        descriptor.getElementClass().accept(*this, &inner);
-        rs->remove();
-    }
+    auto& owners = *static_cast<OwnersByPath*>(context.owners);
+    const auto [found, added] =
+        owners.try_emplace(context.path.getKey(), Owners{&descriptor, context.path, {}});
+    found->second.keys.push_back(context.currentKey);
 }
 
 void DeleteODBCSerializer::visitAggregate(const meta::IAggregateClass& descriptor, void* object) {
@@ -100,15 +87,69 @@ void DeleteODBCSerializer::visitAggregate(const meta::IAggregateClass& descripto
 void DeleteODBCSerializer::visitString(const meta::IStringClass&, void*) {}
 void DeleteODBCSerializer::visitPrimitive(const meta::IPrimitiveClass&, void*) {}
 
+void DeleteODBCSerializer::readNoted() {
+    // A level of the graph at a time: the rows read name the next level.
+    while (!unread.empty()) {
+        const auto level = std::move(unread);
+        unread.clear();
+        for (const auto& [typeName, keys] : level) readObjects(*collected.at(typeName).descriptor, keys);
+    }
+}
+
+void DeleteODBCSerializer::readObjects(const meta::IAggregateClass& record, const std::vector<std::int32_t>& keys) {
+    KeyedSelect select = selectFor(Mapper::instance().buildTable(connection, record), L"id", keys.size());
+    const std::vector<RowSnapshot> rows = select.fetchAll(keys);
+    QZ_ASSERT(rows.size() == keys.size());
+    odbc::Recordset& rs = select.getRecordset();
+    OwnersByPath owners;
+    DeleteContext inner{false, 0, 0, MappingPath(record), &rs, &collected.at(record.getTypeName()).links, &owners};
+    for (const RowSnapshot& row : rows) {
+        row.restore(rs);
+        inner.currentKey = keyColumn(rs, L"id").getValue();
+        record.accept(*this, &inner);
+    }
+    deleteCollections(owners);
+}
+
+void DeleteODBCSerializer::deleteCollections(OwnersByPath& owners) {
+    for (auto& [pathKey, collection] : owners) {
+        KeyedSelect select = selectFor(
+            Mapper::instance().buildElementTable(connection, *collection.descriptor, collection.path), L"ownerId",
+            collection.keys.size());
+        const std::vector<RowSnapshot> rows = select.fetchAll(collection.keys);
+        if (rows.empty()) continue;
+        odbc::Recordset& rs = select.getRecordset();
+        const meta::IClass& elementClass = collection.descriptor->getElementClass();
+        const ElementField element(elementClass);
+        OwnersByPath inside;
+        DeleteContext inner{false, 0, 0, collection.path, &rs, nullptr, &inside};
+        inner.path.append(element);
+        std::vector<std::int32_t> elementKeys;
+        for (const RowSnapshot& row : rows) {
+            row.restore(rs);
+            inner.currentKey = keyColumn(rs, L"id").getValue();
+            elementKeys.push_back(inner.currentKey);
+            elementClass.accept(*this, &inner);
+        }
+        // Rows that name these as their owner go first.
+        deleteCollections(inside);
+        TableWriter(rs).remove(elementKeys);
+    }
+}
+
 void DeleteODBCSerializer::executeDeletes() {
+    readNoted();
+    // Every link among the rows is cleared before the first row goes.
+    for (const auto& [typeName, entry] : collected) {
+        if (entry.keys.empty() || entry.links.empty()) continue;
+        const auto layout = Mapper::instance().buildTable(connection, *entry.descriptor);
+        TableWriter(*layout).clear({entry.links.begin(), entry.links.end()},
+                                   {entry.keys.begin(), entry.keys.end()});
+    }
     for (const auto& [typeName, entry] : collected) {
         if (entry.keys.empty()) continue;
-        auto rs = Mapper::instance().borrowRecordset(*entry.descriptor, connection);
-        for (const std::int32_t key : entry.keys) {
-            rs->clearValues();
-            keyColumn(*rs, L"id").setValue(key);
-            rs->remove();
-        }
+        const auto layout = Mapper::instance().buildTable(connection, *entry.descriptor);
+        TableWriter(*layout).remove({entry.keys.begin(), entry.keys.end()});
     }
 }
 

@@ -2,15 +2,20 @@
 // Removes objects from the database with what they own: the rows of their
 // collections and the objects they reach through references, except
 // objects of independent or shared classes. An object alive in memory (or
-// named by the caller's registry) is refused. Collecting clears the links
-// of the rows it passes and deletes collection rows at once; the object
-// rows go in executeDeletes, class by class. Nothing is committed.
+// named by the caller's registry) is refused. The rows are read, cleared and
+// deleted by groups of keys, table by table, a level of the graph at a time:
+// a few statements per table however many rows go. Collection rows are
+// deleted as soon as their links are known, the object rows in
+// executeDeletes, once every link among them is cleared. Nothing is
+// committed.
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "meta/aggregate_class.h"
+#include "meta/container_class.h"
 #include "meta/pointer_class.h"
 #include "odbc_persistence/mapping_path.h"
 #include "odbc_persistence/odbc_serializer.h"
@@ -24,10 +29,12 @@ public:
                          std::shared_ptr<persistence::IValueRegistry> callerRegistry);
     virtual ~DeleteODBCSerializer() = default;
 
-    // Collects the object of the pointer's pointee class with that key.
+    // Notes the object of the pointer's pointee class with that key for
+    // deletion; refused at once when it is in use.
     void collectRoot(const meta::IXPClass& descriptor, std::int32_t key);
-    // Deletes the rows of every collected object: classes by type name,
-    // keys ascending within a class. A row already gone is passed over.
+    // Reads what the noted objects own and reach, deletes their collection
+    // rows, clears the links of their rows and deletes them. A row already
+    // gone is passed over.
     void executeDeletes();
 
     void visitString(const meta::IStringClass& descriptor, void* object) override;
@@ -38,18 +45,32 @@ public:
 
 private:
     struct Collected {
-        const meta::IAggregateClass* descriptor;
+        const meta::IAggregateClass* descriptor = nullptr;
         std::set<std::int32_t> keys;
+        std::set<std::wstring> links;  // link columns that hold a key in some row
     };
-    // The objects to delete, by type name.
+    // The owners of one collection whose rows go.
+    struct Owners {
+        const meta::IContainerClass* descriptor;
+        MappingPath path;
+        std::vector<std::int32_t> keys;
+    };
+    using OwnersByPath = std::map<std::wstring, Owners>;
+
+    void note(const meta::IAggregateClass& record, std::int32_t key);
+    void readNoted();
+    void readObjects(const meta::IAggregateClass& record, const std::vector<std::int32_t>& keys);
+    void deleteCollections(OwnersByPath& owners);
+
+    // The objects to delete, by type name, and those of them not yet read.
     std::map<std::wstring, Collected> collected;
+    std::map<std::wstring, std::vector<std::int32_t>> unread;
 };
 
-// The collecting phase for one root; several roots may be collected before
-// the deletes are executed.
+// Notes one root; several roots may be noted before the deletes are executed.
 void runSerializer(const meta::IXPClass& descriptor, DeleteODBCSerializer& serializer,
                    std::int32_t key);
-// Collects one root and executes the deletes. One serializer serves one call.
+// Notes one root and executes the deletes. One serializer serves one call.
 void deleteValue(const meta::IXPClass& descriptor, DeleteODBCSerializer& serializer,
                  std::int32_t key);
 

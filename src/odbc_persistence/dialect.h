@@ -22,11 +22,6 @@ public:
     // keys are added afterwards.
     bool foreignKeysInCreateTable() const { return kind_ == Kind::sqlite; }
 
-    // A server costs a round trip per statement, so a load gathers the rows
-    // it will want into groups; an embedded database answers within the
-    // process, where reading each row when it is wanted costs less.
-    bool readsInGroups() const { return kind_ != Kind::sqlite; }
-
     // What a DOUBLE column is selected through ("%1%": the column), or empty
     // for the column itself. The SQLite driver hands a double out rounded to
     // 15 significant digits; quote() gives SQLite's exact text of the value,

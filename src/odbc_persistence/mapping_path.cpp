@@ -12,7 +12,8 @@ const meta::IClass& MappingPath::getEndClass() const {
 }
 
 void MappingPath::removeLast() {
-    QZ_ASSERT(!fields_.empty());
+    // Checked before the assertion, which builds its texts on every call: this runs per field.
+    if (fields_.empty()) QZ_ASSERT(!fields_.empty());
     fields_.pop_back();
 }
 

@@ -84,7 +84,7 @@ void OutputODBCSerializer::visitAggregate(const meta::IAggregateClass& descripto
 void OutputODBCSerializer::writeValue(const meta::IClass& descriptor, void* object) {
     WriteContext& context = contextOf(object);
     if (!context.value || !context.recordset) return;
-    writeColumn(descriptor, context.value, valueColumn(*context.recordset, context.path));
+    writeColumn(descriptor, context.value, mapping.valueColumn(*context.recordset, context.path));
 }
 
 void OutputODBCSerializer::visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) {
@@ -120,7 +120,7 @@ void OutputODBCSerializer::countObject(const meta::IXPClass& descriptor, void* o
     const meta::IAggregateClass& record = pointeeRecord(descriptor);
     const auto key = persistence::IdManager::instance().peekKey(record, target.get());
     if (key == 0) keyless[persistence::IdManager::instance().keySequence(record, target.get())].insert(target.get());
-    if (!context.root && isIndependent(record)) return;
+    if (!context.root && mapping.isIndependent(record)) return;
     if (key > 0 && callerRegistry && callerRegistry->contains(record.getTypeName(), *key)) return;
     if (!counted.insert(target.get()).second) return;
     WriteContext inner{countPass, false, false, target.get(), 0, MappingPath(record), nullptr, nullptr};
@@ -150,7 +150,7 @@ void OutputODBCSerializer::walkObject(const meta::IXPClass& descriptor, void* ob
     // A key drawn only now was never given to a row: there is none to look for.
     const bool keyDrawnNow = persistence::IdManager::instance().peekKey(record, target.get()) == 0;
     const std::int32_t key = objectKey(record, target.get());
-    if (!context.root && isIndependent(record)) return;
+    if (!context.root && mapping.isIndependent(record)) return;
 
     const std::wstring& typeName = record.getTypeName();
     if (callerRegistry && callerRegistry->contains(typeName, key)) return;
@@ -246,7 +246,7 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
     const std::wstring& typeName = record.getTypeName();
 
     if (!context.root) {
-        odbc::LongDataHolder& link = linkColumn(*context.recordset, context.path);
+        odbc::LongDataHolder& link = mapping.linkColumn(*context.recordset, context.path);
         if (!link.isNull() && (!target || link.getValue() != key)) {
             Replaced& entry = replaced[descriptor.getTypeName()];
             entry.descriptor = &descriptor;
@@ -262,7 +262,7 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
                 {columnIndex(*context.recordset, link.getName()), typeName, key});
     }
     if (!target) return;
-    if (!context.root && isIndependent(record)) return;
+    if (!context.root && mapping.isIndependent(record)) return;
 
     if (callerRegistry && callerRegistry->contains(typeName, key)) return;
     if (ownRegistry->contains(typeName, key)) return;
@@ -348,7 +348,7 @@ void OutputODBCSerializer::deleteOrphans() {
     DeleteODBCSerializer remover(connection, liveRegistry, keep);
     for (const auto& [typeName, entry] : replaced) {
         const meta::IAggregateClass& record = pointeeRecord(*entry.descriptor);
-        if (isIndependent(record) || isShared(record)) continue;
+        if (mapping.isIndependent(record) || mapping.isShared(record)) continue;
         for (const std::int32_t key : entry.keys)
             if (!keep->contains(record.getTypeName(), key))
                 runSerializer(*entry.descriptor, remover, key);

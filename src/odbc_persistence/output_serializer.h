@@ -13,6 +13,7 @@
 
 #include "meta/aggregate_class.h"
 #include "meta/pointer_class.h"
+#include "odbc_persistence/mapping_cache.h"
 #include "odbc_persistence/mapping_path.h"
 #include "odbc_persistence/odbc_serializer.h"
 #include "odbc_persistence/row_snapshot.h"
@@ -58,7 +59,16 @@ private:
     // pointer: candidates for deletion once the graph is written.
     std::map<std::wstring, Replaced> replaced;
 
-    using RowKey = std::pair<std::wstring, std::int32_t>;  // type name, key
+    // A row of an object by its class's type name and its key; ordered by
+    // key first, which settles almost every comparison without the names.
+    struct RowKey {
+        RowKey(const std::wstring& typeName, std::int32_t key) : typeName(typeName), key(key) {}
+        bool operator<(const RowKey& other) const {
+            return key != other.key ? key < other.key : typeName < other.typeName;
+        }
+        std::wstring typeName;
+        std::int32_t key;
+    };
     // What the first walk found to look for: the keys of objects that may
     // have rows, by type name, and the owners among them of each collection.
     struct Wanted {
@@ -84,6 +94,7 @@ private:
     std::map<std::wstring, std::map<std::int32_t, std::vector<RowSnapshot>>> storedCollections;
     std::set<RowKey> addedRows;
     WritePlan plan;
+    MappingCache mapping;
 };
 
 // One serializer serves one call.

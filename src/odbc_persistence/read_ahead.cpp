@@ -1,6 +1,5 @@
 #include "odbc_persistence/read_ahead.h"
 
-#include "odbc_persistence/dialect.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/serializer_support.h"
 
@@ -8,7 +7,6 @@ namespace qz::odbc_persistence {
 
 ReadAhead::ReadAhead(odbc::Connection& connection, Known known, NoteLinks noteLinks)
     : connection_(connection),
-      grouped_(Dialect::of(connection).readsInGroups()),
       known_(std::move(known)),
       noteLinks_(std::move(noteLinks)) {}
 
@@ -52,18 +50,11 @@ ReadAhead::Collection& ReadAhead::collection(const meta::IContainerClass& descri
 }
 
 void ReadAhead::want(const meta::IAggregateClass& record, std::int32_t key) {
-    if (!grouped_) return;
     Table& entry = table(record);
     if (!entry.rows.count(key)) entry.group.note(key);
 }
 
 bool ReadAhead::read(const meta::IAggregateClass& record, std::int32_t key, odbc::Recordset& recordset) {
-    if (!grouped_) {
-        selectByKey(recordset, key);
-        const bool found = recordset.fetch();
-        recordset.closeCursor();
-        return found;
-    }
     Table& entry = table(record);
     auto found = entry.rows.find(key);
     if (found == entry.rows.end()) {
@@ -88,7 +79,6 @@ bool ReadAhead::read(const meta::IAggregateClass& record, std::int32_t key, odbc
 
 void ReadAhead::wantCollection(const meta::IContainerClass& descriptor, const MappingPath& path,
                                std::int32_t owner) {
-    if (!grouped_) return;
     Collection& entry = collection(descriptor, path);
     if (!entry.rows.count(owner)) entry.group.note(owner);
 }
@@ -96,10 +86,6 @@ void ReadAhead::wantCollection(const meta::IContainerClass& descriptor, const Ma
 std::vector<RowSnapshot> ReadAhead::readCollection(const meta::IContainerClass& descriptor,
                                                    const MappingPath& path, std::int32_t owner,
                                                    odbc::Recordset& recordset) {
-    if (!grouped_) {
-        selectByOwner(recordset, owner);
-        return fetchRows(recordset);
-    }
     Collection& entry = collection(descriptor, path);
     auto found = entry.rows.find(owner);
     if (found == entry.rows.end()) {

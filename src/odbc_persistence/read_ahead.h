@@ -4,6 +4,9 @@
 // collections it will read; when one of them is wanted, a single query brings
 // it together with the others of its table that are still waiting, instead
 // of one query each. A walk through a tree then reads it a level at a time.
+// A server saves a round trip per row so; an embedded database saves running
+// a statement per row (binding, stepping, its log line), which costs more
+// than the rows themselves.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,8 +39,6 @@ public:
     using NoteLinks =
         std::function<void(const meta::IClass& descriptor, MappingPath& path, odbc::Recordset& row)>;
 
-    // Reads in groups where the database's dialect asks for it; otherwise
-    // each row when it is wanted.
     ReadAhead(odbc::Connection& connection, Known known, NoteLinks noteLinks);
 
     // Notes that a row read so far links to the record's row with that key.
@@ -83,7 +84,6 @@ private:
     Collection& collection(const meta::IContainerClass& descriptor, const MappingPath& path);
 
     odbc::Connection& connection_;
-    bool grouped_;
     Known known_;
     NoteLinks noteLinks_;
     std::map<std::wstring, Table> tables_;            // by type name

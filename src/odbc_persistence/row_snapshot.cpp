@@ -30,13 +30,15 @@ RowSnapshot::RowSnapshot(odbc::Recordset& recordset) {
 
 template <class HolderAt>
 void RowSnapshot::restoreInto(std::size_t count, HolderAt holderAt) const {
-    QZ_ASSERT(count == values_.size());
+    // Checked before the assertions, which build their texts on every call: this runs per value.
+    if (count != values_.size()) QZ_ASSERT(count == values_.size());
     for (std::size_t i = 0; i < values_.size(); ++i) {
         odbc::IDataHolder& holder = holderAt(i);
         const Value& value = values_[i];
         holder.setNull(value.null);
         if (value.null) continue;
-        QZ_ASSERT(value.bytes.size() <= static_cast<std::size_t>(holder.getBufferLength()));
+        if (value.bytes.size() > static_cast<std::size_t>(holder.getBufferLength()))
+            QZ_ASSERT(value.bytes.size() <= static_cast<std::size_t>(holder.getBufferLength()));
         std::copy(value.bytes.begin(), value.bytes.end(), static_cast<unsigned char*>(holder.getBuffer()));
     }
 }

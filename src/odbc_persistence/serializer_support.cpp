@@ -43,18 +43,4 @@ odbc::LongDataHolder& keyColumn(odbc::Recordset& recordset, const wchar_t* name)
     return dynamic_cast<odbc::LongDataHolder&>(*recordset.getColumnByName(name)->holder);
 }
 
-void selectByKey(odbc::Recordset& recordset, std::int32_t key) {
-    recordset.clearValues();
-    keyColumn(recordset, L"id").setValue(key);
-    recordset.select(1);
-}
-
-void selectByOwner(odbc::Recordset& recordset, std::int32_t ownerKey) {
-    recordset.clearValues();
-    keyColumn(recordset, L"ownerId").setValue(ownerKey);
-    // Rows stand for positions in the collection: their keys keep the order.
-    recordset.getColumnByName(L"id")->orderIndex = 1;
-    recordset.select(2);
-}
-
 }  // namespace qz::odbc_persistence

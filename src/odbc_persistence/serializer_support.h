@@ -30,10 +30,4 @@ odbc::LongDataHolder& linkColumn(odbc::Recordset& recordset, const MappingPath& 
 // A key column: "id" or "ownerId".
 odbc::LongDataHolder& keyColumn(odbc::Recordset& recordset, const wchar_t* name);
 
-// Sets every value to NULL and "id" to key, then selects that row.
-void selectByKey(odbc::Recordset& recordset, std::int32_t key);
-// Sets every value to NULL and "ownerId" to ownerKey, then selects the
-// owner's rows in ascending key order.
-void selectByOwner(odbc::Recordset& recordset, std::int32_t ownerKey);
-
 }  // namespace qz::odbc_persistence

@@ -46,7 +46,8 @@ TableWriter::Batch& TableWriter::batch(Kind kind, std::size_t rows) {
     Batch& made = batches_[{kind, rows}];
     if (made.statement) return made;
     made.statement = std::make_unique<odbc::Statement>(connection_);
-    const std::size_t columns = kind == removeKind ? 1 : columns_.size();
+    const bool keysOnly = kind == removeKind || kind == clearKind;
+    const std::size_t columns = keysOnly ? 1 : columns_.size();
     for (std::size_t row = 0; row < rows; ++row) {
         std::vector<odbc::IDataHolder*>& holders = made.rows.emplace_back();
         for (std::size_t column = 0; column < columns; ++column) {
@@ -66,10 +67,15 @@ std::wstring TableWriter::text(Kind kind, const Batch& batch) const {
     for (const auto& holders : batch.rows) {
         std::vector<std::wstring> markers;
         for (const odbc::IDataHolder* holder : holders) markers.push_back(L"?" + holder->getName() + L"?");
-        rows.push_back(kind == removeKind ? markers.front() : L"(" + join(markers) + L")");
+        rows.push_back(kind == removeKind || kind == clearKind ? markers.front() : L"(" + join(markers) + L")");
     }
     const std::wstring& key = columns_.front()->getName();
     if (kind == removeKind) return L"DELETE FROM " + table + L" WHERE " + key + L" IN (" + join(rows) + L")";
+    if (kind == clearKind) {
+        std::vector<std::wstring> assignments;
+        for (const std::wstring& name : cleared_) assignments.push_back(name + L" = NULL");
+        return L"UPDATE " + table + L" SET " + join(assignments) + L" WHERE " + key + L" IN (" + join(rows) + L")";
+    }
 
     std::vector<std::wstring> names, assignments;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -98,15 +104,28 @@ void TableWriter::insert(const std::vector<const RowSnapshot*>& rows) { write(in
 
 void TableWriter::overwrite(const std::vector<const RowSnapshot*>& rows) { write(overwriteKind, rows); }
 
-void TableWriter::remove(const std::vector<std::int32_t>& keys) {
+void TableWriter::forKeyGroups(Kind kind, const std::vector<std::int32_t>& keys) {
     const std::size_t perStatement = maxValuesPerStatement;
     for (std::size_t start = 0; start < keys.size(); start += perStatement) {
         const std::size_t count = std::min(perStatement, keys.size() - start);
-        Batch& chosen = batch(removeKind, count);
+        Batch& chosen = batch(kind, count);
         for (std::size_t i = 0; i < count; ++i)
             dynamic_cast<odbc::LongDataHolder&>(*chosen.rows[i][0]).setValue(keys[start + i]);
         chosen.statement->execute(false);
     }
+}
+
+void TableWriter::remove(const std::vector<std::int32_t>& keys) { forKeyGroups(removeKind, keys); }
+
+void TableWriter::clear(const std::vector<std::wstring>& columns, const std::vector<std::int32_t>& keys) {
+    if (columns.empty()) return;
+    // Statements made for other columns do not serve these.
+    if (columns != cleared_) {
+        for (auto made = batches_.begin(); made != batches_.end();)
+            made = made->first.first == clearKind ? batches_.erase(made) : std::next(made);
+        cleared_ = columns;
+    }
+    forKeyGroups(clearKind, keys);
 }
 
 }  // namespace qz::odbc_persistence

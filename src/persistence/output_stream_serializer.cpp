@@ -37,7 +37,8 @@ void OutputStreamSerializer::writeBool(bool value) {
 
 void OutputStreamSerializer::visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) {
     unsigned char bytes[16];
-    QZ_ASSERT(descriptor.getSize() <= sizeof bytes);
+    // Checked first: the assertion builds its texts on every call.
+    if (descriptor.getSize() > sizeof bytes) QZ_ASSERT(descriptor.getSize() <= sizeof bytes);
     descriptor.toBytes(object, bytes);
     writeBytes(bytes, descriptor.getSize());
 }

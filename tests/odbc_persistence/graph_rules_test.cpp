@@ -176,7 +176,7 @@ TYPED_TEST(GraphRulesTest, EmptyTextsAreStoredAndNullsReadAsEmpty) {
     EXPECT_EQ(loaded->tags, (std::vector<std::wstring>{L"", L""}));
 }
 
-TYPED_TEST(GraphRulesTest, ObjectRowsAreDeletedByClassThenKey) {
+TYPED_TEST(GraphRulesTest, ObjectRowsAreDeletedByClassInGroups) {
     auto order = std::make_shared<Order>();
     std::vector<std::shared_ptr<Material>> materials;
     for (const wchar_t* name : {L"Бук", L"Дуб", L"Ясень"}) {
@@ -198,17 +198,17 @@ TYPED_TEST(GraphRulesTest, ObjectRowsAreDeletedByClassThenKey) {
     std::vector<std::wstring> objectDeletes;
     for (const std::wstring& text : statementsStartingWith(log, L"DELETE FROM "))
         if (text.find(L"Of") == std::wstring::npos) objectDeletes.push_back(text);
-    // Each object once, though the walk meets the materials several times.
-    ASSERT_EQ(objectDeletes.size(), 3u + 2u + 1u + 1u);
+    // One statement per class for all its objects, each object once though
+    // the walk meets the materials several times.
+    ASSERT_EQ(objectDeletes.size(), 4u);
     const auto table = [](const std::wstring& text) {
         return text.substr(12, text.find(L' ', 12) - 12);
     };
     // Type names: ...Material, ...Order, ...OrderTask, ...SubstitutionSet.
     std::vector<std::wstring> tables;
     std::transform(objectDeletes.begin(), objectDeletes.end(), std::back_inserter(tables), table);
-    EXPECT_EQ(tables, (std::vector<std::wstring>{L"Material", L"Material", L"Material", L"Orders",
-                                                 L"OrderTask", L"OrderTask",
-                                                 L"SubstitutionSet"}));
+    EXPECT_EQ(tables, (std::vector<std::wstring>{L"Material", L"Orders", L"OrderTask", L"SubstitutionSet"}));
+    EXPECT_NE(objectDeletes[0].find(L"IN (?, ?, ?)"), std::wstring::npos) << tools::toNarrow(objectDeletes[0]);
     for (const wchar_t* left : {L"Material", L"Orders", L"OrderTask", L"SubstitutionSet",
                                 L"itemsOfOrder", L"tasksOfOrder", L"materialsOfSubstitutionSet"})
         EXPECT_EQ(this->countRows(*this->connection, left), 0) << tools::toNarrow(left);

@@ -162,12 +162,9 @@ TYPED_TEST(GroupedIoTest, LoadGivesTheSavedGraphWithSharedAndKnownObjects) {
             EXPECT_EQ(batch.pattern->tool, patterns[0].pattern->tool);
             nodes += countNodes(batch.pattern->rootNode);
         }
-        // From a server the trees come a level at a time, not a node at a time.
+        // The trees come a level at a time, not a node at a time.
         const std::size_t nodeQueries = statementsStartingWith(log, L"SELECT PatternNode.").size();
-        if (Dialect::of(*this->connection).readsInGroups())
-            EXPECT_LT(nodeQueries * 4, static_cast<std::size_t>(nodes));
-        else
-            EXPECT_EQ(nodeQueries, static_cast<std::size_t>(nodes));
+        EXPECT_LT(nodeQueries * 4, static_cast<std::size_t>(nodes));
     }
 
     // Objects in the registry are linked in, whatever was read ahead.

@@ -6,6 +6,7 @@
 // QZ_WRITE_STORED_ROWS=1 rewrites the file from the rows of this run.
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "support/source_folder.h"
 #include "model_database.h"
@@ -64,6 +65,68 @@ TYPED_TEST(StoredRowsTest, LargeOrderLeavesTheStoredRows) {
     ASSERT_EQ(rows.size(), expected.size()) << storedRows;
     for (std::size_t i = 0; i < rows.size(); ++i)
         ASSERT_EQ(tools::toNarrow(rows[i]), tools::toNarrow(expected[i])) << "line " << i + 1;
+}
+
+// A row's line without its key ("ID=..." first) and, for the rows of the
+// tasks' parts, without the batch they name.
+std::wstring withoutKeys(const std::wstring& row) {
+    std::wstring result = row;
+    const auto key = result.find(L" ID=");
+    if (key != std::wstring::npos) result.erase(key, result.find(L' ', key + 1) - key);
+    if (result.rfind(L"PARTSOFORDERTASK:", 0) == 0) result.erase(result.find(L" VALUEID="));
+    return result;
+}
+
+// The value of a column in a row's line.
+std::wstring valueOf(const std::wstring& row, const std::wstring& column) {
+    const auto start = row.find(L" " + column + L"=") + column.size() + 2;
+    return row.substr(start, row.find(L' ', start) - start);
+}
+
+std::set<std::wstring> keysOf(const std::vector<std::wstring>& rows, const std::wstring& table,
+                              const std::wstring& column) {
+    std::set<std::wstring> keys;
+    for (const std::wstring& row : rows)
+        if (row.rfind(table + L":", 0) == 0) keys.insert(valueOf(row, column));
+    return keys;
+}
+
+// Rebuilding the tasks gives every part a new batch: the next save adds the
+// new batches, points the tasks' rows at them and deletes the old ones by
+// groups of keys; no other row changes.
+TYPED_TEST(StoredRowsTest, RebuiltTasksChangeOnlyThePartBatches) {
+    LargeOrder made = makeLargeOrder(24, 4);
+    this->saveCatalogue(made.catalogue);
+    this->template save<pvn::OrderClass>(made.order);
+    const std::vector<std::wstring> before = dumpRows(*this->connection, true);
+
+    made.order->rebuildTasks();
+    const LogWatch log;
+    this->template save<pvn::OrderClass>(made.order);
+    const auto statements = log.statementLines();
+    const std::vector<std::wstring> after = dumpRows(*this->connection, true);
+
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const bool batchRow = after[i].rfind(L"PARTBATCHSCHEME:", 0) == 0 ||
+                              after[i].rfind(L"PARTSOFORDERTASK:", 0) == 0;
+        if (batchRow)
+            EXPECT_EQ(tools::toNarrow(withoutKeys(after[i])), tools::toNarrow(withoutKeys(before[i])));
+        else
+            EXPECT_EQ(tools::toNarrow(after[i]), tools::toNarrow(before[i]));
+    }
+    // The tasks name exactly the batches stored, all of them new.
+    const auto oldBatches = keysOf(before, L"PARTBATCHSCHEME", L"ID");
+    const auto newBatches = keysOf(after, L"PARTBATCHSCHEME", L"ID");
+    EXPECT_EQ(keysOf(after, L"PARTSOFORDERTASK", L"VALUEID"), newBatches);
+    for (const std::wstring& key : oldBatches) EXPECT_EQ(newBatches.count(key), 0u) << tools::toNarrow(key);
+
+    // The old batches: one read, one clearing of their links, one delete.
+    std::size_t batchStatements = 0;
+    for (const std::wstring& line : statements)
+        if (tools::toUpper(line).find(L"PARTBATCHSCHEME") != std::wstring::npos) ++batchStatements;
+    EXPECT_LE(batchStatements, 4u);  // with the insert of the new ones
+    EXPECT_EQ(statementsStartingWith(log, L"DELETE").size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The mapping's answers for one walk over a graph: the flags of each class
+// and the column of each value in each recordset, looked up once instead of
+// once per row (the mapping builds a text key for every question it is
+// asked). Valid while the recordsets it was shown live: a serializer's
+// pooled recordsets, which outlive the serializer.
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "meta/class.h"
+#include "odbc/recordset.h"
+#include "odbc_persistence/mapping_path.h"
+
+namespace qz::odbc_persistence {
+
+class MappingCache {
+public:
+    bool isIndependent(const meta::IClass& descriptor) { return flagsOf(descriptor).independent; }
+    bool isShared(const meta::IClass& descriptor) { return flagsOf(descriptor).shared; }
+    // As serializer_support's valueColumn and linkColumn.
+    odbc::IDataHolder& valueColumn(odbc::Recordset& recordset, const MappingPath& path);
+    odbc::LongDataHolder& linkColumn(odbc::Recordset& recordset, const MappingPath& path);
+
+private:
+    struct Flags {
+        bool independent;
+        bool shared;
+    };
+    const Flags& flagsOf(const meta::IClass& descriptor);
+    // What names a path's column in a recordset: the recordset, value or
+    // link, the root and each field (an element by its class: element
+    // fields are made for each walk).
+    static std::vector<const void*> columnKey(const odbc::Recordset& recordset, const MappingPath& path,
+                                              bool link);
+
+    std::unordered_map<const meta::IClass*, Flags> flags_;
+    std::map<std::vector<const void*>, odbc::IDataHolder*> columns_;
+};
+
+}  // namespace qz::odbc_persistence
