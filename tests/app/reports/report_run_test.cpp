@@ -100,7 +100,7 @@ TEST(ReportPagesTest, TheFooterNamesTheReportAndThePage) {
     EXPECT_EQ(report.footerHtml(),
               L"<HTML><META http-equiv='Content-Type' content='text/html; charset=UTF-8' />"
               L"<BODY><I><FONT SIZE='-1'><TABLE><TR><TD ALIGN='RIGHT'>Карты раскроя, "
-              L"cтраница @PAGENUM@ из @PAGESCNT@</TD></TR></TABLE></FONT></I></BODY></HTML>");
+              L"страница @PAGENUM@ из @PAGESCNT@</TD></TR></TABLE></FONT></I></BODY></HTML>");
 }
 
 TEST(ReportInputTest, TheUnitsComeFirstThenTheDataOfTheInputTag) {
