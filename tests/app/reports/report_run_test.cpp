@@ -201,8 +201,8 @@ TEST(ShippedReportsTest, EachRunsOnAnOrderInMemory) {
                             L"<TD>Полка</TD>", L"лист 2750 x 1830 мм."}},
         {L"Кромка деталей",
          {L"<EDGESVIEW CONTEXT=\"edges\" TOP=\"Кромка ПВХ 0,4 мм\" BOTTOM=\"Кромка ПВХ 0,4 мм\"",
-          L"<EDGESVIEW CONTEXT=\"edges\" LEFT=\"Кромка ПВХ 2 мм\" RIGHT=\"\" TOP=\"Кромка ПВХ 0,4 мм\" "
-          L"BOTTOM=\"Кромка ПВХ 0,4 мм\" RATIO=\"60\"",
+          L"<EDGESVIEW CONTEXT=\"edges\" LEFT=\"Кромка ПВХ 2 мм\" TOP=\"Кромка ПВХ 0,4 мм\" "
+          L"BOTTOM=\"Кромка ПВХ 0,4 мм\" RATIO=\"60\"></EDGESVIEW>",
           L"720 x 560 мм."}},
     };
     ASSERT_EQ(list.reports.size(), expected.size());
