@@ -60,16 +60,19 @@
     <HTML>
       <HEAD><TITLE>Карты раскроя</TITLE></HEAD>
       <BODY>
-        <H2>Карты раскроя заказа <xsl:value-of select="$values/order-label"/></H2>
-        <P>Заказчик: <B><xsl:value-of select="$values/order-customer"/></B></P>
-        <xsl:choose>
-          <xsl:when test="$values/order-tasks/element">
-            <xsl:apply-templates select="$values/order-tasks/element"/>
-          </xsl:when>
-          <xsl:otherwise>
-            <P>В заказе нет заданий на раскрой.</P>
-          </xsl:otherwise>
-        </xsl:choose>
+        <!-- The blocks of the page, in a container that pages them quickly. -->
+        <PAGEBLOCKS>
+          <H2>Карты раскроя заказа <xsl:value-of select="$values/order-label"/></H2>
+          <P>Заказчик: <B><xsl:value-of select="$values/order-customer"/></B></P>
+          <xsl:choose>
+            <xsl:when test="$values/order-tasks/element">
+              <xsl:apply-templates select="$values/order-tasks/element"/>
+            </xsl:when>
+            <xsl:otherwise>
+              <P>В заказе нет заданий на раскрой.</P>
+            </xsl:otherwise>
+          </xsl:choose>
+        </PAGEBLOCKS>
       </BODY>
     </HTML>
   </xsl:template>

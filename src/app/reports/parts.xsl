@@ -43,32 +43,35 @@
     <HTML>
       <HEAD><TITLE>Детали заказа</TITLE></HEAD>
       <BODY>
-        <H2>Детали заказа <xsl:value-of select="$values/order-label"/></H2>
-        <P>Заказчик: <B><xsl:value-of select="$values/order-customer"/></B></P>
-        <xsl:choose>
-          <xsl:when test="$values/order-parts/element">
-            <TABLE BORDER="1" CELLSPACING="0" CELLPADDING="3" WIDTH="100%">
-              <TR BGCOLOR="#E0E0E0">
-                <TH>№</TH>
-                <TH>Код</TH>
-                <TH>Наименование</TH>
-                <TH>Ширина, <xsl:value-of select="$values/linear-unit-name"/></TH>
-                <TH>Высота, <xsl:value-of select="$values/linear-unit-name"/></TH>
-                <TH>Кол-во</TH>
-                <TH>Материал</TH>
-                <TH>Кромка слева</TH>
-                <TH>Кромка справа</TH>
-                <TH>Кромка сверху</TH>
-                <TH>Кромка снизу</TH>
-              </TR>
-              <xsl:apply-templates select="$values/order-parts/element"/>
-            </TABLE>
-            <P>Всего деталей: <B><xsl:value-of select="sum($values/order-parts/element/quantity)"/></B></P>
-          </xsl:when>
-          <xsl:otherwise>
-            <P>В заказе нет деталей.</P>
-          </xsl:otherwise>
-        </xsl:choose>
+        <!-- The blocks of the page, in a container that pages them quickly. -->
+        <PAGEBLOCKS>
+          <H2>Детали заказа <xsl:value-of select="$values/order-label"/></H2>
+          <P>Заказчик: <B><xsl:value-of select="$values/order-customer"/></B></P>
+          <xsl:choose>
+            <xsl:when test="$values/order-parts/element">
+              <TABLE BORDER="1" CELLSPACING="0" CELLPADDING="3" WIDTH="100%">
+                <TR BGCOLOR="#E0E0E0">
+                  <TH>№</TH>
+                  <TH>Код</TH>
+                  <TH>Наименование</TH>
+                  <TH>Ширина, <xsl:value-of select="$values/linear-unit-name"/></TH>
+                  <TH>Высота, <xsl:value-of select="$values/linear-unit-name"/></TH>
+                  <TH>Кол-во</TH>
+                  <TH>Материал</TH>
+                  <TH>Кромка слева</TH>
+                  <TH>Кромка справа</TH>
+                  <TH>Кромка сверху</TH>
+                  <TH>Кромка снизу</TH>
+                </TR>
+                <xsl:apply-templates select="$values/order-parts/element"/>
+              </TABLE>
+              <P>Всего деталей: <B><xsl:value-of select="sum($values/order-parts/element/quantity)"/></B></P>
+            </xsl:when>
+            <xsl:otherwise>
+              <P>В заказе нет деталей.</P>
+            </xsl:otherwise>
+          </xsl:choose>
+        </PAGEBLOCKS>
       </BODY>
     </HTML>
   </xsl:template>

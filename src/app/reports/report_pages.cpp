@@ -34,7 +34,7 @@ std::wstring Report::errorPage(const std::wstring& message) const {
 std::wstring Report::footerHtml() const {
     // The printout replaces the two markers with the page number and the page count.
     return pageStart() + L"<I><FONT SIZE='-1'><TABLE><TR><TD ALIGN='RIGHT'>" + escapeHtml(label) +
-           L", " + translate(L"cтраница @PAGENUM@ из @PAGESCNT@") +
+           L", " + translate(L"страница @PAGENUM@ из @PAGESCNT@") +
            L"</TD></TR></TABLE></FONT></I></BODY></HTML>";
 }
 

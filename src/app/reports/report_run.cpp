@@ -5,10 +5,12 @@
 #include <xalanc/PlatformSupport/DOMStringPrintWriter.hpp>
 #include <xalanc/PlatformSupport/XSLException.hpp>
 #include <xalanc/XSLT/XSLTResultTarget.hpp>
+#include <xalanc/XalanSourceTree/FormatterToSourceTree.hpp>
+#include <xalanc/XalanSourceTree/XalanSourceTreeDOMSupport.hpp>
+#include <xalanc/XalanSourceTree/XalanSourceTreeParserLiaison.hpp>
+#include <xalanc/XalanTransformer/XalanSourceTreeWrapperParsedSource.hpp>
 #include <xalanc/XalanTransformer/XalanTransformer.hpp>
-#include <xalanc/XalanTransformer/XercesDOMWrapperParsedSource.hpp>
-#include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
-#include <xalanc/XercesParserLiaison/XercesParserLiaison.hpp>
+#include <xalanc/XercesParserLiaison/XercesDOMFormatterWalker.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
@@ -26,11 +28,22 @@ std::wstring wideOf(const xalanc::XalanDOMString& text) {
     return xml_tools::fromXMLText(text.c_str());
 }
 
-std::wstring transform(const xercesc::DOMDocument& input, const StylesheetSource& stylesheet,
+// The input is copied into the processor's own compact tree, which it reads
+// much faster than a wrapper over the DOM, and the DOM goes before the run:
+// the report's data is held once while the stylesheet runs.
+std::wstring transform(xml_tools::DocumentPtr input, const StylesheetSource& stylesheet,
                        const Report& report) {
-    xalanc::XercesParserLiaison liaison;
-    xalanc::XercesDOMSupport support(liaison);
-    const xalanc::XercesDOMWrapperParsedSource parsed(&input, liaison, support);
+    xalanc::XalanSourceTreeDOMSupport support;
+    xalanc::XalanSourceTreeParserLiaison liaison(support);
+    support.setParserLiaison(&liaison);
+    xalanc::XalanSourceTreeDocument* const tree = liaison.createXalanSourceTreeDocument();
+    {
+        xalanc::FormatterToSourceTree builder(liaison.getMemoryManager(), tree);
+        xalanc::XercesDOMFormatterWalker walker(builder);
+        walker.traverse(input.get());
+    }
+    input.reset();
+    const xalanc::XalanSourceTreeWrapperParsedSource parsed(tree, liaison, support);
     xalanc::XalanDOMString result;
     xalanc::DOMStringPrintWriter writer(result);
     const xalanc::XSLTResultTarget target(&writer);
@@ -56,8 +69,7 @@ std::wstring Report::run(const ReportSource& source) const {
         // The stylesheet first: a report that cannot run writes nothing of
         // the order, so no object of an unsaved order takes a key for it.
         const auto stylesheet = openStylesheet();
-        const xml_tools::DocumentPtr input = buildInputDocument(source);
-        return transform(*input, *stylesheet, *this);
+        return transform(buildInputDocument(source), *stylesheet, *this);
     } catch (const xalanc::XSLException& error) {
         return errorPage(wideOf(error.getMessage()));
     } catch (const xercesc::XMLException& error) {

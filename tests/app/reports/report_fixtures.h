@@ -77,6 +77,22 @@ struct CabinetOrder {
         std::make_shared<persistence::WeakControlledValueRegistry>();
 };
 
+// The cabinet order with more parts of both boards, each cut on a pattern
+// of its own: every report but the summary runs to several pages.
+struct LongCabinetOrder : CabinetOrder {
+    explicit LongCabinetOrder(int moreParts) {
+        for (int i = 0; i < moreParts; ++i) {
+            const bool even = i % 2 == 0;
+            addPart(L"Д-" + std::to_wstring(i + 1), L"Деталь " + std::to_wstring(i + 1),
+                    0.3 + (i % 7) * 0.05, 0.2 + (i % 5) * 0.05, 1 + i % 3, even ? beech : wenge,
+                    i % 3 ? edge2 : nullptr, nullptr, edge04, i % 4 ? edge2 : nullptr);
+            const auto& part = order->parts.back();
+            (even ? beechTask() : wengeTask())
+                ->patterns.emplace_back(pvn::testing::rowsPattern(sheet, {{part.partScheme, part.quantity}}), 1);
+        }
+    }
+};
+
 // A report of a list in folder (its trailing separator included).
 inline Report reportOf(const ReportList& list, const std::wstring& label,
                        const std::wstring& inputTag, const std::wstring& stylesheet) {

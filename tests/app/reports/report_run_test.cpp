@@ -100,7 +100,7 @@ TEST(ReportPagesTest, TheFooterNamesTheReportAndThePage) {
     EXPECT_EQ(report.footerHtml(),
               L"<HTML><META http-equiv='Content-Type' content='text/html; charset=UTF-8' />"
               L"<BODY><I><FONT SIZE='-1'><TABLE><TR><TD ALIGN='RIGHT'>Карты раскроя, "
-              L"cтраница @PAGENUM@ из @PAGESCNT@</TD></TR></TABLE></FONT></I></BODY></HTML>");
+              L"страница @PAGENUM@ из @PAGESCNT@</TD></TR></TABLE></FONT></I></BODY></HTML>");
 }
 
 TEST(ReportInputTest, TheUnitsComeFirstThenTheDataOfTheInputTag) {
@@ -201,8 +201,8 @@ TEST(ShippedReportsTest, EachRunsOnAnOrderInMemory) {
                             L"<TD>Полка</TD>", L"лист 2750 x 1830 мм."}},
         {L"Кромка деталей",
          {L"<EDGESVIEW CONTEXT=\"edges\" TOP=\"Кромка ПВХ 0,4 мм\" BOTTOM=\"Кромка ПВХ 0,4 мм\"",
-          L"<EDGESVIEW CONTEXT=\"edges\" LEFT=\"Кромка ПВХ 2 мм\" RIGHT=\"\" TOP=\"Кромка ПВХ 0,4 мм\" "
-          L"BOTTOM=\"Кромка ПВХ 0,4 мм\" RATIO=\"60\"",
+          L"<EDGESVIEW CONTEXT=\"edges\" LEFT=\"Кромка ПВХ 2 мм\" TOP=\"Кромка ПВХ 0,4 мм\" "
+          L"BOTTOM=\"Кромка ПВХ 0,4 мм\" RATIO=\"60\"></EDGESVIEW>",
           L"720 x 560 мм."}},
     };
     ASSERT_EQ(list.reports.size(), expected.size());
