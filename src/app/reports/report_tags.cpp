@@ -6,6 +6,7 @@
 #include <wx/html/winpars.h>
 
 #include "app/reports/edges_cell.h"
+#include "app/reports/page_blocks_cell.h"
 #include "app/reports/pattern_cell.h"
 #include "app/reports/tag_attributes.h"
 #include "app/shell/application_shell.h"
@@ -63,6 +64,7 @@ public:
     void FillHandlersTable(wxHtmlWinParser* parser) override {
         parser->AddTagHandler(new HTML_Handler_PATTERNVIEW);
         parser->AddTagHandler(new HTML_Handler_EDGESVIEW);
+        parser->AddTagHandler(newPageBlocksHandler());
     }
 };
 
