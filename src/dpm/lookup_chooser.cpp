@@ -48,7 +48,10 @@ LookupChooserDialog::~LookupChooserDialog() {
     auto& live = liveChoosers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     try {
-        saveChooserSize(section_, GetSize());
+        // A chooser made while the toolkit did not know the window frame's
+        // size grew by the frame when shown: unless resized, it keeps the
+        // size it was given, or it would grow at every start.
+        saveChooserSize(section_, GetClientSize() == givenClientSize_ ? givenSize_ : GetSize());
     } catch (...) {
         tools::logSwallowed(L"LookupChooserDialog", std::current_exception());
     }
@@ -74,7 +77,9 @@ void LookupChooserDialog::placePanel(wxWindow* panel) {
     const wxSize fitted = GetSize();
     SetSize(std::clamp(fitted.x, 400, 640), std::clamp(fitted.y, 300, 480));
     Layout();
-    SetSize(loadChooserSize(section_));
+    givenSize_ = loadChooserSize(section_);
+    SetSize(givenSize_);
+    givenClientSize_ = GetClientSize();
     CentreOnScreen(wxBOTH);
 }
 

@@ -39,6 +39,8 @@ public:
 
 private:
     std::wstring section_;
+    wxSize givenSize_;        // from the settings
+    wxSize givenClientSize_;  // what that size left inside the frame then
 };
 
 // Owns one chooser window. A field that holds it may outlive the frame: the

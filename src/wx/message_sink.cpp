@@ -22,9 +22,19 @@ wxWindow* shownTopWindow() {
     return top && top->IsShown() ? top : nullptr;
 }
 
+// Held while the program's window is shown but not yet placed by the window
+// manager: a box centred over it would land at its corner.
+int screenCentredHolders = 0;
+
 class ToolkitMessageSink : public IMessageSink {
 public:
     void show(const std::wstring& title, const std::wstring& text, MessageIcon icon) override {
+        if (screenCentredHolders > 0) {
+            // Without a parent the toolkit would still pick the program's window.
+            wxMessageDialog box(nullptr, text, title, wxOK | styleOf(icon) | wxDIALOG_NO_PARENT);
+            box.ShowModal();
+            return;
+        }
         // Centred on the program's window and kept above it, never lost behind it.
         wxMessageDialog box(shownTopWindow(), text, title, wxOK | styleOf(icon));
         box.ShowModal();
@@ -33,6 +43,8 @@ public:
                   bool yesIsDefault) override {
         wxMessageDialog box(nullptr, question, title,
                             wxYES_NO | wxICON_EXCLAMATION | (yesIsDefault ? wxYES_DEFAULT : wxNO_DEFAULT));
+        // The toolkit's own labels follow the system's language, not the program's.
+        box.SetYesNoLabels(wxString(L"Да"), wxString(L"Нет"));
         return box.ShowModal() == wxID_YES;
     }
 };
@@ -44,11 +56,17 @@ IMessageSink* currentSink = &toolkitSink;
 
 IMessageSink& messageSink() { return *currentSink; }
 
+IMessageSink& toolkitMessageSink() { return toolkitSink; }
+
 ScopedMessageSink::ScopedMessageSink(IMessageSink& sink) : previous_(currentSink) {
     currentSink = &sink;
 }
 
 ScopedMessageSink::~ScopedMessageSink() { currentSink = previous_; }
+
+ScopedScreenCentredBoxes::ScopedScreenCentredBoxes() { ++screenCentredHolders; }
+
+ScopedScreenCentredBoxes::~ScopedScreenCentredBoxes() { --screenCentredHolders; }
 
 void showError(const std::wstring& text) {
     messageSink().show(tools::translate(L"Ошибка"), text, MessageIcon::error);

@@ -21,6 +21,8 @@ public:
 
 // The sink in use: the toolkit's message boxes unless a test installed another.
 IMessageSink& messageSink();
+// The toolkit's message boxes.
+IMessageSink& toolkitMessageSink();
 
 // Installs a sink for the life of this object, then puts the previous one back.
 class ScopedMessageSink {
@@ -32,6 +34,17 @@ public:
 
 private:
     IMessageSink* previous_;
+};
+
+// While held, the toolkit's boxes take no parent window and so are centred
+// on the screen: at start-up the program's window is shown before the window
+// manager has placed it, and a box centred over it would land at its corner.
+class ScopedScreenCentredBoxes {
+public:
+    ScopedScreenCentredBoxes();
+    ~ScopedScreenCentredBoxes();
+    ScopedScreenCentredBoxes(const ScopedScreenCentredBoxes&) = delete;
+    ScopedScreenCentredBoxes& operator=(const ScopedScreenCentredBoxes&) = delete;
 };
 
 // The box "Ошибка" with the stop icon.

@@ -1,5 +1,7 @@
 #include "wx/window_selector.h"
 
+#include <wx/splitter.h>
+
 #include <algorithm>
 
 namespace qz::wx {
@@ -62,7 +64,35 @@ std::vector<GroupShape> WindowSelector::shapes() const {
     return result;
 }
 
+int WindowSelector::widthForTexts() const {
+    // Items and headers are placed 1 pixel in from each side.
+    int widest = 0;
+    for (const auto& group : groups_) {
+        if (wxButton* header = group->getHeader()) widest = std::max(widest, header->GetBestSize().x);
+        for (const auto& item : group->getItems())
+            if (FlatButton* button = item->getButton()) widest = std::max(widest, button->GetBestSize().x);
+    }
+    return std::min(widest + 2, FromDIP(maxTextWidth));
+}
+
+void WindowSelector::keepTextsWhole() {
+    // The toolkit's font may be wider than the one the pane's width was
+    // chosen for: the pane is never narrower than its widest text.
+    const int width = widthForTexts();
+    if (width == GetMinWidth()) return;
+    SetMinSize(wxSize(width, -1));
+    if (GetSize().x >= width) return;
+    if (auto* splitter = dynamic_cast<wxSplitterWindow*>(GetParent())) {
+        // Not from inside a size event: the splitter resizes this window.
+        wxWeakRef<wxSplitterWindow> later(splitter);
+        CallAfter([later] {
+            if (later && later->IsSplit()) later->SetSashPosition(later->GetSashPosition());
+        });
+    }
+}
+
 void WindowSelector::doLayout() {
+    keepTextsWhole();
     const wxSize client = GetClientSize();
     const int width = client.x - 2;
     const std::vector<GroupPlacement> placements = placeGroups(client.y, itemHeight_, shapes());

@@ -62,6 +62,9 @@ private:
 class WindowSelector : public wxWindow {
 public:
     static constexpr int defaultItemHeight = 24;
+    // A longer text (a task's material name) is shortened rather than widen
+    // the pane beyond this (in pixels at 96 dpi).
+    static constexpr int maxTextWidth = 320;
 
     WindowSelector(wxWindow* parent, const wxString& name);
     ~WindowSelector() override;
@@ -82,6 +85,9 @@ public:
     int getItemHeight() const { return itemHeight_; }
 
 private:
+    // Wide enough for every item's and header's text, up to maxTextWidth.
+    int widthForTexts() const;
+    void keepTextsWhole();
     void onSize(wxSizeEvent& event);
     void onButton(wxCommandEvent& event);
     void onHeaderClicked(std::size_t group);

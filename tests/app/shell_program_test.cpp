@@ -19,7 +19,11 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include "support/source_folder.h"
+#include "support/window_manager.h"
 #include "xml_tools/temp_folder.h"
 
 extern char** environ;
@@ -171,6 +175,95 @@ TEST(ProgramTest, FatalDatabaseErrorEndsWithTheSettingsSaved) {
     EXPECT_NE(readText(folder.file("properties.xml")).find("TavrinMainFrame/sashPosition"),
               std::string::npos);
     EXPECT_EQ(readText(folder.file("qz.log.txt")).find("Программа запущена"), std::string::npos);
+}
+
+// The screen rectangle of the shown window whose title is `title` among the
+// windows the manager keeps; empty when there is none.
+wxRect managedWindowTitled(const std::string& title) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    const Window root = DefaultRootWindow(display);
+    const Atom clients = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    wxRect found;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, clients, 0, 1024, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success && data) {
+        const auto* windows = reinterpret_cast<Window*>(data);
+        for (unsigned long i = 0; i < count && found.IsEmpty(); ++i) {
+            unsigned char* text = nullptr;
+            unsigned long length = 0;
+            if (XGetWindowProperty(display, windows[i], name, 0, 256, False, utf8, &type, &format,
+                                   &length, &after, &text) == Success && text) {
+                XWindowAttributes attributes;
+                int x = 0, y = 0;
+                Window child = 0;
+                if (title == reinterpret_cast<char*>(text) &&
+                    XGetWindowAttributes(display, windows[i], &attributes) &&
+                    XTranslateCoordinates(display, windows[i], root, 0, 0, &x, &y, &child))
+                    found = wxRect(x, y, attributes.width, attributes.height);
+                XFree(text);
+            }
+        }
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+// Under a window manager: a task file named on the command line that does
+// not import shows its box from start-up, before the manager has placed the
+// frame; the box stands centred on the screen, not at the frame's corner.
+// And the start writes no GTK complaint about a control given too little room.
+TEST(ProgramTest, AStartUpBoxStandsCentredAndTheStartIsQuiet) {
+    qz::testing::TempFolder folder;
+    const std::string prepare = prepareCommand(folder.path());
+    ASSERT_FALSE(prepare.empty()) << "build the target Tavrin first";
+    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    const std::string task = folder.file("broken.tv").string();
+    std::ofstream(task, std::ios::binary) << "not a task file";
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+
+    const std::string program = folder.file("Tavrin").string();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(task.c_str()), nullptr};
+    const std::string errors = folder.file("stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    wxRect box;
+    const auto begun = std::chrono::steady_clock::now();
+    while (box.IsEmpty() && std::chrono::steady_clock::now() - begun < 60s) {
+        std::this_thread::sleep_for(100ms);
+        box = managedWindowTitled("Ошибка");
+    }
+    EXPECT_FALSE(box.IsEmpty()) << readText(folder.file("stderr.txt"));
+    if (!box.IsEmpty()) {
+        std::this_thread::sleep_for(300ms);  // placed by the manager
+        box = managedWindowTitled("Ошибка");
+        const wxSize screen = wxGetDisplaySize();
+        // The manager's title bar sits above the box's own window.
+        EXPECT_NEAR(box.x + box.width / 2, screen.x / 2, 4) << box.x << "," << box.y;
+        EXPECT_NEAR(box.y + box.height / 2, screen.y / 2, 20) << box.x << "," << box.y;
+        wxUIActionSimulator().Char(WXK_RETURN);  // the manager gave the box the keyboard
+    }
+    while (std::chrono::steady_clock::now() - begun < 60s &&
+           readText(folder.file("qz.log.txt")).find("Программа запущена") == std::string::npos)
+        std::this_thread::sleep_for(50ms);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string complaints = readText(folder.file("stderr.txt"));
+    EXPECT_EQ(complaints.find("Gtk-CRITICAL"), std::string::npos) << complaints;
 }
 
 }  // namespace

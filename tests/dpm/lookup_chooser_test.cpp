@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "dpm/test_records.h"
+#include "support/window_manager.h"
 #include "support/wx_test.h"
+#include "wx/placement_checks.h"
 #include "tools/property_registry.h"
 
 namespace qz::dpm {
@@ -189,6 +192,38 @@ TEST_F(LookupChooser, AWindowEndedAtTheProgramsEndIsNotDeletedAgain) {
     LookupValue value;
     EXPECT_FALSE(chooser->chooseValue(value));
     chooser.reset();  // nothing left to delete
+}
+
+// Under a window manager the chooser closed with the mouse used to open the
+// next time in the screen's corner, a title bar too short, "Выбрать" and
+// "Отменить" cut to slivers; and a size kept in the settings grew by the
+// window's frame at every start.
+TEST_F(LookupChooser, OpensCentredAndWholeEveryTimeAndKeepsItsSize) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    // The program's window is shown before any chooser.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro", wxDefaultPosition, wxSize(700, 500));
+    frame->Show();
+    yieldFor(300);
+    tools::PropertyRegistry::instance().section = MaterialsStandIn::typeName();
+    tools::PropertyRegistry::instance().setInt(L"height", 420);
+    for (int start = 1; start <= 2; ++start) {
+        MaterialsChooser chooser;
+        for (int opening = 1; opening <= 3; ++opening) {
+            LookupValue value;
+            choose<MaterialsChooser>(chooser, value, [&](MaterialsChooser& c) {
+                EXPECT_TRUE(wx::testing::opensWholeAndCentred(c.dialog()))
+                    << "start " << start << ", opening " << opening;
+                c.dialog().Move(0, 0);  // moved away; the next opening is centred again
+                wx::testing::clickWithMouse(c.dialog().FindWindow(wxID_CANCEL));
+            });
+            EXPECT_FALSE(chooser.dialog().IsShown());
+        }
+    }
+    auto& settings = tools::PropertyRegistry::instance();
+    EXPECT_EQ(settings.properties().at(L"class qz::Tavrin::MaterialsStandIn/width"), L"640");
+    EXPECT_EQ(settings.properties().at(L"class qz::Tavrin::MaterialsStandIn/height"), L"420");
+    frame->Destroy();
 }
 
 TEST_F(LookupChooser, ScreenshotChooser) {

@@ -4,8 +4,13 @@
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/dialog_base.h"
+#include "wx/placement_checks.h"
 
 namespace qz::wx {
 namespace {
@@ -77,6 +82,57 @@ TEST_F(DialogTest, ResizingLaysTheChildrenOut) {
     EXPECT_NEAR(ok->GetSize().x, half, 1);
     EXPECT_EQ(cancel->GetPosition().x, ok->GetSize().x);
     dialog.Hide();
+}
+
+// A record dialog's shape: rows of text over the OK and Cancel bar, fitted.
+class FittedDialog : public Dialog {
+public:
+    FittedDialog() : Dialog(L"Остаток листового материала") {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        for (const wchar_t* text : {L"Л-1", L"ЛДСП Бук 16", L"2800"})
+            sizer->Add(new wxTextCtrl(this, wxID_ANY, text), 0, wxEXPAND | wxALL, 8);
+        auto* bar = new wxBoxSizer(wxHORIZONTAL);
+        bar->Add(new wxButton(this, wxID_OK, "OK"));
+        cancel = new wxButton(this, wxID_CANCEL, L"Отменить");
+        bar->Add(cancel, 0, wxLEFT, 8);
+        sizer->Add(bar, 0, wxALIGN_CENTRE | wxALL, 8);
+        SetSizer(sizer);
+        Fit();
+        CentreOnScreen();
+    }
+    wxButton* cancel;
+};
+
+// Closing a dialog with the mouse under a window manager used to leave the
+// next one in the screen's corner, a title bar's height too short, with its
+// buttons cut to slivers.
+TEST(DialogPlacement, EachOpeningIsCentredAndWhole) {
+    testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    // The program's window is shown before any dialog.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro", wxDefaultPosition, wxSize(700, 500));
+    frame->Show();
+    testing::yieldFor(300);
+    for (int opening = 1; opening <= 3; ++opening) {
+        FittedDialog dialog;
+        dialog.CallAfter([&dialog, opening] {
+            EXPECT_TRUE(testing::opensWholeAndCentred(dialog)) << "opening " << opening;
+            testing::clickWithMouse(dialog.cancel);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL) << "opening " << opening;
+    }
+    // The same window shown again is centred again, after a move.
+    FittedDialog dialog;
+    for (int opening = 1; opening <= 2; ++opening) {
+        dialog.CallAfter([&dialog, opening] {
+            EXPECT_TRUE(testing::opensWholeAndCentred(dialog)) << "reopening " << opening;
+            dialog.Move(10, 10);
+            testing::yieldFor(50);
+            testing::clickWithMouse(dialog.cancel);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL) << "reopening " << opening;
+    }
+    frame->Destroy();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/splitter.h>
 #include <wx/uiaction.h>
 
 #include <memory>
@@ -170,6 +171,64 @@ TEST_F(WindowSelectorTest, GroupsOutliveTheSelectorSafely) {
     EXPECT_EQ(kept->getItems().front()->getButton(), nullptr);
     kept->removeLastItem();
     frame = new wxFrame(nullptr, wxID_ANY, "next");  // for TearDown
+}
+
+// The main frame's pane of 110 pixels was chosen for a narrower font than
+// GTK's: the pane widens to its widest text, also for an item added later,
+// up to a limit beyond which a text is shortened instead.
+TEST(WindowSelectorWidth, ThePaneShowsEveryTextWhole) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "selector", wxPoint(0, 0), wxSize(900, 500));
+    auto* splitter = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          wxSP_3D | wxSP_BORDER | wxCLIP_CHILDREN);
+    splitter->SetMinimumPaneSize(26);
+    auto* selector = new WindowSelector(splitter, "windowSelector");
+    const std::vector<std::pair<const wchar_t*, std::vector<const wchar_t*>>> groups = {
+        {L"Заказ", {L"Реквизиты", L"Состав"}},
+        {L"Справочники", {L"Материалы и фурнитура", L"Подстановки", L"Листовые материалы"}},
+        {L"Отчеты", {L"Сводка заказа"}}};
+    int id = 32771;
+    for (const auto& [header, labels] : groups) {
+        auto group = std::make_shared<WindowGroup>(selector, header);
+        for (const wchar_t* label : labels)
+            group->addItem(std::make_shared<WindowItem>(selector, id++, TransparentBitmap(L"ITEMS"), label));
+        selector->addGroup(group);
+    }
+    selector->doLayout();
+    splitter->SplitVertically(selector, new wxWindow(splitter, wxID_ANY), 110);
+    frame->Show();
+    testing::settle();
+
+    auto cutTexts = [selector] {
+        std::vector<wxString> cut;
+        for (const auto& group : selector->getGroups()) {
+            if (group->getHeader()->GetSize().x < group->getHeader()->GetBestSize().x)
+                cut.push_back(group->getHeader()->GetLabel());
+            for (const auto& item : group->getItems())
+                if (item->getButton()->GetSize().x < item->getButton()->GetBestSize().x)
+                    cut.push_back(item->getButton()->GetLabel());
+        }
+        return cut;
+    };
+    EXPECT_EQ(cutTexts(), std::vector<wxString>{});
+    EXPECT_GE(splitter->GetSashPosition(), selector->GetSize().x);
+
+    // A task's item, added as the frame does when the order's tasks change.
+    auto& order = *selector->getGroups().front();
+    order.addItem(std::make_shared<WindowItem>(selector, id++, TransparentBitmap(L"ORDERPATTERN"),
+                                               L"ЛДСП Белый глянец 16 мм (2800 x 2070)"));
+    selector->doLayout();
+    testing::settle();
+    EXPECT_EQ(cutTexts(), std::vector<wxString>{});
+
+    // A name longer than any pane should be: shortened, the pane kept narrow.
+    order.addItem(std::make_shared<WindowItem>(selector, id++, TransparentBitmap(L"ORDERPATTERN"),
+                                               std::wstring(120, L'Ж')));
+    selector->doLayout();
+    testing::settle();
+    EXPECT_LE(selector->GetSize().x, selector->FromDIP(WindowSelector::maxTextWidth));
+    EXPECT_EQ(cutTexts(), std::vector<wxString>{std::wstring(120, L'Ж')});
+    frame->Destroy();
+    testing::yieldFor(10);
 }
 
 TEST_F(WindowSelectorTest, ScreenshotSelectorWithThreeGroupsAndASunkenItem) {

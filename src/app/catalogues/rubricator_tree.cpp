@@ -77,13 +77,24 @@ void RubricatorTree::onSelChanged(wxTreeEvent& event) {
 }
 
 void RubricatorTree::onEnterKey(wxCommandEvent&) {
+    // The table sees Enter before the label's editor does: Enter there
+    // accepts the edit instead of opening a second editor.
+    if (GetEditControl()) {
+        enterEndsEdit_ = true;
+        EndEditLabel(GetSelection(), false);
+        enterEndsEdit_ = false;
+        return;
+    }
     if (GetSelection().IsOk()) EditLabel(GetSelection());
 }
 
 void RubricatorTree::onEndLabelEdit(wxTreeEvent& event) {
-    if (event.IsEditCancelled()) return;
     const wxTreeItemId item = event.GetItem();
-    const std::wstring label = event.GetLabel().ToStdWstring();
+    // The control reports a label accepted unchanged as cancelled; Enter
+    // accepted it, and the siblings are still sorted.
+    if (event.IsEditCancelled() && !enterEndsEdit_) return;
+    const std::wstring label =
+        (event.IsEditCancelled() ? GetItemText(item) : event.GetLabel()).ToStdWstring();
     if (const auto rubric = rubricOf(item)) renameRubric(data(), rubric, label);
     // The control would set the label after this handler: set it now to sort by it.
     event.Veto();

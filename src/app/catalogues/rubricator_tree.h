@@ -70,6 +70,7 @@ private:
     IRubricatorTreeObserver* observer_;
     std::shared_ptr<Rubric> rootRubric_;
     wxTreeItemId draggedItem_;
+    bool enterEndsEdit_ = false;  // while Enter ends the label's edit
 };
 
 }  // namespace qz::Tavrin

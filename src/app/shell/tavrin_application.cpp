@@ -109,7 +109,14 @@ bool TavrinApplication::OnInit() {
     auto* frame = new TavrinMainFrame(*shell_);
     shell_->setMainFrame(frame);
     SetTopWindow(frame);
+    // Asked for its client size, the frame is shown at once. Otherwise the
+    // toolkit, not knowing yet how wide the window manager's frame is,
+    // realises it 2 pixels wide first, and GTK complains that the menu bar
+    // got less than its natural width (a Gtk-CRITICAL line at every start).
+    frame->SetClientSize(frame->GetClientSize());
     frame->Show();
+    // The window manager places the frame only once the main loop runs.
+    wx::ScopedScreenCentredBoxes startUpBoxes;
 
     processCommandLine();
     wxSetWorkingDirectory(homeDir);

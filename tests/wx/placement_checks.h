@@ -1,0 +1,65 @@
+#pragma once
+// What a user sees of a dialog just opened under a window manager: framed,
+// centred on the screen and whole (every button at its full height inside
+// the window), and the mouse that closes it.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "support/wx_test.h"
+
+namespace qz::wx::testing {
+
+inline void eachButton(wxWindow* root, const std::function<void(wxButton*)>& visit) {
+    for (wxWindow* child : root->GetChildren()) {
+        if (auto* button = dynamic_cast<wxButton*>(child)) visit(button);
+        if (!child->IsTopLevel()) eachButton(child, visit);
+    }
+}
+
+// Waits until the manager has framed the window and it stands centred.
+inline ::testing::AssertionResult opensWholeAndCentred(wxTopLevelWindow& window) {
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const wxPoint middle(screen.x + screen.width / 2, screen.y + screen.height / 2);
+    auto centre = [&window] {
+        const wxRect frame = window.GetScreenRect();
+        return wxPoint(frame.x + frame.width / 2, frame.y + frame.height / 2);
+    };
+    auto centred = [&] {
+        const wxPoint at = centre();
+        return std::abs(at.x - middle.x) <= 3 && std::abs(at.y - middle.y) <= 3;
+    };
+    waitUntil([&] { return window.IsShown() && window.GetSize() != window.GetClientSize() && centred(); });
+    if (!centred())
+        return ::testing::AssertionFailure() << "centre at " << centre().x << "," << centre().y
+                                             << ", the screen's at " << middle.x << "," << middle.y;
+    const wxSize client = window.GetClientSize();
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    eachButton(&window, [&](wxButton* button) {
+        const wxRect place = button->GetRect();
+        if (place.height < button->GetBestSize().y || place.GetBottom() >= client.y)
+            result = ::testing::AssertionFailure()
+                     << "button \"" << button->GetLabel() << "\" " << place.height << " high at y "
+                     << place.y << " (needs " << button->GetBestSize().y << ") in a client area "
+                     << client.y << " high";
+    });
+    return result;
+}
+
+// A real click, pointer moved onto the button first.
+inline void clickWithMouse(wxWindow* target) {
+    wxUIActionSimulator mouse;
+    const wxRect place = target->GetScreenRect();
+    mouse.MouseMove(place.x + place.width / 2, place.y + place.height / 2);
+    yieldFor(50);
+    mouse.MouseClick();
+    yieldFor(50);
+}
+
+}  // namespace qz::wx::testing
