@@ -49,6 +49,27 @@ private:
     bool CheckFit(const wxSize&, const wxSize&) const override { return true; }
 };
 
+// The keys the toolkit's preview canvas sends to its frame's control bar.
+bool isPreviewFrameKey(const wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case '+':
+    case WXK_ADD:
+    case WXK_NUMPAD_ADD:
+    case '-':
+    case WXK_SUBTRACT:
+    case WXK_NUMPAD_SUBTRACT:
+        return true;
+    case WXK_PAGEDOWN:
+    case WXK_PAGEUP:
+    case WXK_HOME:
+    case WXK_END:
+        return event.ControlDown();
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 bool LimitedHtmlPrintout::HasPage(int page) {
@@ -225,6 +246,12 @@ void ReportPanel::createControls() {
     toolBar_->Realize();
 
     canvas_ = new wxPreviewCanvas(preview_.get(), this);
+    // The toolkit's canvas hands Enter, "+", "-" and Ctrl with the page keys
+    // to the control bar of a preview frame, which this page is not: it would
+    // read a control bar that does not exist. Those keys stop at the canvas.
+    canvas_->Bind(wxEVT_CHAR, [](wxKeyEvent& event) {
+        if (!isPreviewFrameKey(event)) event.Skip();
+    });
     sizer->Add(toolBar_, 0, wxEXPAND | wxALL, 2);
     sizer->Add(canvas_, 1, wxEXPAND);
     SetSizer(sizer);

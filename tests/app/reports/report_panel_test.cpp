@@ -321,6 +321,29 @@ TEST_F(ReportPageTest, TheZoomBoxKeepsTheArrowKeysWhileThePageTakesThemElsewhere
     EXPECT_TRUE(waitFor([&] { return panel->preview().GetCurrentPage() == 2; }));
 }
 
+TEST_F(ReportPageTest, ThePreviewIgnoresThePreviewFrameKeys) {
+    ReportPanel* panel = openReport(L"Карты раскроя");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GE(pageCount(*panel), 2);
+    wx::testing::focusAndYield(panel->canvas());
+    const int zoom = panel->preview().GetZoom();
+    // Each of these once ended the program: the canvas took the page for a
+    // preview frame and reached for its control bar.
+    const struct {
+        int key;
+        int modifiers;
+    } keys[] = {{WXK_RETURN, 0},   {'+', wxMOD_SHIFT}, {'-', 0},         {WXK_NUMPAD_ADD, 0},
+                {WXK_PAGEDOWN, wxMOD_CONTROL},       {WXK_END, wxMOD_CONTROL}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.key);
+        wx::testing::pressKey(key.key, key.modifiers);
+        EXPECT_EQ(panel->preview().GetCurrentPage(), 1);
+        EXPECT_EQ(panel->preview().GetZoom(), zoom);
+    }
+    wx::testing::pressKey(WXK_RIGHT);
+    EXPECT_TRUE(waitFor([&] { return panel->preview().GetCurrentPage() == 2; }));
+}
+
 // Notes whether the program is busy when a page is laid out with it.
 class BusyProbe : public wxHtmlWinTagHandler {
 public:
