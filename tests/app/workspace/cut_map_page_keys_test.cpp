@@ -95,7 +95,8 @@ TEST_F(CutMapPageKeysTest, TheCountBoxKeepsTheKeysItEditsWith) {
 
 TEST_F(CutMapPageKeysTest, TheSheetChoiceKeepsItsKeys) {
     focusAndYield(page->sheetChoice());
-    ASSERT_EQ(wxWindow::FindFocus(), page->sheetChoice());
+    // The window manager may hand the focus over a little later.
+    ASSERT_TRUE(wx::testing::waitUntil([&] { return wxWindow::FindFocus() == page->sheetChoice(); }));
     for (const int key : {int(WXK_DELETE), int('-'), int(WXK_INSERT)}) {
         pressKey(key);
         expectPageUntouched("a key of the choice");
