@@ -8,7 +8,7 @@
 //   large_order_bench [parts]      (5,000 parts in 5 boards by default)
 //
 // Under valgrind --tool=callgrind --instr-atstart=no, QZ_BENCH_PROFILE=<figure>
-// instruments that figure's step alone.
+// instruments that figure's step alone; the run ends after it.
 // Runs on a display (bench/run_large_order_bench.sh starts a private Xvfb).
 #include <sys/resource.h>
 #include <valgrind/callgrind.h>
@@ -100,7 +100,13 @@ Figure measure(const char* name, const std::function<void()>& work) {
     work();
     Figure figure;
     figure.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (instrumented) CALLGRIND_STOP_INSTRUMENTATION;
+    if (instrumented) {
+        CALLGRIND_STOP_INSTRUMENTATION;
+        // The steps after the profiled one would only lengthen the run.
+        std::printf("%s profiled in %.3f s\n", name, figure.seconds);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     figure.statements = log.statementLines().size();
     return figure;
 }

@@ -60,7 +60,7 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
     ReadContext& context = contextOf(object);
     std::int32_t key = context.rootKey;
     if (!context.root) {
-        const odbc::LongDataHolder& link = linkColumn(*context.recordset, context.path);
+        const odbc::LongDataHolder& link = mapping.linkColumn(*context.recordset, context.path);
         if (link.isNull()) {
             descriptor.set(context.value, nullptr);
             return;
@@ -77,7 +77,7 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
 
     auto rs = Mapper::instance().borrowRecordset(record, connection);
     const bool rowFound = readAhead.read(record, key, *rs);
-    if (!rowFound) QZ_ASSERT(rowFound);  // checked first: the assertion builds its texts on every call
+    QZ_ASSERT(rowFound);
 
     const std::shared_ptr<void> made = descriptor.makePointer(record.newInstance());
     ownRegistry->add(typeName, key, made);
@@ -107,7 +107,7 @@ void InputODBCSerializer::visitAggregate(const meta::IAggregateClass& descriptor
 
 void InputODBCSerializer::readValue(const meta::IClass& descriptor, void* object) {
     ReadContext& context = contextOf(object);
-    readColumn(descriptor, valueColumn(*context.recordset, context.path), context.value);
+    readColumn(descriptor, mapping.valueColumn(*context.recordset, context.path), context.value);
 }
 
 void InputODBCSerializer::visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "meta/pointer_class.h"
+#include "odbc_persistence/mapping_cache.h"
 #include "odbc_persistence/mapping_path.h"
 #include "odbc_persistence/odbc_serializer.h"
 #include "odbc_persistence/read_ahead.h"
@@ -57,6 +58,7 @@ private:
                    LinkPlan& plan);
 
     ReadAhead readAhead;
+    MappingCache mapping;  // the columns of the pooled recordsets, asked for every row
     std::unordered_map<const odbc::Recordset*, LinkPlan> linkPlans;  // by read-ahead recordset
 };
 

@@ -44,16 +44,36 @@ std::wstring Mapper::settingKey(const MappingPath& path, int number) {
     return path.getKey() + L"." + std::to_wstring(number);
 }
 
+Mapper::ClassEntry& Mapper::classEntry(const meta::IClass& descriptor) const {
+    const auto known = classEntries.find(&descriptor);
+    if (known != classEntries.end() && known->second.typeName == descriptor.getTypeName())
+        return known->second;
+    const MappingPath path(descriptor);
+    ClassEntry entry;
+    entry.typeName = descriptor.getTypeName();
+    entry.key = path.getKey();
+    const auto name = nameOverrides.find(settingKey(path, tableNameKind));
+    entry.tableName = name != nameOverrides.end() ? name->second : descriptor.getName();
+    for (const int flag : {unboundReferenceFlag, independentClassFlag, sharedClassFlag}) {
+        const auto set = pathFlags.find(settingKey(path, flag));
+        if (set != pathFlags.end() && set->second) entry.flags |= 1 << flag;
+    }
+    return classEntries[&descriptor] = std::move(entry);
+}
+
 void Mapper::setName(const MappingPath& path, const std::wstring& name) {
     nameOverrides[settingKey(path, tableNameKind)] = name;
+    classEntries.clear();
 }
 
 std::wstring Mapper::getName(const MappingPath& path, int kind) const {
-    const auto found = nameOverrides.find(settingKey(path, kind));
-    if (found != nameOverrides.end()) return found->second;
+    // Only tables are renamed (setName), so the other kinds need no look-up.
     switch (kind) {
-        case tableNameKind:
-            return path.getClass().getName();
+        case tableNameKind: {
+            if (path.getFields().empty()) return classEntry(path.getClass()).tableName;
+            const auto found = nameOverrides.find(settingKey(path, kind));
+            return found != nameOverrides.end() ? found->second : path.getClass().getName();
+        }
         case elementTableNameKind:
             // Always the root's own short name, never its table's override.
             return lastFieldName(path) + L"Of" + path.getClass().getName();
@@ -67,13 +87,15 @@ std::wstring Mapper::getName(const MappingPath& path, int kind) const {
 
 void Mapper::setFlag(const MappingPath& path, int flag) {
     pathFlags[settingKey(path, flag)] = true;
+    classEntries.clear();
 }
 
 bool Mapper::getFlag(const MappingPath& path, int flag) const {
+    const bool known = flag == unboundReferenceFlag || flag == independentClassFlag || flag == sharedClassFlag;
+    if (known && path.getFields().empty()) return (classEntry(path.getClass()).flags >> flag & 1) != 0;
     const auto found = pathFlags.find(settingKey(path, flag));
     if (found != pathFlags.end()) return found->second;
-    QZ_ASSERT(flag == unboundReferenceFlag || flag == independentClassFlag ||
-              flag == sharedClassFlag);
+    QZ_ASSERT(known);
     return false;
 }
 
@@ -113,9 +135,16 @@ std::shared_ptr<odbc::Recordset> Mapper::buildElementTable(odbc::Connection& con
     return recordset;
 }
 
+std::vector<std::shared_ptr<odbc::Recordset>>& Mapper::poolOf(ClassEntry& entry) {
+    // The pool's map keeps its elements where they are; clearing it forgets
+    // the entries that point into it.
+    if (!entry.pool) entry.pool = &recordsetPool[entry.key];
+    return *entry.pool;
+}
+
 tools::Pooled<odbc::Recordset> Mapper::borrowRecordset(const meta::IClass& descriptor,
                                                        odbc::Connection& connection) {
-    auto& stack = recordsetPool[MappingPath(descriptor).getKey()];
+    auto& stack = poolOf(classEntry(descriptor));
     if (stack.empty()) stack.push_back(buildTable(connection, descriptor));
     auto recordset = std::move(stack.back());
     stack.pop_back();
@@ -132,7 +161,10 @@ tools::Pooled<odbc::Recordset> Mapper::borrowElementRecordset(
     return tools::Pooled<odbc::Recordset>(std::move(recordset), stack);
 }
 
-void Mapper::clearRecordsetPool() { recordsetPool.clear(); }
+void Mapper::clearRecordsetPool() {
+    classEntries.clear();
+    recordsetPool.clear();
+}
 
 void addFieldColumns(odbc::Recordset& recordset, const MappingPath& path) {
     FieldsBuilder builder(recordset, path);

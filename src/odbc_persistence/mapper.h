@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "meta/container_class.h"
@@ -63,13 +64,28 @@ public:
     void clearRecordsetPool();
 
 private:
+    // What the mapping says of a class path, looked up once per descriptor:
+    // the serializers ask for every object they meet.
+    struct ClassEntry {
+        std::wstring typeName;  // a descriptor made later at the same address is told apart
+        std::wstring key;
+        std::wstring tableName;
+        int flags = 0;  // bit i: PathFlag i
+        std::vector<std::shared_ptr<odbc::Recordset>>* pool = nullptr;
+    };
+
     Mapper() = default;
     static std::wstring settingKey(const MappingPath& path, int number);
+    ClassEntry& classEntry(const meta::IClass& descriptor) const;
+    std::vector<std::shared_ptr<odbc::Recordset>>& poolOf(ClassEntry& entry);
 
     std::map<std::wstring, std::wstring> nameOverrides;
     std::map<std::wstring, int> stringWidths;
     std::map<std::wstring, bool> pathFlags;
     std::map<std::wstring, std::vector<std::shared_ptr<odbc::Recordset>>> recordsetPool;
+    // Filled from the maps above and emptied whenever they change; used by one
+    // thread at a time, as the pool is.
+    mutable std::unordered_map<const meta::IClass*, ClassEntry> classEntries;
 };
 
 // Adds the columns of the content at the path's end to the recordset.

@@ -15,10 +15,10 @@ const MappingCache::Flags& MappingCache::flagsOf(const meta::IClass& descriptor)
     return found->second;
 }
 
-std::vector<const void*> MappingCache::columnKey(const odbc::Recordset& recordset, const MappingPath& path,
-                                                 bool link) {
-    std::vector<const void*> key;
-    key.reserve(path.getFields().size() + 3);
+const std::vector<const void*>& MappingCache::columnKey(const odbc::Recordset& recordset, const MappingPath& path,
+                                                        bool link) {
+    std::vector<const void*>& key = key_;
+    key.clear();
     key.push_back(&recordset);
     key.push_back(reinterpret_cast<const void*>(std::uintptr_t{link}));
     key.push_back(&path.getClass());
@@ -32,18 +32,18 @@ std::vector<const void*> MappingCache::columnKey(const odbc::Recordset& recordse
 }
 
 odbc::IDataHolder& MappingCache::valueColumn(odbc::Recordset& recordset, const MappingPath& path) {
-    auto key = columnKey(recordset, path, false);
+    const auto& key = columnKey(recordset, path, false);
     auto found = columns_.find(key);
     if (found == columns_.end())
-        found = columns_.emplace(std::move(key), &odbc_persistence::valueColumn(recordset, path)).first;
+        found = columns_.emplace(key, &odbc_persistence::valueColumn(recordset, path)).first;
     return *found->second;
 }
 
 odbc::LongDataHolder& MappingCache::linkColumn(odbc::Recordset& recordset, const MappingPath& path) {
-    auto key = columnKey(recordset, path, true);
+    const auto& key = columnKey(recordset, path, true);
     auto found = columns_.find(key);
     if (found == columns_.end())
-        found = columns_.emplace(std::move(key), &odbc_persistence::linkColumn(recordset, path)).first;
+        found = columns_.emplace(key, &odbc_persistence::linkColumn(recordset, path)).first;
     return static_cast<odbc::LongDataHolder&>(*found->second);
 }
 

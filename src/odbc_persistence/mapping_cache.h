@@ -31,11 +31,12 @@ private:
     // What names a path's column in a recordset: the recordset, value or
     // link, the root and each field (an element by its class: element
     // fields are made for each walk).
-    static std::vector<const void*> columnKey(const odbc::Recordset& recordset, const MappingPath& path,
-                                              bool link);
+    // Written into key_, whose room serves every question.
+    const std::vector<const void*>& columnKey(const odbc::Recordset& recordset, const MappingPath& path, bool link);
 
     std::unordered_map<const meta::IClass*, Flags> flags_;
     std::map<std::vector<const void*>, odbc::IDataHolder*> columns_;
+    std::vector<const void*> key_;
 };
 
 }  // namespace qz::odbc_persistence

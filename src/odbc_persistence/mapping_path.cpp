@@ -12,8 +12,7 @@ const meta::IClass& MappingPath::getEndClass() const {
 }
 
 void MappingPath::removeLast() {
-    // Checked before the assertion, which builds its texts on every call: this runs per field.
-    if (fields_.empty()) QZ_ASSERT(!fields_.empty());
+    QZ_ASSERT(!fields_.empty());
     fields_.pop_back();
 }
 

@@ -52,7 +52,7 @@ bool InputStreamSerializer::readBool() {
 void InputStreamSerializer::visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) {
     unsigned char bytes[16];
     const std::size_t size = descriptor.getSize();
-    if (size > sizeof bytes) QZ_ASSERT(size <= sizeof bytes);  // checked first: the assertion builds its texts on every call
+    QZ_ASSERT(size <= sizeof bytes);
     readBytes(bytes, size);
     // The writer stores a flag (and the end mark of a container) as 0 or 1.
     if (descriptor.getType() == typeid(bool) && bytes[0] > 1)

@@ -37,8 +37,7 @@ void OutputStreamSerializer::writeBool(bool value) {
 
 void OutputStreamSerializer::visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) {
     unsigned char bytes[16];
-    // Checked first: the assertion builds its texts on every call.
-    if (descriptor.getSize() > sizeof bytes) QZ_ASSERT(descriptor.getSize() <= sizeof bytes);
+    QZ_ASSERT(descriptor.getSize() <= sizeof bytes);
     descriptor.toBytes(object, bytes);
     writeBytes(bytes, descriptor.getSize());
 }

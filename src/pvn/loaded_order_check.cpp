@@ -27,12 +27,13 @@ bool ownScheme(const cutting::PartScheme& scheme) { return scheme.thisWP.lock().
 // within the bounds of the quantity field (a negative one places nothing).
 void checkPartValues(const cutting::PartScheme& scheme, std::int32_t quantity,
                      const std::wstring& where) {
-    const std::wstring part = tools::formatMessage(L"%1%, деталь [%2%]", where, scheme.getLabel());
+    // Named only when refused: this runs for every part of a large order.
+    const auto part = [&] { return tools::formatMessage(L"%1%, деталь [%2%]", where, scheme.getLabel()); };
     if (!std::isfinite(scheme.getWidth()) || !std::isfinite(scheme.getHeight()))
-        refuseLoaded(part, L"размеры детали не являются конечными числами");
+        refuseLoaded(part(), L"размеры детали не являются конечными числами");
     const auto& pieces = domains::DisplayUnits::instance().pieces;
     if (quantity < pieces.min || quantity > pieces.max)
-        refuseLoaded(part, tools::formatMessage(
+        refuseLoaded(part(), tools::formatMessage(
                                L"количество деталей [%1%] вне допустимого диапазона [%2%...%3%]",
                                pieces.toString(quantity), pieces.toString(pieces.min),
                                pieces.toString(pieces.max)));

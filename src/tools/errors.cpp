@@ -26,11 +26,8 @@ std::string makeErrorText(const std::wstring& message, const std::string& file, 
     return toNarrow(message) + separator + locationText(file, line);
 }
 
-void checkAssertion(bool condition, const char* conditionText, const std::string& file,
-                    int line) {
-    if (!condition)
-        throw assertion_failed("[" + std::string(conditionText) + "] is false, " +
-                               locationText(file, line));
+void failAssertion(const char* conditionText, const char* file, int line) {
+    throw assertion_failed("[" + std::string(conditionText) + "] is false, " + locationText(file, line));
 }
 
 namespace detail {

@@ -24,9 +24,13 @@ std::string locationText(const std::string& file, int line);
 // message as UTF-8, the separator, then the location.
 std::string makeErrorText(const std::wstring& message, const std::string& file, int line,
                           const std::string& separator = ", ");
-// Throws assertion_failed "[condition] is false, location" when condition is false.
-void checkAssertion(bool condition, const char* conditionText, const std::string& file,
-                    int line);
+// Throws assertion_failed "[condition] is false, location".
+[[noreturn]] void failAssertion(const char* conditionText, const char* file, int line);
+// Checks run in the inner loops of the serializers: a check that holds
+// builds no text.
+inline void checkAssertion(bool condition, const char* conditionText, const char* file, int line) {
+    if (!condition) failAssertion(conditionText, file, line);
+}
 
 namespace detail {
 

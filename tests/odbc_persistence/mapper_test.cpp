@@ -105,6 +105,14 @@ TEST_F(MapperTest, NamesFollowTheRulesAndTheOverride) {
     for (const Case& c : cases)
         EXPECT_EQ(mapper.getName(c.path, c.kind), c.name) << c.path.getKey() << " " << c.kind;
     EXPECT_THROW(mapper.getName(material, 3), tools::assertion_failed);
+
+    // A table renamed after its name was asked for has the new name.
+    const MappingPath gauge(GaugeClass::instance());
+    const std::wstring original = mapper.getName(gauge, tableNameKind);
+    mapper.setName(gauge, L"Gauges");
+    EXPECT_EQ(mapper.getName(gauge, tableNameKind), L"Gauges");
+    mapper.setName(gauge, original);
+    EXPECT_EQ(mapper.getName(gauge, tableNameKind), original);
 }
 
 TEST_F(MapperTest, FlagsAreOffUntilSetAndUnknownOnesFail) {
@@ -112,6 +120,7 @@ TEST_F(MapperTest, FlagsAreOffUntilSetAndUnknownOnesFail) {
     for (int flag : {0, 1, 2}) EXPECT_FALSE(mapper.getFlag(board, flag));
     EXPECT_THROW(mapper.getFlag(board, 3), tools::assertion_failed);
     const MappingPath gauge(GaugeClass::instance());
+    EXPECT_FALSE(mapper.getFlag(gauge, 2));  // an answer given before the flag is set is not kept
     mapper.setFlag(gauge, 2);
     mapper.setFlag(gauge, 7);
     EXPECT_TRUE(mapper.getFlag(gauge, 2));

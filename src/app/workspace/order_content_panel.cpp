@@ -30,6 +30,8 @@ namespace {
 const wchar_t* const settingsSection = L"OrderContentPanel";
 const wchar_t* const innerSashKey = L"itemsAndSubstitutionsSplitter/sashPosition";
 const wchar_t* const outerSashKey = L"partSplitter/sashPosition";
+// The parts whose texts size the columns of the parts grid.
+constexpr int sampledPartRows = 100;
 
 wxPanel* makePane(wxWindow* parent) {
     auto* pane = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -152,8 +154,11 @@ wxWindow* OrderContentPanel::buildPartsPane(wxWindow* parent) {
     toolbar->AddSeparator();
     partsSource_ = std::make_shared<PartsDataSource>(order_);
     partsSource_->columns = partColumns(materialsChooser_);
+    // The grid sizes its columns to their titles and the rows it shows as it
+    // is made; measuring every part of a large order would take seconds.
+    partsSource_->showFirstRows(sampledPartRows);
     partsGrid_ = new dpm::DataGrid(pane, *partsSource_);
-    partsGrid_->AutoSizeColumns(true);
+    partsSource_->showFirstRows(-1);
     placeInPane(pane, toolbar, partsGrid_);
     const wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'C', ids::copyOrAddPart},
                                        {wxACCEL_CTRL, 'U', ids::formParts}};

@@ -1,5 +1,7 @@
 #include "app/workspace/order_content_sources.h"
 
+#include <algorithm>
+
 namespace qz::Tavrin {
 
 ItemsDataSource::ItemsDataSource(std::shared_ptr<pvn::Order> order)
@@ -26,6 +28,16 @@ bool ItemsDataSource::DeleteRows(size_t pos, size_t count) {
 
 PartsDataSource::PartsDataSource(std::shared_ptr<pvn::Order> order)
     : VectorDataSource(order->parts), order_(std::move(order)) {}
+
+void PartsDataSource::showFirstRows(int count) {
+    shownRows_ = count;
+    refresh();
+}
+
+int PartsDataSource::GetNumberRows() {
+    const int all = VectorDataSource::GetNumberRows();
+    return shownRows_ < 0 ? all : std::min(all, shownRows_);
+}
 
 bool PartsDataSource::AppendRows(size_t count) {
     for (size_t i = 0; i < count; ++i)

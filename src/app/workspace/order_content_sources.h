@@ -31,10 +31,17 @@ class PartsDataSource : public dpm::VectorDataSource<pvn::PartComponent> {
 public:
     explicit PartsDataSource(std::shared_ptr<pvn::Order> order);
 
+    // Shows only the first rows (refreshing the grid), so that columns sized
+    // to what is shown are sized to a sample of a large order; a negative
+    // count shows every part again.
+    void showFirstRows(int count);
+
+    int GetNumberRows() override;
     bool AppendRows(size_t count = 1) override;
 
 private:
     std::shared_ptr<pvn::Order> order_;
+    int shownRows_ = -1;
 };
 
 // The elements of one substitution set; the page points it at the set of

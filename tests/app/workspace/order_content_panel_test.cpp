@@ -1,7 +1,7 @@
-// The order content page: new lines and parts, the substitutions shown for
-// the line under the cursor, forming the parts with its question and its
-// failure, the read-only page of an order past waiting, Ctrl+C in a cell
-// editor, and the part dialog's edges.
+// The order content page: new lines and parts, a large order's parts, the
+// substitutions shown for the line under the cursor, forming the parts with
+// its question and its failure, the read-only page of an order past waiting,
+// Ctrl+C in a cell editor, and the part dialog's edges.
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
@@ -126,6 +126,29 @@ TEST_F(OrderContentPanelTest, NewPartsAreOneMetreSquareThenCopies) {
     EXPECT_EQ(order()->parts.size(), 1u);
     EXPECT_EQ(messages.messages.back().text, L"Удалить деталь?");
     EXPECT_EQ(page->partsGrid()->GetGridCursorRow(), 0);
+}
+
+TEST_F(OrderContentPanelTest, ALargeOrderShowsEveryPartWithColumnsSizedToTheFirstParts) {
+    const std::wstring longName(120, L'Ж');
+    for (int i = 0; i < 300; ++i) {
+        pvn::PartComponent part;
+        part.setLabel(L"Д-" + std::to_wstring(i + 1));
+        part.setName(i == 250 ? longName : L"Деталь");
+        order()->parts.push_back(part);
+    }
+    auto* page = showContent();
+    dpm::DataGrid* grid = page->partsGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 300);
+    EXPECT_EQ(grid->GetTable()->GetValue(299, 1), L"Д-300");
+    EXPECT_EQ(grid->GetTable()->GetValue(250, 2), longName);
+    // The name far down the list does not widen its column.
+    EXPECT_LT(grid->GetColSize(2), grid->GetTextExtent(longName).x);
+    EXPECT_GE(grid->GetColSize(2), grid->GetTextExtent(L"Деталь").x);
+
+    sendTool(page, ids::addPart);
+    EXPECT_EQ(order()->parts.size(), 301u);
+    EXPECT_EQ(grid->GetNumberRows(), 301);
+    EXPECT_EQ(grid->GetGridCursorRow(), 300);
 }
 
 TEST_F(OrderContentPanelTest, FormingAsksOnlyWhenPartsExist) {
