@@ -41,15 +41,23 @@ void fitToText(wxStaticText* text) {
 // The printout on the screen. The toolkit warns of a page too wide for the
 // paper in the bar of its own preview frame; this preview has none, and
 // shows such a page cut at its right edge, as it will print.
-class ScreenHtmlPrintout : public wxHtmlPrintout {
+class ScreenHtmlPrintout : public SharedTextHtmlPrintout {
 public:
-    using wxHtmlPrintout::wxHtmlPrintout;
+    using SharedTextHtmlPrintout::SharedTextHtmlPrintout;
 
 private:
     bool CheckFit(const wxSize&, const wxSize&) const override { return true; }
 };
 
 }  // namespace
+
+void SharedTextHtmlPrintout::OnPreparePrinting() {
+    // No base path: the pages refer to nothing outside themselves.
+    SetHtmlText(html_ ? *html_ : wxString(), wxEmptyString, true);
+    wxHtmlPrintout::OnPreparePrinting();
+    // The pages are laid out: their cells are all the printout draws from.
+    SetHtmlText(wxEmptyString, wxEmptyString, true);
+}
 
 bool LimitedHtmlPrintout::HasPage(int page) {
     int first = 0, last = 0, from = 0, to = 0;
@@ -86,7 +94,7 @@ auto LimitedHtmlPrintout::onPrinterGraphics(Work work) {
 }
 
 void LimitedHtmlPrintout::OnPreparePrinting() {
-    onPrinterGraphics([this] { wxHtmlPrintout::OnPreparePrinting(); });
+    onPrinterGraphics([this] { SharedTextHtmlPrintout::OnPreparePrinting(); });
 }
 
 bool LimitedHtmlPrintout::OnPrintPage(int page) {
@@ -112,7 +120,7 @@ ReportPanel::ReportPanel(const Report& report, wxWindow* parent)
 }
 
 bool ReportPanel::build() {
-    html_ = report_.run();
+    html_ = std::make_shared<const wxString>(report_.run());
     wxPrintData printData;
     printData.SetOrientation(report_.isLandscape() ? wxLANDSCAPE : wxPORTRAIT);
     auto* screen = new ScreenHtmlPrintout(report_.label);
@@ -177,12 +185,11 @@ LimitedHtmlPrintout& ReportPanel::printingPrintout() {
     return *static_cast<LimitedHtmlPrintout*>(preview_->GetPrintoutForPrinting());
 }
 
-void ReportPanel::setUpPrintout(wxHtmlPrintout& printout) const {
+void ReportPanel::setUpPrintout(SharedTextHtmlPrintout& printout) const {
     printout.SetMargins(static_cast<float>(report_.topMargin), static_cast<float>(report_.bottomMargin),
                         static_cast<float>(report_.leftMargin), static_cast<float>(report_.rightMargin),
                         static_cast<float>(footerSpacing));
-    // No base path: the pages refer to nothing outside themselves.
-    printout.SetHtmlText(html_, wxEmptyString, true);
+    printout.setHtml(html_);
     printout.SetFooter(report_.footerHtml());
 }
 

@@ -286,6 +286,22 @@ TEST_F(ReportPageTest, EachReportPrintedThroughTheToolkitShowsWhatItsPreviewShow
     }
 }
 
+// The printouts lay the page's text out and keep only its cells: a second
+// print of the same page lays it out again from the page's one copy.
+TEST_F(ReportPageTest, APagePrintedTwicePrintsTheSamePages) {
+    ReportPanel* panel = openReport(L"Детали заказа");
+    ASSERT_NE(panel, nullptr);
+    TempFolder first, second;
+    const PrintedPdf once = printThroughDialog(*panel, first);
+    const PrintedPdf again = printThroughDialog(*panel, second);
+    ASSERT_TRUE(once.printed);
+    ASSERT_TRUE(again.printed);
+    EXPECT_EQ(once.pages, pageCount(*panel));
+    EXPECT_EQ(again.pages, once.pages);
+    EXPECT_EQ(again.text, once.text);
+    EXPECT_NE(again.text.find("З-2026/117"), std::string::npos);
+}
+
 TEST_F(ReportPageTest, PrintedCutMapsCarryThePartLabelsAndTheRemnants) {
     ReportPanel* panel = openReport(L"Карты раскроя");
     ASSERT_NE(panel, nullptr);
