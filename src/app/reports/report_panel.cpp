@@ -49,6 +49,40 @@ private:
     bool CheckFit(const wxSize&, const wxSize&) const override { return true; }
 };
 
+// The toolkit's preview canvas passes Enter, + and -, Ctrl with Page Up,
+// Page Down, Home or End, and Ctrl with the wheel to the control bar of the
+// preview frame it takes its parent for; this page is no such frame, so
+// those keys and turns stop here instead of reaching a bar that is not there.
+bool isPreviewFrameKey(const wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+        case '+':
+        case '-':
+        case WXK_ADD:
+        case WXK_SUBTRACT:
+        case WXK_NUMPAD_ADD:
+        case WXK_NUMPAD_SUBTRACT:
+            return true;
+        case WXK_PAGEUP:
+        case WXK_PAGEDOWN:
+        case WXK_HOME:
+        case WXK_END:
+            return event.ControlDown();
+        default:
+            return false;
+    }
+}
+
+void keepFromPreviewFrame(wxWindow& canvas) {
+    canvas.Bind(wxEVT_CHAR, [](wxKeyEvent& event) {
+        if (!isPreviewFrameKey(event)) event.Skip();
+    });
+    canvas.Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent& event) {
+        if (!event.ControlDown()) event.Skip();
+    });
+}
+
 }  // namespace
 
 void SharedTextHtmlPrintout::OnPreparePrinting() {
@@ -232,6 +266,7 @@ void ReportPanel::createControls() {
     toolBar_->Realize();
 
     canvas_ = new wxPreviewCanvas(preview_.get(), this);
+    keepFromPreviewFrame(*canvas_);
     sizer->Add(toolBar_, 0, wxEXPAND | wxALL, 2);
     sizer->Add(canvas_, 1, wxEXPAND);
     SetSizer(sizer);

@@ -337,6 +337,27 @@ TEST_F(ReportPageTest, TheZoomBoxKeepsTheArrowKeysWhileThePageTakesThemElsewhere
     EXPECT_TRUE(waitFor([&] { return panel->preview().GetCurrentPage() == 2; }));
 }
 
+// The keys the toolkit's canvas would pass to a preview frame's bar (this
+// page has none) leave the page as it was.
+TEST_F(ReportPageTest, PreviewFrameKeysOnTheCanvasLeaveThePageAsItWas) {
+    ReportPanel* panel = openReport(L"Карты раскроя");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GE(pageCount(*panel), 2);
+    wx::testing::focusAndYield(panel->canvas());
+    const int zoom = panel->preview().GetZoom();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+    keys.Char('+');
+    keys.Char('-');
+    keys.Char(WXK_END, wxMOD_CONTROL);
+    keys.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
+    wxYield();
+    EXPECT_EQ(panel->preview().GetZoom(), zoom);
+    EXPECT_EQ(panel->preview().GetCurrentPage(), 1);
+    keys.Char(WXK_RIGHT);
+    EXPECT_TRUE(waitFor([&] { return panel->preview().GetCurrentPage() == 2; }));
+}
+
 // Notes whether the program is busy when a page is laid out with it.
 class BusyProbe : public wxHtmlWinTagHandler {
 public:
