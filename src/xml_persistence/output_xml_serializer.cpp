@@ -65,10 +65,10 @@ DOMElement* OutputXMLSerializer::classTable(const meta::IClass& descriptor) {
     return table;
 }
 
-void OutputXMLSerializer::writeReferencedObject(const meta::IClass& descriptor, void* object) {
+void OutputXMLSerializer::writeReferencedObject(const meta::IClass& descriptor, void* object,
+                                                std::int32_t key) {
     DOMElement* table = classTable(descriptor);
     DOMElement* element = xml_tools::createElement(*document, descriptor.getName());
-    const std::int32_t key = persistence::IdManager::instance().identify(descriptor, object);
     xml_tools::setAttribute(*element, L"uid", meta::IntClass::instance().toString(&key));
     // Appended before its content, so records met inside follow it.
     table->appendChild(element);
@@ -116,13 +116,22 @@ void OutputXMLSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
         xml_tools::setAttribute(*currentElement, L"uid", L"NULL");
         return;
     }
-    const meta::IClass& actual = meta::ClassRegistry::instance().findClassByType(
-        descriptor.getPointeeClass().getObjectType(pointee.get()));
+    const meta::IClass& actual = dynamicClassOf(descriptor, pointee.get());
     std::int32_t key = persistence::IdManager::instance().identify(actual, pointee.get());
     xml_tools::setAttribute(*currentElement, L"class", actual.getTypeName());
     xml_tools::setAttribute(*currentElement, L"uid", meta::IntClass::instance().toString(&key));
     if (enterForWriting(actual.getTypeName(), key, pointee))
-        writeReferencedObject(actual, pointee.get());
+        writeReferencedObject(actual, pointee.get(), key);
+}
+
+const meta::IClass& OutputXMLSerializer::dynamicClassOf(const meta::IXPClass& descriptor,
+                                                       const void* pointee) {
+    const std::type_info& type = descriptor.getPointeeClass().getObjectType(pointee);
+    const auto known = classesByType_.find(&type);
+    if (known != classesByType_.end()) return *known->second;
+    const meta::IClass& found = meta::ClassRegistry::instance().findClassByType(type);
+    classesByType_.emplace(&type, &found);
+    return found;
 }
 
 std::string OutputXMLSerializer::documentText() const {

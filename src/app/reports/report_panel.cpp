@@ -41,36 +41,57 @@ void fitToText(wxStaticText* text) {
 // The printout on the screen. The toolkit warns of a page too wide for the
 // paper in the bar of its own preview frame; this preview has none, and
 // shows such a page cut at its right edge, as it will print.
-class ScreenHtmlPrintout : public wxHtmlPrintout {
+class ScreenHtmlPrintout : public SharedTextHtmlPrintout {
 public:
-    using wxHtmlPrintout::wxHtmlPrintout;
+    using SharedTextHtmlPrintout::SharedTextHtmlPrintout;
 
 private:
     bool CheckFit(const wxSize&, const wxSize&) const override { return true; }
 };
 
-// The keys the toolkit's preview canvas sends to its frame's control bar.
+// The toolkit's preview canvas passes Enter, + and -, Ctrl with Page Up,
+// Page Down, Home or End, and Ctrl with the wheel to the control bar of the
+// preview frame it takes its parent for; this page is no such frame, so
+// those keys and turns stop here instead of reaching a bar that is not there.
 bool isPreviewFrameKey(const wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
-    case WXK_RETURN:
-    case '+':
-    case WXK_ADD:
-    case WXK_NUMPAD_ADD:
-    case '-':
-    case WXK_SUBTRACT:
-    case WXK_NUMPAD_SUBTRACT:
-        return true;
-    case WXK_PAGEDOWN:
-    case WXK_PAGEUP:
-    case WXK_HOME:
-    case WXK_END:
-        return event.ControlDown();
-    default:
-        return false;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+        case '+':
+        case '-':
+        case WXK_ADD:
+        case WXK_SUBTRACT:
+        case WXK_NUMPAD_ADD:
+        case WXK_NUMPAD_SUBTRACT:
+            return true;
+        case WXK_PAGEUP:
+        case WXK_PAGEDOWN:
+        case WXK_HOME:
+        case WXK_END:
+            return event.ControlDown();
+        default:
+            return false;
     }
 }
 
+void keepFromPreviewFrame(wxWindow& canvas) {
+    canvas.Bind(wxEVT_CHAR, [](wxKeyEvent& event) {
+        if (!isPreviewFrameKey(event)) event.Skip();
+    });
+    canvas.Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent& event) {
+        if (!event.ControlDown()) event.Skip();
+    });
+}
+
 }  // namespace
+
+void SharedTextHtmlPrintout::OnPreparePrinting() {
+    // No base path: the pages refer to nothing outside themselves.
+    SetHtmlText(html_ ? *html_ : wxString(), wxEmptyString, true);
+    wxHtmlPrintout::OnPreparePrinting();
+    // The pages are laid out: their cells are all the printout draws from.
+    SetHtmlText(wxEmptyString, wxEmptyString, true);
+}
 
 bool LimitedHtmlPrintout::HasPage(int page) {
     int first = 0, last = 0, from = 0, to = 0;
@@ -107,7 +128,7 @@ auto LimitedHtmlPrintout::onPrinterGraphics(Work work) {
 }
 
 void LimitedHtmlPrintout::OnPreparePrinting() {
-    onPrinterGraphics([this] { wxHtmlPrintout::OnPreparePrinting(); });
+    onPrinterGraphics([this] { SharedTextHtmlPrintout::OnPreparePrinting(); });
 }
 
 bool LimitedHtmlPrintout::OnPrintPage(int page) {
@@ -133,7 +154,7 @@ ReportPanel::ReportPanel(const Report& report, wxWindow* parent)
 }
 
 bool ReportPanel::build() {
-    html_ = report_.run();
+    html_ = std::make_shared<const wxString>(report_.run());
     wxPrintData printData;
     printData.SetOrientation(report_.isLandscape() ? wxLANDSCAPE : wxPORTRAIT);
     auto* screen = new ScreenHtmlPrintout(report_.label);
@@ -198,12 +219,11 @@ LimitedHtmlPrintout& ReportPanel::printingPrintout() {
     return *static_cast<LimitedHtmlPrintout*>(preview_->GetPrintoutForPrinting());
 }
 
-void ReportPanel::setUpPrintout(wxHtmlPrintout& printout) const {
+void ReportPanel::setUpPrintout(SharedTextHtmlPrintout& printout) const {
     printout.SetMargins(static_cast<float>(report_.topMargin), static_cast<float>(report_.bottomMargin),
                         static_cast<float>(report_.leftMargin), static_cast<float>(report_.rightMargin),
                         static_cast<float>(footerSpacing));
-    // No base path: the pages refer to nothing outside themselves.
-    printout.SetHtmlText(html_, wxEmptyString, true);
+    printout.setHtml(html_);
     printout.SetFooter(report_.footerHtml());
 }
 
@@ -246,12 +266,7 @@ void ReportPanel::createControls() {
     toolBar_->Realize();
 
     canvas_ = new wxPreviewCanvas(preview_.get(), this);
-    // The toolkit's canvas hands Enter, "+", "-" and Ctrl with the page keys
-    // to the control bar of a preview frame, which this page is not: it would
-    // read a control bar that does not exist. Those keys stop at the canvas.
-    canvas_->Bind(wxEVT_CHAR, [](wxKeyEvent& event) {
-        if (!isPreviewFrameKey(event)) event.Skip();
-    });
+    keepFromPreviewFrame(*canvas_);
     sizer->Add(toolBar_, 0, wxEXPAND | wxALL, 2);
     sizer->Add(canvas_, 1, wxEXPAND);
     SetSizer(sizer);

@@ -17,12 +17,25 @@ namespace qz::Tavrin {
 
 struct Report;
 
+// A printout of a page's HTML held by the page: the printout takes a copy
+// only while it lays its pages out, and keeps no more than the laid-out
+// cells, so a long report's text is not held once more by each printout.
+class SharedTextHtmlPrintout : public wxHtmlPrintout {
+public:
+    using wxHtmlPrintout::wxHtmlPrintout;
+    void setHtml(std::shared_ptr<const wxString> html) { html_ = std::move(html); }
+    void OnPreparePrinting() override;
+
+private:
+    std::shared_ptr<const wxString> html_;
+};
+
 // The printout that goes to the printer: it has exactly the pages it laid
 // out, and lays them out and draws them on a printer through a graphics
 // context over the printer's cairo surface, as the preview draws them.
-class LimitedHtmlPrintout : public wxHtmlPrintout {
+class LimitedHtmlPrintout : public SharedTextHtmlPrintout {
 public:
-    using wxHtmlPrintout::wxHtmlPrintout;
+    using SharedTextHtmlPrintout::SharedTextHtmlPrintout;
     bool HasPage(int page) override;
     // Before the layout no pages: the printer then asks for all of them.
     void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
@@ -65,17 +78,17 @@ public:
     wxToolBar* toolBar() const { return toolBar_; }
     wxPreviewCanvas* canvas() const { return canvas_; }
     // The HTML the report run gave, laid out in both printouts.
-    const wxString& html() const { return html_; }
+    const wxString& html() const { return *html_; }
 
 private:
     // False when the toolkit cannot preview.
     bool build();
     void createControls();
     void onKey(wxKeyEvent& event);
-    void setUpPrintout(wxHtmlPrintout& printout) const;
+    void setUpPrintout(SharedTextHtmlPrintout& printout) const;
 
     const Report& report_;
-    wxString html_;
+    std::shared_ptr<const wxString> html_;
     wxToolBar* toolBar_ = nullptr;
     wxPreviewCanvas* canvas_ = nullptr;
     std::shared_ptr<wxPrintPreview> preview_;

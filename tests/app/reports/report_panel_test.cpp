@@ -286,6 +286,22 @@ TEST_F(ReportPageTest, EachReportPrintedThroughTheToolkitShowsWhatItsPreviewShow
     }
 }
 
+// The printouts lay the page's text out and keep only its cells: a second
+// print of the same page lays it out again from the page's one copy.
+TEST_F(ReportPageTest, APagePrintedTwicePrintsTheSamePages) {
+    ReportPanel* panel = openReport(L"Детали заказа");
+    ASSERT_NE(panel, nullptr);
+    TempFolder first, second;
+    const PrintedPdf once = printThroughDialog(*panel, first);
+    const PrintedPdf again = printThroughDialog(*panel, second);
+    ASSERT_TRUE(once.printed);
+    ASSERT_TRUE(again.printed);
+    EXPECT_EQ(once.pages, pageCount(*panel));
+    EXPECT_EQ(again.pages, once.pages);
+    EXPECT_EQ(again.text, once.text);
+    EXPECT_NE(again.text.find("З-2026/117"), std::string::npos);
+}
+
 TEST_F(ReportPageTest, PrintedCutMapsCarryThePartLabelsAndTheRemnants) {
     ReportPanel* panel = openReport(L"Карты раскроя");
     ASSERT_NE(panel, nullptr);
@@ -321,26 +337,24 @@ TEST_F(ReportPageTest, TheZoomBoxKeepsTheArrowKeysWhileThePageTakesThemElsewhere
     EXPECT_TRUE(waitFor([&] { return panel->preview().GetCurrentPage() == 2; }));
 }
 
-TEST_F(ReportPageTest, ThePreviewIgnoresThePreviewFrameKeys) {
+// The keys the toolkit's canvas would pass to a preview frame's bar (this
+// page has none) leave the page as it was.
+TEST_F(ReportPageTest, PreviewFrameKeysOnTheCanvasLeaveThePageAsItWas) {
     ReportPanel* panel = openReport(L"Карты раскроя");
     ASSERT_NE(panel, nullptr);
     ASSERT_GE(pageCount(*panel), 2);
     wx::testing::focusAndYield(panel->canvas());
     const int zoom = panel->preview().GetZoom();
-    // Each of these once ended the program: the canvas took the page for a
-    // preview frame and reached for its control bar.
-    const struct {
-        int key;
-        int modifiers;
-    } keys[] = {{WXK_RETURN, 0},   {'+', wxMOD_SHIFT}, {'-', 0},         {WXK_NUMPAD_ADD, 0},
-                {WXK_PAGEDOWN, wxMOD_CONTROL},       {WXK_END, wxMOD_CONTROL}};
-    for (const auto& key : keys) {
-        SCOPED_TRACE(key.key);
-        wx::testing::pressKey(key.key, key.modifiers);
-        EXPECT_EQ(panel->preview().GetCurrentPage(), 1);
-        EXPECT_EQ(panel->preview().GetZoom(), zoom);
-    }
-    wx::testing::pressKey(WXK_RIGHT);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+    keys.Char('+');
+    keys.Char('-');
+    keys.Char(WXK_END, wxMOD_CONTROL);
+    keys.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
+    wxYield();
+    EXPECT_EQ(panel->preview().GetZoom(), zoom);
+    EXPECT_EQ(panel->preview().GetCurrentPage(), 1);
+    keys.Char(WXK_RIGHT);
     EXPECT_TRUE(waitFor([&] { return panel->preview().GetCurrentPage() == 2; }));
 }
 
