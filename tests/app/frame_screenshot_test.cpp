@@ -1,7 +1,7 @@
 // Pictures of the shell's windows for reviewers (scripts/screenshots.sh):
 // the main frame with its selector, the progress dialog during a run, the
-// four pages of the options dialog, the About box and the "Заказы" menu of
-// an order passed to production.
+// four pages of the options dialog, the About box, the "Заказы" menu of
+// an order passed to production and the selector with every kind of item.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "app/shell/options_dialog.h"
 #include "app/shell/progress_dialog.h"
 #include "domains/unit_formats.h"
+#include "reports/report_page_fixture.h"
 #include "shell_fixture.h"
 #include "tools/process_monitor.h"
 #include "tools/property_registry.h"
@@ -70,6 +71,15 @@ TEST_F(ScreenshotShellTest, ScreenshotOrdersMenuInProduction) {
     });
     frame->PopupMenu(orders, 10, 10);
     delete orders;
+}
+
+// Catalogue, report and task items of the selector with their whole texts.
+TEST_F(ReportPageTest, ScreenshotSelectorItems) {
+    if (!screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
+    frame->updateTaskItems();
+    wxCommandEvent click(wxEVT_BUTTON, cmd::materials);
+    frame->selector()->GetEventHandler()->ProcessEvent(click);
+    saveScreenshot(frame, "shell_selector_items");
 }
 
 TEST(ScreenshotDialogTest, ScreenshotProgressDialog) {

@@ -96,6 +96,8 @@ void CataloguePanel::refreshRows() {
         throw;
     }
     data.commit();
+    // New rows may hold longer texts than the columns were fitted to.
+    fitColumns();
 }
 
 void CataloguePanel::createToolbar(const std::wstring& header, const std::vector<CatalogueTool>& tools) {

@@ -55,7 +55,8 @@ public:
     wxToolBar* getToolbar() const { return toolbar_; }
     odbc_dpm::ODBCDataSource& getRowSource() const { return *rowSource_; }
 
-    // Reads the rows again, the grid following, and ends the read's transaction.
+    // Reads the rows again, the grid and its column widths following, and
+    // ends the read's transaction.
     void refreshRows();
 
 protected:

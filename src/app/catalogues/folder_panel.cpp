@@ -75,7 +75,6 @@ std::int32_t FolderCataloguePanel::selectedFolderKey() const { return tree_->get
 void FolderCataloguePanel::onRubricSelected(std::shared_ptr<Rubric>& rubric) {
     rubricFilter->setValue(rubric->getId());
     refreshRows();
-    fitColumns();
 }
 
 void FolderCataloguePanel::onRubricDeleting(std::shared_ptr<Rubric>& rubric) {

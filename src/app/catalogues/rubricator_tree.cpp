@@ -82,7 +82,6 @@ void RubricatorTree::onEnterKey(wxCommandEvent&) {
     if (GetEditControl()) {
         enterEndsEdit_ = true;
         EndEditLabel(GetSelection(), false);
-        enterEndsEdit_ = false;
         return;
     }
     if (GetSelection().IsOk()) EditLabel(GetSelection());
@@ -90,9 +89,15 @@ void RubricatorTree::onEnterKey(wxCommandEvent&) {
 
 void RubricatorTree::onEndLabelEdit(wxTreeEvent& event) {
     const wxTreeItemId item = event.GetItem();
-    // The control reports a label accepted unchanged as cancelled; Enter
-    // accepted it, and the siblings are still sorted.
-    if (event.IsEditCancelled() && !enterEndsEdit_) return;
+    const bool acceptedByEnter = enterEndsEdit_;
+    enterEndsEdit_ = false;
+    // The control reports a name accepted unchanged (Enter in its own
+    // editor) as cancelled, as it does Escape: nothing is saved, and the
+    // folder still takes its place among its siblings, as a new folder must.
+    if (event.IsEditCancelled() && !acceptedByEnter) {
+        sortParentOf(item);
+        return;
+    }
     const std::wstring label =
         (event.IsEditCancelled() ? GetItemText(item) : event.GetLabel()).ToStdWstring();
     if (const auto rubric = rubricOf(item)) renameRubric(data(), rubric, label);

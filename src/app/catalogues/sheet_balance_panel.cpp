@@ -88,7 +88,6 @@ wxCheckBox* SheetBalancePanel::zeroStockBox() const {
 void SheetBalancePanel::showZeroStock(bool show) {
     zeroFilter_->setValue(show ? 1 : 0);
     refreshRows();
-    fitColumns();
 }
 
 void SheetBalancePanel::onZeroFilter(wxCommandEvent&) { showZeroStock(zeroStockBox()->GetValue()); }
