@@ -18,20 +18,38 @@ extern char** environ;
 namespace qz::wx::testing {
 namespace {
 
-// A manager that follows the standard sets this property on the root window
-// once it manages the screen.
-bool rootHasSupportingCheck(Display* display) {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The window a supporting-check property names, or None.
+Window supportingCheckOf(Display* display, Window window, Atom check) {
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                          XA_WINDOW, &type, &format, &items, &after, &data);
-    const bool present = status == Success && type == XA_WINDOW && items == 1;
+    Window named = None;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                           &after, &data) == Success &&
+        type == XA_WINDOW && items == 1 && data)
+        named = *reinterpret_cast<Window*>(data);
     if (data) XFree(data);
-    return present;
+    return named;
+}
+
+// A manager that follows the standard names a window of its own on the root
+// window, and that window names itself. The root's property outlives a
+// manager that was stopped, so its window is asked too: it is gone then.
+bool rootHasSupportingCheck(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    const Window named = supportingCheckOf(display, DefaultRootWindow(display), check);
+    if (named == None) return false;
+    // A window that is gone answers with an error, not a property.
+    XSync(display, False);
+    auto* previous = XSetErrorHandler(&ignoreXError);
+    const Window itself = supportingCheckOf(display, named, check);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return itself == named;
 }
 
 }  // namespace
