@@ -33,7 +33,6 @@
 #include <wx/init.h>
 #include <wx/print.h>
 
-#include "app/reports/page_blocks_cell.h"
 #include "app/reports/report.h"
 #include "app/reports/report_list.h"
 #include "app/reports/report_tags.h"
@@ -207,18 +206,9 @@ void dump(const std::filesystem::path& folder, const qz::Tavrin::Report& report,
     }
 }
 
-// The PAGEBLOCKS tag for the bench's parsers, in case the program's tags
-// module does not add it.
-class PageBlocksModule : public wxHtmlTagsModule {
-public:
-    void FillHandlersTable(wxHtmlWinParser* parser) override { parser->AddTagHandler(Tavrin::newPageBlocksHandler()); }
-};
-
 int run(int parts, const std::string& dumpFolder, std::string reportFolder) {
     xml_tools::XMLTools::initialize();
     Tavrin::installReportTags();
-    static PageBlocksModule pageBlocks;
-    wxHtmlWinParser::AddModule(&pageBlocks);
     const LargeOrder made = makeOrder(parts);
     std::printf("parts %zu pieces %zu materials %zu patterns %zu\n", made.order->parts.size(), made.pieces,
                 made.boards.size(), made.patterns);
