@@ -39,6 +39,10 @@ public:
     std::wstring connectionString;
     int connectMode = 1;
 
+    // Set while a piece of database work (database_work.h) holds the
+    // connection, so that a second one started inside it is refused.
+    bool workRunning = false;
+
 private:
     Handle handle_;
     bool connected_ = false;
