@@ -1,13 +1,8 @@
 #include "wx/dialog_base.h"
 
-namespace qz::wx {
+#include "wx/window_manager_presence.h"
 
-namespace {
-// Set once a dialog's whole size was seen to differ from its client size:
-// a window manager frames the program's windows. On a bare display the two
-// are always the same and nothing needs mending.
-bool framedByManager = false;
-}  // namespace
+namespace qz::wx {
 
 wxBEGIN_EVENT_TABLE(Dialog, wxDialog)
     EVT_SIZE(Dialog::onSize)
@@ -28,8 +23,10 @@ bool Dialog::Show(bool show) {
 }
 
 void Dialog::prepareToShow() {
-    if (GetSize() != GetClientSize()) framedByManager = true;
-    if (IsShown() || !framedByManager) return;
+    // Asked at each opening: a manager may start or stop during a session,
+    // and the first dialog under one is as exposed as any later one. On a
+    // bare display nothing frames or moves the window: nothing to mend.
+    if (IsShown() || !windowManagerRunning()) return;
     // GTK keeps one guess of the window frame's size for all dialogs, and a
     // hidden dialog that the window manager lets go of can reset it to
     // nothing. A dialog made then takes its client size for its whole size:
@@ -47,7 +44,6 @@ void Dialog::onSize(wxSizeEvent& event) {
     // The toolkit has already given the window its new size; setting it again
     // inside the size handler would only loop on GTK.
     Layout();
-    if (GetSize() != GetClientSize()) framedByManager = true;
     if (centreWhenFramed_ && IsShown() && GetSize() != GetClientSize()) {
         centreWhenFramed_ = false;
         CallAfter([this] { CentreOnScreen(); });

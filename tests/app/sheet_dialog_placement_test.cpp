@@ -1,11 +1,12 @@
 // The sheet stock dialog as a user opens it again and again under a window
 // manager: "Листы" chosen in the frame's selector with the mouse, Insert,
-// the dialog closed by "Отменить" or by Escape,
+// the dialog closed by "Отменить", by Escape or by the title bar's close box,
 // Insert again. Each time it stands centred on the screen with its buttons
 // whole. The last case leaves a picture of the screen at the second opening.
 #include <gtest/gtest.h>
 
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <functional>
@@ -75,7 +76,15 @@ void clickCancel(wxDialog& dialog) {
     wx::testing::clickAt(wx::testing::screenCentre(cancel));
 }
 
-void pressEscape(wxDialog&) { wx::testing::pressKey(WXK_ESCAPE); }
+// The dialog ends on the key's press; where its release goes depends on when
+// the manager hands the keyboard back to the frame, so only the closing is
+// waited for (by the watch).
+void pressEscape(wxDialog&) {
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    wx::testing::settle();
+}
+
+void clickCloseBox(wxDialog& dialog) { wx::testing::clickCloseBox(dialog); }
 
 class SheetDialogPlacementTest : public WorkspaceShellTest {
 protected:
@@ -140,19 +149,17 @@ protected:
     SheetDialogWatch watch;
 };
 
-// Disabled: in the whole run, after earlier cases have started and stopped
-// their window managers, the first opening still comes up short at the
-// corner; the dialog's correction acts only once it has seen a manager frame
-// a dialog. Run it alone with --gtest_also_run_disabled_tests.
-TEST_F(SheetDialogPlacementTest, DISABLED_EveryOpeningAfterAnyCloseIsCentredAndWhole) {
+// The first opening comes after other cases have started and stopped their
+// window managers in the same process: it too must be whole and centred.
+TEST_F(SheetDialogPlacementTest, EveryOpeningAfterAnyCloseIsCentredAndWhole) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
     chooseSheetsWithTheMouse();
     const struct {
         const char* how;
         Close close;
-    } closes[] = {{"Отменить", clickCancel}, {"Escape", pressEscape}, {"Отменить", clickCancel},
-                  {"Escape", pressEscape}};
+    } closes[] = {{"Отменить", clickCancel}, {"Escape", pressEscape}, {"the close box", clickCloseBox},
+                  {"Отменить", clickCancel},   {"the close box", clickCloseBox}, {"Escape", pressEscape}};
     int opening = 0;
     for (const auto& way : closes) {
         SCOPED_TRACE(std::string("closed by ") + way.how);

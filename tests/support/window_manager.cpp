@@ -1,6 +1,7 @@
 #include "support/window_manager.h"
 
 #include "support/wx_test.h"
+#include "wx/window_manager_presence.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <X11/Xlib.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,50 +19,68 @@
 extern char** environ;
 
 namespace qz::wx::testing {
+
 namespace {
 
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-// The window a supporting-check property names, or None.
-Window supportingCheckOf(Display* display, Window window, Atom check) {
-    Atom type = None;
+// Up to `count` items of a window's property of the given type, in the
+// 32-bit items' long form that Xlib returns; fewer when it has fewer.
+std::vector<unsigned long> propertyItems(Display* display, Window window, const char* name,
+                                         Atom type, long count) {
+    Atom actual = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    Window named = None;
-    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                           &after, &data) == Success &&
-        type == XA_WINDOW && items == 1 && data)
-        named = *reinterpret_cast<Window*>(data);
+    std::vector<unsigned long> result;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, count, False, type,
+                           &actual, &format, &items, &after, &data) == Success &&
+        actual == type && format == 32 && data) {
+        const auto* values = reinterpret_cast<unsigned long*>(data);
+        result.assign(values, values + items);
+    }
     if (data) XFree(data);
-    return named;
+    return result;
 }
 
-// A manager that follows the standard names a window of its own on the root
-// window, and that window names itself. The root's property outlives a
-// manager that was stopped, so its window is asked too: it is gone then.
-bool rootHasSupportingCheck(Display* display) {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
-    const Window named = supportingCheckOf(display, DefaultRootWindow(display), check);
-    if (named == None) return false;
-    // A window that is gone answers with an error, not a property.
-    XSync(display, False);
-    auto* previous = XSetErrorHandler(&ignoreXError);
-    const Window itself = supportingCheckOf(display, named, check);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return itself == named;
+std::string windowTitle(Display* display, Window window) {
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
+                           False, utf8, &actual, &format, &items, &after, &data) == Success &&
+        actual == utf8 && format == 8 && data)
+        title.assign(reinterpret_cast<char*>(data), items);
+    if (data) XFree(data);
+    return title;
 }
 
 }  // namespace
 
-bool windowManagerRunning() {
+std::optional<wxPoint> closeBoxOfActiveWindow(const wxString& title) {
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const bool present = rootHasSupportingCheck(display);
+    if (!display) return std::nullopt;
+    std::optional<wxPoint> place;
+    const Window root = DefaultRootWindow(display);
+    const auto active = propertyItems(display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    if (active.size() == 1 && active[0] != None) {
+        const Window window = active[0];
+        // left, right, top, bottom
+        const auto edges = propertyItems(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+        XWindowAttributes attributes;
+        int x = 0, y = 0;
+        Window child = None;
+        if (windowTitle(display, window) == title.utf8_string() && edges.size() == 4 &&
+            edges[2] > 0 && XGetWindowAttributes(display, window, &attributes) &&
+            XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) {
+            const int titleBar = static_cast<int>(edges[2]);
+            const int frameRight = x + attributes.width + static_cast<int>(edges[1]);
+            place = wxPoint(frameRight - titleBar / 2, y - titleBar / 2);
+        }
+    }
     XCloseDisplay(display);
-    return present;
+    return place;
 }
 
 ScopedWindowManager::ScopedWindowManager() {

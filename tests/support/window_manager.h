@@ -1,4 +1,9 @@
 #pragma once
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <optional>
+
 // A window manager (openbox) on the tests' display for the cases where
 // focus or placement matters as a user meets it. The ordinary window tests
 // run without one; a case that needs it holds a ScopedWindowManager.
@@ -23,7 +28,11 @@ private:
     bool running_ = false;
 };
 
-// True while a window manager announces itself on the display's root window.
-bool windowManagerRunning();
+// Where the manager drew the close box of the active window, on the screen,
+// when that window's title is `title`: the top right corner of its title
+// bar, found from the frame's edges that the manager announces on the window
+// (_NET_FRAME_EXTENTS). openbox's default layout ends the title bar with the
+// close box, about as wide as the bar is high.
+std::optional<wxPoint> closeBoxOfActiveWindow(const wxString& title);
 
 }  // namespace qz::wx::testing

@@ -135,5 +135,54 @@ TEST(DialogPlacement, EachOpeningIsCentredAndWhole) {
     frame->Destroy();
 }
 
+// A whole session's course: a manager that frames dialogs and goes, dialogs
+// on the bare display, then another manager. The first dialog each manager
+// frames is as whole and centred as the later ones, and on the bare display
+// a dialog keeps the size it was laid out with.
+TEST(DialogPlacement, TheFirstDialogUnderEachManagerIsWholeWithOrWithoutOneBefore) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro", wxDefaultPosition, wxSize(700, 500));
+    frame->Show();
+    testing::yieldFor(200);
+    auto openAndClose = [](const char* when, const std::function<void(FittedDialog&)>& close) {
+        FittedDialog dialog;
+        dialog.CallAfter([&dialog, when, close] {
+            EXPECT_TRUE(testing::opensWholeAndCentred(dialog)) << when;
+            close(dialog);
+            if (!testing::waitUntil([&dialog] { return !dialog.IsModal(); })) {
+                ADD_FAILURE() << when << ": the dialog stayed open";
+                dialog.EndModal(wxID_CANCEL);
+            }
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL) << when;
+    };
+    auto byCloseBox = [](FittedDialog& dialog) { testing::clickCloseBox(dialog); };
+    auto byCancel = [](FittedDialog& dialog) { testing::clickWithMouse(dialog.cancel); };
+    {
+        testing::ScopedWindowManager manager;
+        ASSERT_TRUE(manager.running());
+        openAndClose("first under the first manager", byCloseBox);
+        openAndClose("second under the first manager", byCancel);
+    }
+    for (int opening = 1; opening <= 2; ++opening) {
+        FittedDialog dialog;
+        const wxSize laidOut = dialog.GetClientSize();
+        dialog.CallAfter([&dialog, laidOut, opening] {
+            testing::yieldFor(100);
+            EXPECT_EQ(dialog.GetClientSize(), laidOut) << "bare display, opening " << opening;
+            EXPECT_EQ(dialog.GetSize(), dialog.GetClientSize()) << "nothing frames it";
+            dialog.EndModal(wxID_CANCEL);
+        });
+        dialog.ShowModal();
+    }
+    {
+        testing::ScopedWindowManager manager;
+        ASSERT_TRUE(manager.running());
+        openAndClose("first under the second manager", byCancel);
+        openAndClose("after the close box", byCloseBox);
+        openAndClose("again", byCancel);
+    }
+    frame->Destroy();
+}
+
 }  // namespace
 }  // namespace qz::wx

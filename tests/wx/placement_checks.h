@@ -11,7 +11,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
+#include "support/window_manager.h"
 #include "support/wx_test.h"
 
 namespace qz::wx::testing {
@@ -50,6 +52,22 @@ inline ::testing::AssertionResult opensWholeAndCentred(wxTopLevelWindow& window)
                      << client.y << " high";
     });
     return result;
+}
+
+// A real click on the close box of the window manager's title bar, once the
+// window is the active one and stands still where the manager shows it (a
+// move the toolkit asked for reaches the screen a little later).
+inline void clickCloseBox(wxTopLevelWindow& window) {
+    std::optional<wxPoint> place;
+    const bool steady = waitUntil([&] {
+        yieldFor(50);
+        const auto now = closeBoxOfActiveWindow(window.GetTitle());
+        const bool same = now && place && *now == *place;
+        place = now;
+        return same;
+    });
+    ASSERT_TRUE(steady) << "no steady close box on the active window \"" << window.GetTitle() << "\"";
+    clickAt(*place);
 }
 
 // A real click, pointer moved onto the button first.
