@@ -73,6 +73,12 @@ TEST_F(MaterialsChooserTest, EveryHeaderAndTextFitsItsColumn) {
     chooser->dialog().Show();
     wx::testing::yieldFor(100);
     ASSERT_EQ(grid->GetNumberRows(), 5);
+    // The list stands inside the window; a long name scrolls it instead of
+    // pushing it past the window's edge.
+    const wxRect window(chooser->dialog().GetClientAreaOrigin(), chooser->dialog().GetClientSize());
+    const wxRect list(chooser->dialog().ScreenToClient(grid->GetScreenPosition()), grid->GetSize());
+    EXPECT_TRUE(window.Contains(list)) << "the list spans " << list.x << ".." << list.GetRight()
+                                       << " in a window " << window.width << " wide";
     wxClientDC measure(grid);
     for (int col = 0; col < grid->GetNumberCols(); ++col) {
         const wxString header = grid->GetColLabelValue(col);
