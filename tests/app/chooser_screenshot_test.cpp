@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcclient.h>
+#include <wx/filename.h>
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@
 #include "dpm/data_grid.h"
 #include "dpm/lookup_data_field_editor.h"
 #include "pvn/pvn_classes.h"
+#include "tools/property_registry.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -23,6 +25,10 @@ namespace {
 class MaterialsChooserTest : public ShellTest {
 protected:
     void SetUp() override {
+        // The chooser stores its size when it goes: in settings of its own.
+        const wxString settings = wxFileName::CreateTempFileName("qzchooser");
+        wxRemoveFile(settings);
+        tools::PropertyRegistry::install(settings.ToStdWstring());
         ShellTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         chooser = std::make_unique<dpm::LookupDataFieldEditor<MaterialsPanel>>();
