@@ -7,8 +7,12 @@
 //
 //   large_order_bench [parts]      (5,000 parts in 5 boards by default)
 //
+// Each step's processor time (user and system, from getrusage) follows in
+// parentheses: on a shared machine it varies less than the wall time.
+//
 // Under valgrind --tool=callgrind --instr-atstart=no, QZ_BENCH_PROFILE=<figure>
 // instruments that figure's step alone; the run ends after it.
+// QZ_BENCH_LAST=<figure> ends the run after that figure (for perf record).
 // Runs on a display (bench/run_large_order_bench.sh starts a private Xvfb).
 #include <sys/resource.h>
 #include <valgrind/callgrind.h>
@@ -87,19 +91,33 @@ void settle(wxWindow* window) {
 
 struct Figure {
     double seconds = 0;
+    double cpuSeconds = 0;
     std::size_t statements = 0;
 };
 
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+bool named(const char* variable, const char* name) {
+    const char* value = std::getenv(variable);
+    return value && std::string(value) == name;
+}
+
 // The step of the figure named by QZ_BENCH_PROFILE runs instrumented under callgrind.
 Figure measure(const char* name, const std::function<void()>& work) {
-    const char* profiled = std::getenv("QZ_BENCH_PROFILE");
-    const bool instrumented = profiled && std::string(profiled) == name;
+    const bool instrumented = named("QZ_BENCH_PROFILE", name);
     odbc::testing::LogWatch log;
     if (instrumented) CALLGRIND_START_INSTRUMENTATION;
+    const double cpuStart = cpuSeconds();
     const auto start = Clock::now();
     work();
     Figure figure;
     figure.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    figure.cpuSeconds = cpuSeconds() - cpuStart;
     if (instrumented) {
         CALLGRIND_STOP_INSTRUMENTATION;
         // The steps after the profiled one would only lengthen the run.
@@ -113,10 +131,11 @@ Figure measure(const char* name, const std::function<void()>& work) {
 
 void print(const char* name, const Figure& figure, bool withStatements) {
     if (withStatements)
-        std::printf("%-20s %8.3f %8zu\n", name, figure.seconds, figure.statements);
+        std::printf("%-20s %8.3f %8zu  (cpu %.3f)\n", name, figure.seconds, figure.statements, figure.cpuSeconds);
     else
-        std::printf("%-20s %8.3f\n", name, figure.seconds);
+        std::printf("%-20s %8.3f           (cpu %.3f)\n", name, figure.seconds, figure.cpuSeconds);
     std::fflush(stdout);
+    if (named("QZ_BENCH_LAST", name)) std::_Exit(0);
 }
 
 double peakMegabytes() {

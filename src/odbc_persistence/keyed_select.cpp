@@ -33,6 +33,9 @@ std::vector<RowSnapshot> KeyedSelect::fetch(const std::vector<std::int32_t>& gro
 
 std::vector<RowSnapshot> KeyedSelect::fetchAll(const std::vector<std::int32_t>& keys) {
     std::vector<RowSnapshot> rows;
+    // Room for a row a key at once: growing a vector of thousands of rows
+    // step by step costs large allocations amid many small ones.
+    rows.reserve(keys.size());
     for (std::size_t start = 0; start < keys.size(); start += keys_.size()) {
         const auto end = keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), start + keys_.size()));
         for (RowSnapshot& row : fetch(std::vector<std::int32_t>(keys.begin() + static_cast<std::ptrdiff_t>(start), end)))

@@ -1,6 +1,7 @@
 #include "odbc_persistence/mapping_cache.h"
 
 #include <cstdint>
+#include <functional>
 
 #include "odbc_persistence/serializer_support.h"
 
@@ -13,6 +14,12 @@ const MappingCache::Flags& MappingCache::flagsOf(const meta::IClass& descriptor)
                                                   odbc_persistence::isShared(descriptor)})
                     .first;
     return found->second;
+}
+
+std::size_t MappingCache::KeyHash::operator()(const std::vector<const void*>& key) const {
+    std::size_t hash = key.size();
+    for (const void* part : key) hash = hash * 1000003u ^ std::hash<const void*>()(part);
+    return hash;
 }
 
 const std::vector<const void*>& MappingCache::columnKey(const odbc::Recordset& recordset, const MappingPath& path,

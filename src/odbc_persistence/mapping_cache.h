@@ -4,7 +4,6 @@
 // once per row (the mapping builds a text key for every question it is
 // asked). Valid while the recordsets it was shown live: a serializer's
 // pooled recordsets, which outlive the serializer.
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -34,8 +33,12 @@ private:
     // Written into key_, whose room serves every question.
     const std::vector<const void*>& columnKey(const odbc::Recordset& recordset, const MappingPath& path, bool link);
 
+    struct KeyHash {
+        std::size_t operator()(const std::vector<const void*>& key) const;
+    };
+
     std::unordered_map<const meta::IClass*, Flags> flags_;
-    std::map<std::vector<const void*>, odbc::IDataHolder*> columns_;
+    std::unordered_map<std::vector<const void*>, odbc::IDataHolder*, KeyHash> columns_;
     std::vector<const void*> key_;
 };
 

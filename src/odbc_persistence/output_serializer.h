@@ -61,12 +61,14 @@ private:
 
     // A row of an object by its class's type name and its key; ordered by
     // key first, which settles almost every comparison without the names.
+    // The name is the descriptor's own (or a key of wantedRows), which lives
+    // longer than the serializer: a look-up copies no text.
     struct RowKey {
-        RowKey(const std::wstring& typeName, std::int32_t key) : typeName(typeName), key(key) {}
+        RowKey(const std::wstring& typeName, std::int32_t key) : typeName(&typeName), key(key) {}
         bool operator<(const RowKey& other) const {
-            return key != other.key ? key < other.key : typeName < other.typeName;
+            return key != other.key ? key < other.key : *typeName < *other.typeName;
         }
-        std::wstring typeName;
+        const std::wstring* typeName;
         std::int32_t key;
     };
     // What the first walk found to look for: the keys of objects that may

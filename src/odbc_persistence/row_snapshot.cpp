@@ -7,39 +7,51 @@
 namespace qz::odbc_persistence {
 
 RowSnapshot::RowSnapshot(odbc::Recordset& recordset) {
-    values_.reserve(static_cast<std::size_t>(recordset.getColumnsNumber()));
-    for (int i = 0; i < recordset.getColumnsNumber(); ++i) {
-        odbc::IDataHolder& holder = *recordset.getColumn(i)->holder;
-        Value value{holder.isNull(), {}};
-        if (!value.null) {
-            const auto* start = static_cast<const unsigned char*>(holder.getBuffer());
-            auto length = static_cast<std::size_t>(holder.getBufferLength());
-            // A text ends at its terminator; what lies behind it is left over
-            // from longer values and no part of this one.
-            if (holder.getCType() == SQL_C_WCHAR) {
-                const auto* units = static_cast<const SQLWCHAR*>(holder.getBuffer());
-                const std::size_t count = length / sizeof(SQLWCHAR);
-                length = (std::find(units, units + count, SQLWCHAR(0)) - units + 1) * sizeof(SQLWCHAR);
-                length = std::min(length, count * sizeof(SQLWCHAR));
-            }
-            value.bytes.assign(start, start + length);
+    const auto columns = static_cast<std::size_t>(recordset.getColumnsNumber());
+    values_.reserve(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        odbc::IDataHolder& holder = *recordset.getColumn(static_cast<int>(i))->holder;
+        if (holder.isNull()) {
+            values_.push_back({true, 0});
+            continue;
         }
-        values_.push_back(std::move(value));
+        const auto* start = static_cast<const unsigned char*>(holder.getBuffer());
+        auto length = static_cast<std::size_t>(holder.getBufferLength());
+        // A text ends at its terminator; what lies behind it is left over
+        // from longer values and no part of this one.
+        if (holder.getCType() == SQL_C_WCHAR) {
+            const auto* units = static_cast<const SQLWCHAR*>(holder.getBuffer());
+            const std::size_t count = length / sizeof(SQLWCHAR);
+            length = (std::find(units, units + count, SQLWCHAR(0)) - units + 1) * sizeof(SQLWCHAR);
+            length = std::min(length, count * sizeof(SQLWCHAR));
+        }
+        values_.push_back({false, static_cast<std::uint32_t>(length)});
+        bytes_.insert(bytes_.end(), start, start + length);
     }
+}
+
+void RowSnapshot::setNull(std::size_t column) {
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < column; ++i) offset += values_[i].length;
+    const auto at = bytes_.begin() + static_cast<std::ptrdiff_t>(offset);
+    bytes_.erase(at, at + values_[column].length);
+    values_[column] = Value{true, 0};
 }
 
 template <class HolderAt>
 void RowSnapshot::restoreInto(std::size_t count, HolderAt holderAt) const {
     // Checked before the assertions, which build their texts on every call: this runs per value.
     if (count != values_.size()) QZ_ASSERT(count == values_.size());
+    const unsigned char* next = bytes_.data();
     for (std::size_t i = 0; i < values_.size(); ++i) {
         odbc::IDataHolder& holder = holderAt(i);
         const Value& value = values_[i];
         holder.setNull(value.null);
         if (value.null) continue;
-        if (value.bytes.size() > static_cast<std::size_t>(holder.getBufferLength()))
-            QZ_ASSERT(value.bytes.size() <= static_cast<std::size_t>(holder.getBufferLength()));
-        std::copy(value.bytes.begin(), value.bytes.end(), static_cast<unsigned char*>(holder.getBuffer()));
+        if (value.length > static_cast<std::size_t>(holder.getBufferLength()))
+            QZ_ASSERT(value.length <= static_cast<std::size_t>(holder.getBufferLength()));
+        std::copy(next, next + value.length, static_cast<unsigned char*>(holder.getBuffer()));
+        next += value.length;
     }
 }
 

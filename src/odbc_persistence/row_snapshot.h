@@ -21,22 +21,26 @@ public:
     void restore(const std::vector<odbc::IDataHolder*>& holders) const;
 
     // The same values: texts up to their end, numbers bit for bit.
-    bool operator==(const RowSnapshot& other) const { return values_ == other.values_; }
+    bool operator==(const RowSnapshot& other) const { return values_ == other.values_ && bytes_ == other.bytes_; }
     bool operator!=(const RowSnapshot& other) const { return !(*this == other); }
 
     bool isNull(std::size_t column) const { return values_[column].null; }
-    void setNull(std::size_t column) { values_[column] = Value{true, {}}; }
+    void setNull(std::size_t column);
 
 private:
+    // The bytes of the values stand one after another in one buffer: a save
+    // holds a snapshot of every stored row it may write, and one allocation
+    // per value made reading, comparing and freeing them cost the most.
     struct Value {
         bool null;
-        std::vector<unsigned char> bytes;
-        bool operator==(const Value& other) const { return null == other.null && bytes == other.bytes; }
+        std::uint32_t length;  // of the value's bytes, 0 when null
+        bool operator==(const Value& other) const { return null == other.null && length == other.length; }
     };
     template <class HolderAt>
     void restoreInto(std::size_t count, HolderAt holderAt) const;
 
     std::vector<Value> values_;
+    std::vector<unsigned char> bytes_;
 };
 
 // Fetches every row of the executed selection and closes its cursor.

@@ -2,9 +2,9 @@
 // Registries of live objects by class type name and key, through which
 // serializers write each shared record once and read it back once.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace qz::persistence {
 
@@ -14,6 +14,11 @@ public:
     virtual std::shared_ptr<void> find(const std::wstring& typeName, std::int32_t key) const = 0;
     virtual ~IValueRegistry() = default;
 };
+
+// A save or a load asks about every object of a graph several times: hashed
+// by name and key, an answer costs no walk down a tree of thousands of keys.
+template <class Pointer>
+using ObjectsByClass = std::unordered_map<std::wstring, std::unordered_map<std::int32_t, Pointer>>;
 
 // Holds its objects alive.
 class ControlledValueRegistry : public IValueRegistry {
@@ -30,7 +35,7 @@ public:
     }
 
 private:
-    std::map<std::wstring, std::map<std::int32_t, std::shared_ptr<void>>> objects_;
+    ObjectsByClass<std::shared_ptr<void>> objects_;
 };
 
 // Observes its objects; an entry whose object was deleted stays, expired,
@@ -42,7 +47,7 @@ public:
     void add(const std::wstring& typeName, std::int32_t key, const std::shared_ptr<void>& object);
 
 private:
-    std::map<std::wstring, std::map<std::int32_t, std::weak_ptr<void>>> objects_;
+    ObjectsByClass<std::weak_ptr<void>> objects_;
 };
 
 // Two registries, either possibly empty; the first wins.

@@ -1,6 +1,8 @@
 #include "pvn/order.h"
 
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -16,6 +18,26 @@ std::shared_ptr<SubstitutionSet> rebuiltSet(const Item& item, const Substitution
     item.productionScheme.collectSubstitutions(*set, previous);
     set->sortElements();
     return set;
+}
+
+// Each batch of parts takes the place of a former one of the same part
+// scheme object and quantity, the first not taken yet: a batch is a value
+// that only its task holds, so the kept one cannot be told from a new one,
+// and a save after an unchanged rebuild rewrites no rows of the batches.
+void keepEqualBatches(cutting::PartBatches& parts, const cutting::PartBatches& former) {
+    std::unordered_map<const cutting::PartScheme*, std::deque<const std::shared_ptr<cutting::PartBatchScheme>*>> unused;
+    for (const auto& batch : former) unused[batch->partScheme.get()].push_back(&batch);
+    for (auto& batch : parts) {
+        const auto same = unused.find(batch->partScheme.get());
+        if (same == unused.end()) continue;
+        auto& candidates = same->second;
+        const auto equal = std::find_if(candidates.begin(), candidates.end(), [&](const auto* kept) {
+            return (*kept)->quantity == batch->quantity;
+        });
+        if (equal == candidates.end()) continue;
+        batch = **equal;
+        candidates.erase(equal);
+    }
 }
 
 // Parts without material first, then by material name, label and name.
@@ -241,8 +263,10 @@ void Order::rebuildTasks() {
         tasks.emplace(material, std::move(task));
     }
     for (const auto& [material, task] : tasks) {
+        cutting::PartBatches former = std::move(task->parts);
         task->parts.clear();
         partsOfMaterial(*task);
+        keepEqualBatches(task->parts, former);
     }
 }
 

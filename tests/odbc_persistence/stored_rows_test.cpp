@@ -91,16 +91,19 @@ std::set<std::wstring> keysOf(const std::vector<std::wstring>& rows, const std::
     return keys;
 }
 
-// Rebuilding the tasks gives every part a new batch: the next save adds the
-// new batches, points the tasks' rows at them and deletes the old ones by
-// groups of keys; no other row changes.
-TYPED_TEST(StoredRowsTest, RebuiltTasksChangeOnlyThePartBatches) {
+// Giving every part a new batch (as the tasks' parts of the order are made
+// afresh): the next save adds the new batches, points the tasks' rows at
+// them and deletes the old ones by groups of keys; no other row changes.
+TYPED_TEST(StoredRowsTest, NewPartBatchesChangeOnlyThePartBatches) {
     LargeOrder made = makeLargeOrder(24, 4);
     this->saveCatalogue(made.catalogue);
     this->template save<pvn::OrderClass>(made.order);
     const std::vector<std::wstring> before = dumpRows(*this->connection, true);
 
-    made.order->rebuildTasks();
+    for (const auto& [material, task] : made.order->tasks) {
+        task->parts.clear();
+        made.order->partsOfMaterial(*task);
+    }
     const LogWatch log;
     this->template save<pvn::OrderClass>(made.order);
     const auto statements = log.statementLines();
@@ -127,6 +130,38 @@ TYPED_TEST(StoredRowsTest, RebuiltTasksChangeOnlyThePartBatches) {
         if (tools::toUpper(line).find(L"PARTBATCHSCHEME") != std::wstring::npos) ++batchStatements;
     EXPECT_LE(batchStatements, 4u);  // with the insert of the new ones
     EXPECT_EQ(statementsStartingWith(log, L"DELETE").size(), 1u);
+}
+
+// Rebuilding the tasks of an unchanged order keeps every batch: the save
+// after it (a task or report page shown) writes no row at all; a part whose
+// quantity changed gets one new batch in place of its old one.
+TYPED_TEST(StoredRowsTest, RebuiltTasksKeepTheirUnchangedBatches) {
+    LargeOrder made = makeLargeOrder(24, 4);
+    this->saveCatalogue(made.catalogue);
+    this->template save<pvn::OrderClass>(made.order);
+    const std::vector<std::wstring> before = dumpRows(*this->connection, true);
+
+    made.order->rebuildTasks();
+    {
+        const LogWatch log;
+        this->template save<pvn::OrderClass>(made.order);
+        for (const wchar_t* kind : {L"INSERT", L"UPDATE", L"DELETE"})
+            EXPECT_TRUE(statementsStartingWith(log, kind).empty()) << tools::toNarrow(kind);
+        EXPECT_EQ(dumpRows(*this->connection, true), before);
+    }
+
+    auto& part = made.order->parts[5];
+    part.setQuantity(part.quantity + 1);
+    made.order->rebuildTasks();
+    this->template save<pvn::OrderClass>(made.order);
+    const std::vector<std::wstring> after = dumpRows(*this->connection, true);
+    const auto oldBatches = keysOf(before, L"PARTBATCHSCHEME", L"ID");
+    const auto newBatches = keysOf(after, L"PARTBATCHSCHEME", L"ID");
+    EXPECT_EQ(keysOf(after, L"PARTSOFORDERTASK", L"VALUEID"), newBatches);
+    ASSERT_EQ(newBatches.size(), oldBatches.size());
+    std::size_t kept = 0;
+    for (const std::wstring& key : newBatches) kept += oldBatches.count(key);
+    EXPECT_EQ(kept, oldBatches.size() - 1);
 }
 
 }  // namespace

@@ -76,6 +76,34 @@ TEST_F(OrderTaskTest, RebuildingTasksKeepsDropsAndMakes) {
     EXPECT_EQ(counts(ash->parts), (Counts{{L"B", 2}, {L"B", 2}}));
 }
 
+// A rebuild keeps the batch of a part whose scheme and quantity it still
+// has (the first such batch not taken yet, wherever it stood), so that the
+// next save has nothing to rewrite; every other part gets a new batch.
+TEST_F(OrderTaskTest, RebuildingTasksKeepsBatchesThatStayTheSame) {
+    auto current = order();
+    const auto oak = material(L"Дуб");
+    current->addPart(a, oak, nullptr, nullptr, nullptr, nullptr, 4);
+    current->addPart(b, oak, nullptr, nullptr, nullptr, nullptr, 2);
+    current->addPart(c, oak, nullptr, nullptr, nullptr, nullptr, 1);
+    current->addPart(b, oak, material(L"Кромка"), nullptr, nullptr, nullptr, 3);  // B again, edged
+    current->rebuildTasks();
+    const auto task = current->tasks.at(oak);
+    const cutting::PartBatches first = task->parts;
+    ASSERT_EQ(counts(first), (Counts{{L"A", 4}, {L"B", 2}, {L"C", 1}, {L"B", 3}}));
+
+    current->rebuildTasks();
+    EXPECT_EQ(task->parts, first);  // the same objects
+
+    current->parts[1].quantity = 3;               // B 2 becomes B 3, like the last part
+    current->parts.erase(current->parts.begin());  // A goes
+    current->rebuildTasks();
+    EXPECT_EQ(counts(task->parts), (Counts{{L"B", 3}, {L"C", 1}, {L"B", 3}}));
+    EXPECT_EQ(task->parts[0], first[3]);  // the first B 3 takes the former B 3
+    EXPECT_NE(task->parts[2], first[1]);  // no former batch is left for the second: new
+    EXPECT_NE(task->parts[2], first[3]);
+    EXPECT_EQ(task->parts[1], first[2]);
+}
+
 TEST_F(OrderTaskTest, TaskMapOrderFollowsTheMaterialsNotTheirAddresses) {
     std::vector<std::shared_ptr<Material>> made;
     for (int i = 0; i < 20; ++i) made.push_back(material(L"М"));  // equal names
