@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "odbc/connection.h"
+#include "odbc/database_work.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
 #include "tools/errors.h"
@@ -17,23 +18,6 @@ void logDroppedRow(const odbc::odbc_error& error) {
     tools::Logger::instance().log(tools::formatMessage(
         L"Строка пропущена: %1%, диагностика %2%", tools::toWide(error.what()),
         error.getDiagnostics()));
-}
-
-// Runs work and commits; on any error rolls back (a failed rollback is only
-// logged, the first error matters) and raises the error again.
-template <class Work>
-void inOwnTransaction(odbc::Connection& connection, Work work) {
-    try {
-        work();
-        connection.commit();
-    } catch (...) {
-        try {
-            connection.rollback();
-        } catch (...) {
-            tools::logSwallowed(L"RowStore", std::current_exception());
-        }
-        throw;
-    }
 }
 
 // A key value that a new row may be inserted with: present and not zero.
@@ -72,9 +56,19 @@ RowSnapshot& RowStore::row(int index) {
 
 void RowStore::refresh() {
     rows_.clear();
-    recordset_.requery();
-    fetchRows([this] { return recordset_.fetch(); },
-              [this] { rows_.push_back(RowSnapshot::fetched(recordset_)); });
+    const auto read = [this] {
+        recordset_.requery();
+        fetchRows([this] { return recordset_.fetch(); },
+                  [this] { rows_.push_back(RowSnapshot::fetched(recordset_)); });
+    };
+    // A page that reads its rows together with other data of its own (the
+    // grid made inside the page's read) has the connection already; alone,
+    // the rows are a read of their own, ended here.
+    odbc::Connection& connection = recordset_.getConnection();
+    if (connection.workRunning)
+        read();
+    else
+        odbc::readFromDatabase(connection, read);
 }
 
 void RowStore::appendNew() {
@@ -103,7 +97,7 @@ void RowStore::save(int index) {
         // would clash with every other unkeyed row.
         if (snapshot.isNew && !keyIsSet())
             QZ_THROW(std::logic_error, L"Строка не сохранена: не задан ее ключ");
-        inOwnTransaction(recordset_.getConnection(), [&] {
+        odbc::writeToDatabase(recordset_.getConnection(), [&] {
             if (snapshot.isNew)
                 recordset_.insert();
             else
@@ -125,7 +119,7 @@ bool RowStore::remove(int index) {
     if (!snapshot.isNew) {
         snapshot.loadInto(recordset_);
         try {
-            inOwnTransaction(recordset_.getConnection(), [&] { recordset_.remove(); });
+            odbc::writeToDatabase(recordset_.getConnection(), [&] { recordset_.remove(); });
         } catch (const odbc::odbc_error& error) {
             wx::showError(error.getDiagnostics());
             return false;

@@ -1,9 +1,11 @@
 #pragma once
 // The rows of a query held in memory and written back one at a time: the
-// model behind the grid source over a recordset. Every save and every delete
-// is one transaction of its own on the recordset's connection, which must be
-// in manual-commit mode; a database error is rolled back and shown in the box
-// "Ошибка" with its diagnostics.
+// model behind the grid source over a recordset. Reading the rows, every save
+// and every delete is a piece of database work of its own on the recordset's
+// connection (odbc/database_work.h); a database error is rolled back and shown
+// in the box "Ошибка" with its diagnostics. A row being edited is held here,
+// not in an open transaction: nothing is locked while the user types, and
+// leaving the row writes it whole.
 #include <functional>
 #include <vector>
 
@@ -28,7 +30,8 @@ public:
 
     // Runs the query again with the current parameter values and reads every
     // row; unsaved edits are lost. A row whose fetch fails is dropped; a
-    // failure right after another one is raised (the rows read stay).
+    // failure right after another one is raised (the rows read stay). A read
+    // of its own, or part of the caller's when the connection holds work.
     void refresh();
     // A new row at the end; nothing reaches the database until it is saved.
     void appendNew();

@@ -1,6 +1,7 @@
 #include "odbc_dpm/odbc_data_source.h"
 
 #include "item_table.h"
+#include "odbc/database_work.h"
 #include "odbc/odbc_error.h"
 #include "tools/errors.h"
 
@@ -217,6 +218,21 @@ TYPED_TEST(ODBCDataSourceTest, RefreshReadsAgainAndLosesUnsavedEdits) {
     EXPECT_FALSE(this->snapshot(0).modified);
 }
 
+// Reading the rows is a transaction of its own, committed when they are
+// read; the grid holds nothing open between two user actions.
+TYPED_TEST(ODBCDataSourceTest, RefreshEndsItsReadAndJoinsWorkAlreadyRunning) {
+    this->addItem(1, L"Стол", 1);
+    this->openItems();
+    const CommitCounter counter(*this->connection);
+    this->source->refresh();
+    EXPECT_EQ(counter.commits(), 1);
+    EXPECT_EQ(counter.rollbacks(), 0);
+    // Inside a page's own read the rows are part of it: one commit, at its end.
+    odbc::readFromDatabase(*this->connection, [&] { this->source->refresh(); });
+    EXPECT_EQ(counter.commits(), 2);
+    EXPECT_EQ(this->source->GetNumberRows(), 1);
+}
+
 TYPED_TEST(ODBCDataSourceTest, FailedRefreshIsRaisedWithTheRowsEmptied) {
     this->addItem(1, L"Стол", 1);
     this->openItems();
@@ -225,8 +241,10 @@ TYPED_TEST(ODBCDataSourceTest, FailedRefreshIsRaisedWithTheRowsEmptied) {
     this->connection->commit();
     auto other = this->openConnection();
     this->run(*other, L"DROP TABLE Item");
+    const CommitCounter counter(*this->connection);
     EXPECT_THROW(this->source->refresh(), odbc_error);
     EXPECT_EQ(this->source->GetNumberRows(), 0);
+    EXPECT_EQ(counter.rollbacks(), 1);  // the failed read is ended too
 }
 
 // User input reaches a filter only through a named parameter: whatever it

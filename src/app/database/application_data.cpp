@@ -79,9 +79,6 @@ void ApplicationData::openDatabase(const std::wstring& homeDir) {
             updateDatabaseStructure(*dataConnection_, number);
         // A database whose creation failed must not pass for a working one.
         checkProgramTables(*dataConnection_);
-        // The check reads the catalogue in a transaction of its own; left
-        // open, it would hold SQLite's lock against every other connection.
-        dataConnection_->commit();
         databaseOpen_ = true;
         // An error of an earlier session (or of a test's own connection) is no
         // reason to reopen this one.
@@ -124,7 +121,10 @@ void ApplicationData::reopenConnections() {
     for (odbc::Connection* connection : {dataConnection_.get(), keyConnection_.get()}) {
         if (!connection->isConnected()) continue;  // a former attempt got this far
         try {
-            // The driver refuses to disconnect inside a transaction, even a dead one.
+            // The driver refuses to disconnect inside a transaction, even a dead
+            // one: the work that met the lost connection could not end its own.
+            // This ends the session, not a piece of work, so it is no read or
+            // write of database_work.h.
             connection->rollback();
         } catch (const odbc::odbc_error& error) {
             tools::Logger::instance().log(tools::toWide(error.what()) + L", " + error.getDiagnostics());

@@ -7,6 +7,7 @@
 #include "app/catalogues/rubric.h"
 #include "app/database/fatal_database_error.h"
 #include "cutting/cutting_classes.h"
+#include "odbc/database_work.h"
 #include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
@@ -100,18 +101,24 @@ StepTexts upgradeTexts(int number) {
             tools::formatMessage(L"Обновление #%1% структуры БД прервано", number)};
 }
 
-// One step in a transaction of its own: true when committed. A database
-// error is rolled back and logged; a failed rollback escapes.
-bool runStep(odbc::Connection& data, const StepTexts& texts, const std::function<void()>& body) {
+// A refusal of the database is logged and the start-up goes on; a lost
+// connection, which cannot even roll back, ends it.
+void logRefusal(const odbc::odbc_error& error) {
+    if (error.isConnectionLost()) throw;
+    logDatabaseError(error);
+}
+
+// One step, whose body runs its writes (each a transaction of its own):
+// true when they all went through. A database error stops the step and is
+// logged; its write is rolled back.
+bool runStep(const StepTexts& texts, const std::function<void()>& body) {
     logLine(texts.start);
     try {
         body();
-        data.commit();
         logLine(texts.done);
         return true;
     } catch (const odbc::odbc_error& error) {
-        data.rollback();
-        logDatabaseError(error);
+        logRefusal(error);
         logLine(texts.interrupted);
         return false;
     }
@@ -127,17 +134,20 @@ void buildTables(odbc::Connection& data, const std::vector<const meta::IAggregat
 const wchar_t* const filedTables[] = {L"Item", L"Material", L"PartProductionScheme", L"SheetScheme"};
 
 // Puts the rows of every catalogue table under the root of its catalogue
-// (only those in no folder when unfiledOnly), the roots made when missing.
+// (only those in no folder when unfiledOnly), the roots made when missing:
+// each root is read or made by the catalogue's own work, then the rows are
+// filed in one write.
 void fileUnderRoots(odbc::Connection& data, bool unfiledOnly) {
     const auto& roots = catalogueRoots();
     std::vector<std::int32_t> rootKeys;
     for (const auto& root : roots) rootKeys.push_back(loadRubricRoot(data, root.key, root.name)->getId());
-    data.commit();
-    for (std::size_t i = 0; i < roots.size(); ++i)
-        execute(data,
-                std::wstring(L"UPDATE ") + filedTables[i] + L" SET rubricId = ?rubricId?" +
-                    (unfiledOnly ? L" WHERE rubricId IS NULL" : L""),
-                {longHolder(L"rubricId", rootKeys[i])});
+    odbc::writeToDatabase(data, [&] {
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            execute(data,
+                    std::wstring(L"UPDATE ") + filedTables[i] + L" SET rubricId = ?rubricId?" +
+                        (unfiledOnly ? L" WHERE rubricId IS NULL" : L""),
+                    {longHolder(L"rubricId", rootKeys[i])});
+    });
 }
 
 int countUnfiledRows(odbc::Connection& data) {
@@ -158,16 +168,12 @@ int countUnfiledRows(odbc::Connection& data) {
 // folder, which no catalogue page shows: file them under their roots.
 void fileUnfiledRows(odbc::Connection& data) {
     try {
-        const int unfiled = countUnfiledRows(data);
-        data.rollback();
-        if (unfiled == 0) return;
+        if (odbc::readFromDatabase(data, [&] { return countUnfiledRows(data); }) == 0) return;
     } catch (const odbc::odbc_error& error) {
-        data.rollback();
-        logDatabaseError(error);
+        logRefusal(error);
         return;
     }
-    runStep(data,
-            {L"Записи без папки помещаются в корневые папки...",
+    runStep({L"Записи без папки помещаются в корневые папки...",
              L"Записи без папки помещены в корневые папки",
              L"Размещение записей без папки прервано"},
             [&] { fileUnderRoots(data, true); });
@@ -200,9 +206,10 @@ void addOffcutSheets(odbc::Connection& data, const Dialect& dialect) {
 void addRubrics(odbc::Connection& data, const Dialect&) {
     buildTables(data, {&RubricClass::instance()});
     for (const wchar_t* table : filedTables) addColumn(data, table, L"rubricId", SQL_INTEGER);
-    data.commit();
-    fileUnderRoots(data, false);
 }
+
+// After the folders' table and columns are there: every row under its root.
+void fileAllUnderRoots(odbc::Connection& data) { fileUnderRoots(data, false); }
 
 void addMaterialOffcutSettings(odbc::Connection& data, const Dialect&) {
     addColumn(data, L"Material", L"texture", SQL_SMALLINT);
@@ -235,32 +242,43 @@ void widenNames(odbc::Connection& data, const Dialect& dialect) {
     execute(data, L"ALTER TABLE Material ALTER COLUMN name TYPE " + type);
 }
 
-using Upgrade = void (*)(odbc::Connection&, const Dialect&);
+// An upgrade's statements run in one write; what follows them, if anything,
+// runs after that write is committed, in work of its own.
+struct Upgrade {
+    void (*statements)(odbc::Connection&, const Dialect&);
+    void (*thenRun)(odbc::Connection&) = nullptr;
+};
 const Upgrade upgrades[databaseUpgradeCount] = {
-    addMaxCutLength, addExternalLabel, addOffcutSheets, addRubrics,
-    addMaterialOffcutSettings, addSheetLabel, widenNames};
+    {addMaxCutLength}, {addExternalLabel}, {addOffcutSheets}, {addRubrics, fileAllUnderRoots},
+    {addMaterialOffcutSettings}, {addSheetLabel}, {widenNames}};
 
 }  // namespace
 
 void createDatabaseStructure(odbc::Connection& data) {
     configureProgramMapping();
-    runStep(data,
-            {L"Создается структура БД...", L"Создание структуры БД завершено",
+    runStep({L"Создается структура БД...", L"Создание структуры БД завершено",
              L"Создание структуры БД прервано"},
-            [&] { buildTables(data, programTableRoots()); });
+            [&] { odbc::writeToDatabase(data, [&] { buildTables(data, programTableRoots()); }); });
 }
 
 void updateDatabaseStructure(odbc::Connection& data, int number) {
     QZ_ASSERT(number >= 1 && number <= databaseUpgradeCount);
     const Dialect dialect = Dialect::of(data);
-    const bool applied =
-        runStep(data, upgradeTexts(number), [&] { upgrades[number - 1](data, dialect); });
+    const Upgrade& upgrade = upgrades[number - 1];
+    const bool applied = runStep(upgradeTexts(number), [&] {
+        odbc::writeToDatabase(data, [&] { upgrade.statements(data, dialect); });
+        if (upgrade.thenRun) upgrade.thenRun(data);
+    });
     if (number == 4 && !applied) fileUnfiledRows(data);
 }
 
 void checkProgramTables(odbc::Connection& data) {
     std::set<std::wstring> present;
-    for (const std::wstring& table : odbc::getTableNames(data)) present.insert(tools::toUpper(table));
+    // The catalogue is read in a transaction of its own: left open, it would
+    // hold SQLite's lock against every other connection.
+    odbc::readFromDatabase(data, [&] {
+        for (const std::wstring& table : odbc::getTableNames(data)) present.insert(tools::toUpper(table));
+    });
     const auto& mapper = odbc_persistence::Mapper::instance();
     for (const meta::IAggregateClass* root : programTableRoots()) {
         const std::wstring table =

@@ -20,16 +20,19 @@ std::vector<const meta::IAggregateClass*> programTableRoots();
 
 inline constexpr int databaseUpgradeCount = 7;
 
-// Every step logs its start and its outcome, runs in its own transaction on
-// the data connection and rolls back alone when the database refuses it (an
-// upgrade already applied is refused at its first statement). Only a failed
-// rollback escapes, as odbc_error.
+// Every step logs its start and its outcome, runs its writes on the data
+// connection each in a transaction of its own (database_work.h; the folders'
+// upgrade fills the new table after its columns are committed) and stops,
+// rolled back, when the database refuses it (an upgrade already applied is
+// refused at its first statement). Only a lost connection, which cannot roll
+// back either, escapes, as odbc_error.
 void createDatabaseStructure(odbc::Connection& data);
 // number: 1 to databaseUpgradeCount.
 void updateDatabaseStructure(odbc::Connection& data, int number);
 
 // The tables without which the program cannot work, as the mapping names
-// them; fatal_database_error naming the first one missing.
+// them, read in a transaction of their own; fatal_database_error naming the
+// first one missing.
 void checkProgramTables(odbc::Connection& data);
 
 }  // namespace qz::Tavrin

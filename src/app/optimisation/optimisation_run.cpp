@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/optimisation/task_cutting.h"
 #include "pvn/order_task.h"
 #include "tools/process_monitor.h"
 #include "tools/text.h"
@@ -16,14 +17,9 @@ void cutAllTasks(pvn::Order& order, tools::ProcessMonitor& monitor,
     const double share = order.tasks.empty() ? 1.0 : 1.0 / static_cast<double>(order.tasks.size());
     for (const auto& [material, task] : order.tasks) {
         progress.beginStep(share);  // also for a task passed over
-        if (!task) continue;
         // Nothing left to place: no stock query at all.
-        if (task->makeCuttingTask()->parts.empty()) continue;
-        const pvn::SheetBatches stock = freeStock(task->material);
-        if (optimizer)
-            pvn::optimizeOrderTask(*task, stock, monitor, optimizer);
-        else
-            pvn::optimizeOrderTask(*task, stock, monitor);
+        if (!task || !hasPartsToPlace(*task)) continue;
+        cutTask(*task, freeStock(task->material), monitor, optimizer);
     }
 }
 

@@ -1,15 +1,14 @@
 #include "app/workspace/task_cut.h"
 
+#include "app/optimisation/task_cutting.h"
+
 namespace qz::Tavrin {
 
 void cutShownTask(pvn::OrderTask& task, const pvn::SheetBatches& freeStock, tools::ProcessMonitor& monitor,
                   const AlgorithmOptions& options, const pvn::CuttingOptimizer& optimizer) {
-    if (task.makeCuttingTask()->parts.empty()) return;
+    if (!hasPartsToPlace(task)) return;
     applyAlgorithmOptions(options);
-    if (optimizer)
-        pvn::optimizeOrderTask(task, freeStock, monitor, optimizer);
-    else
-        pvn::optimizeOrderTask(task, freeStock, monitor);
+    cutTask(task, freeStock, monitor, optimizer);
 }
 
 }  // namespace qz::Tavrin

@@ -111,6 +111,8 @@ TYPED_TEST(DatabaseSetupTest, SecondStartChangesNothing) {
     LogWatch log;
     this->start();
     EXPECT_EQ(this->allRows(), before);
+    // The refused steps and the check of the tables left nothing open.
+    EXPECT_TRUE(this->anotherDesktopAlters(L"Material"));
     std::vector<std::wstring> expected;
     for (int number = 1; number <= 6; ++number)
         for (const auto& line : upgradeLines(number, false)) expected.push_back(line);
