@@ -40,10 +40,22 @@ void Transaction::finish(bool commit) {
             }
         }
     } restore{connection_, restoreAutoCommit_};
-    if (commit)
-        connection_.commit();
-    else
+    if (!commit) {
         connection_.rollback();
+        return;
+    }
+    try {
+        connection_.commit();
+    } catch (...) {
+        // A refused commit (a busy database) must not leave the work pending
+        // for the next statement to carry along.
+        try {
+            connection_.rollback();
+        } catch (...) {
+            logDestructorException(__FILE__, __LINE__);
+        }
+        throw;
+    }
 }
 
 }  // namespace qz::odbc
