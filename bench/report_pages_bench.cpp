@@ -1,7 +1,9 @@
 // Times the shipped reports on a large order made in memory: per report the
 // input document, the transformation (input document included, as a report
 // run does it), and the preparation of its page (the preview's printout
-// laid out and its pages counted); then prints the peak
+// laid out and its pages counted), with the processor time of the run and
+// the preparation and the resident memory with the input document alone and
+// after the preparation; then prints the peak
 // resident memory of the process.
 //
 //   report_pages_bench [parts] [--dump folder] [--reports folder]
@@ -14,6 +16,7 @@
 // image go to files in folder, to compare two builds. With --reports, the
 // report list and stylesheets come from that folder instead of the sources.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +53,24 @@ double secondsOf(const std::function<void()>& work) {
     const auto start = Clock::now();
     work();
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The processor time of the process so far, user and system, in seconds.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The resident memory of the process now, in megabytes.
+long currentRssMb() {
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
 }
 
 long peakRssMb() {
@@ -217,11 +238,17 @@ int run(int parts, const std::string& dumpFolder, std::string reportFolder) {
     list.load(tools::toWide(reportFolder) + L"/", L"reports.xml");
     const auto live = std::make_shared<persistence::WeakControlledValueRegistry>();
     const Tavrin::ReportSource reportSource{made.order, live};
-    std::printf("%-16s %8s %8s %8s %8s %6s %9s\n", "report", "input", "run", "count", "total", "pages",
-                "html-kb");
+    std::printf("order made: rss-mb %ld, peak-rss-mb %ld\n", currentRssMb(), peakRssMb());
+    std::printf("%-16s %8s %8s %8s %8s %6s %9s %7s %7s %7s %8s\n", "report", "input", "run", "count", "total", "pages",
+                "html-kb", "in-mb", "rss-mb", "peak-mb", "cpu");
     for (const Tavrin::Report& report : list.reports) {
-        double input = secondsOf([&] { report.buildInputDocument(reportSource); });
+        long inputRss = 0;
+        double input = secondsOf([&] {
+            const auto document = report.buildInputDocument(reportSource);
+            inputRss = currentRssMb();
+        });
         std::wstring text;
+        const double cpuBefore = cpuSeconds();
         const double run = secondsOf([&] { text = report.run(reportSource); });
         wxString html;
         std::unique_ptr<PreparedPage> page;
@@ -231,8 +258,9 @@ int run(int parts, const std::string& dumpFolder, std::string reportFolder) {
             const std::size_t kb = text.size() / 1024;
             std::wstring().swap(text);
             count = secondsOf([&] { page = std::make_unique<PreparedPage>(report, html); });
-            std::printf("%-16s %8.3f %8.3f %8.3f %8.3f %6d %9zu\n", tools::toNarrow(report.stylesheet).c_str(),
-                        input, run, count, run + count, page->pages(), kb);
+            std::printf("%-16s %8.3f %8.3f %8.3f %8.3f %6d %9zu %7ld %7ld %7ld %8.3f\n",
+                        tools::toNarrow(report.stylesheet).c_str(), input, run, count, run + count, page->pages(),
+                        kb, inputRss, currentRssMb(), peakRssMb(), cpuSeconds() - cpuBefore);
             std::fflush(stdout);
         }
         if (!dumpFolder.empty()) dump(dumpFolder, report, html, *page);

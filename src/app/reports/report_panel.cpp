@@ -1,7 +1,10 @@
 #include "app/reports/report_panel.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/dcgraph.h>
 #include <wx/dcprint.h>
@@ -170,6 +173,9 @@ bool ReportPanel::build() {
     // The preview lays its pages out when it first draws one: here, not at
     // the first paint after the page is shown.
     if (previewed) preview_->RenderPage(preview_->GetCurrentPage());
+    // The run's input document, its result and the parser's text are gone;
+    // the allocator keeps their pages unless told to give them back.
+    malloc_trim(0);
     updateLabels();
 
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { previousPage(); }, cmd::previousPage);
@@ -209,6 +215,9 @@ void ReportPanel::onKey(wxKeyEvent& event) {
 ReportPanel::~ReportPanel() {
     // The canvas goes with the panel's children; the preview must not paint on it meanwhile.
     if (preview_) preview_->SetCanvas(nullptr);
+    // The laid-out pages go with the preview, after this body: their memory
+    // goes back to the system once the next events are handled.
+    if (wxTheApp) wxTheApp->CallAfter([] { malloc_trim(0); });
 }
 
 wxHtmlPrintout& ReportPanel::screenPrintout() {
