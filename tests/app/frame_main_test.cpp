@@ -75,7 +75,7 @@ TEST_F(FrameTest, CommandsFollowTheOrderState) {
     EXPECT_FALSE(enabled(cmd::importClipboard));  // no import supplied
     EXPECT_FALSE(enabled(cmd::openOrder));        // no orders dialog supplied
     {
-        auto& makers = pageMakers();
+        auto& makers = frame->makers();
         const auto kept = makers.chooseOrder;
         makers.chooseOrder = [] { return 0; };
         updateMenus();

@@ -107,15 +107,7 @@ TEST_F(FrameRunTest, TheWorkersErrorIsShownAfterTheRun) {
 }
 
 TEST_F(FrameRunTest, CutAllTasksFromTheMenuThenSaveStoresThePatterns) {
-    auto tool = cutting::testing::machine(0.004);
-    auto format = cutting::testing::format(tool, 2.0, 1.5);
-    auto board = pvn::testing::material(L"ЛДСП Бук");
-    auto stock = std::make_shared<pvn::SheetBalance>();
-    stock->material = board;
-    stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(format, 10);
-    store<cutting::ToolClass>(tool);
-    store<pvn::MaterialClass>(board);
-    store<pvn::SheetBalanceClass>(stock);
+    auto board = storeStockedBoard(10).board;
 
     // The fixture order reaches the application through its order operations.
     auto fixture = shell->getCurrentOrder();

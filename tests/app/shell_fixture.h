@@ -1,7 +1,8 @@
 #pragma once
-// The application shell over a fresh SQLite database, with its main frame
-// shown, as the program has them after start-up; questions and boxes go to
-// a recording sink.
+// The application shell over a fresh database of a backend, with its main
+// frame shown, as the program has them after start-up; questions and boxes
+// go to a recording sink. The shell is the frame's context; the fixture
+// hands the frame the page makers a test supplies.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,22 +11,28 @@
 
 #include "app/database/app_database_fixture.h"
 #include "app/shell/application_shell.h"
+#include "app/shell/command_rules.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/page_makers.h"
+#include "cutting/fixtures.h"
+#include "pvn/pvn_classes.h"
 #include "support/recording_message_sink.h"
 #include "support/wx_test.h"
 
 namespace qz::Tavrin::testing {
 
-class ShellTest : public DatabaseTest<SqliteBackend> {
+template <class Backend>
+class BasicShellTest : public AppDatabaseTest<Backend> {
 protected:
     void SetUp() override {
-        pvn::testing::setUpModel();
-        DatabaseTest<SqliteBackend>::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        shell = std::make_unique<ApplicationShell>(folderText());
+        AppDatabaseTest<Backend>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        shell = std::make_unique<ApplicationShell>(this->folderText());
         shell->openDatabase();
         beforeFrame();
-        frame = new TavrinMainFrame(*shell);
+        PageMakers pages = laterCataloguePages();
+        addPages(pages);
+        frame = new TavrinMainFrame(*shell, std::move(pages));
         frameRef = frame;
         shell->setMainFrame(frame);
         frame->Show();
@@ -36,27 +43,62 @@ protected:
         if (frameRef) frameRef->Destroy();
         wx::testing::yieldFor(20);
         shell.reset();
-        DatabaseTest<SqliteBackend>::TearDown();
+        AppDatabaseTest<Backend>::TearDown();
     }
 
     // What a fixture puts into the shell before the frame reads it (the report list).
     virtual void beforeFrame() {}
+    // The pages the frame is given; none by default (empty pages).
+    virtual void addPages(PageMakers&) {}
+
+    // A cutting machine, a board and a stock row of that many sheets of a
+    // 2 × 1.5 format, stored as the catalogue pages store them.
+    struct StockedBoard {
+        std::shared_ptr<cutting::SheetScheme> format;
+        std::shared_ptr<pvn::Material> board;
+        std::shared_ptr<pvn::SheetBalance> stock;
+    };
+    StockedBoard storeStockedBoard(std::int32_t sheets) {
+        auto tool = cutting::testing::machine(0.004);
+        StockedBoard stocked{cutting::testing::format(tool, 2.0, 1.5),
+                             pvn::testing::material(L"ЛДСП Бук"), std::make_shared<pvn::SheetBalance>()};
+        stocked.stock->material = stocked.board;
+        stocked.stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(stocked.format, sheets);
+        saveRecord<cutting::ToolClass>(shell->data(), tool);
+        saveRecord<pvn::MaterialClass>(shell->data(), stocked.board);
+        saveRecord<pvn::SheetBalanceClass>(shell->data(), stocked.stock);
+        return stocked;
+    }
 
     bool frameAlive() {
         wx::testing::yieldFor(20);  // a closed frame is deleted when the loop is idle
         return static_cast<bool>(frameRef);
     }
 
-    int rows(const std::wstring& table) {
-        const int count = countRows(*connection, table);
-        connection->commit();
-        return count;
-    }
-
     wx::testing::RecordingMessageSink messages;
     std::unique_ptr<ApplicationShell> shell;
     TavrinMainFrame* frame = nullptr;
     wxWeakRef<TavrinMainFrame> frameRef;
+
+private:
+    // The catalogue fixture still registers its pages where the process
+    // keeps them, after the frame is made: the catalogue items ask there
+    // when they are opened, an empty page when nothing is registered.
+    static PageMakers laterCataloguePages() {
+        PageMakers pages;
+        for (const int id : {commands::items, commands::parts, commands::sheets, commands::materials,
+                             commands::substitutions, commands::tools})
+            pages.pages[id] = [id](wxWindow* parent) -> wxWindow* {
+                const auto& registered = pageMakers().pages;
+                const auto maker = registered.find(id);
+                if (maker != registered.end() && maker->second) return maker->second(parent);
+                return new wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
+                                    wxS("panel"));
+            };
+        return pages;
+    }
 };
+
+using ShellTest = BasicShellTest<SqliteBackend>;
 
 }  // namespace qz::Tavrin::testing

@@ -16,6 +16,7 @@
 #include "app/catalogues/materials_panel.h"
 #include "app/catalogues/parts_panel.h"
 #include "app/shell/command_rules.h"
+#include "app/shell_fixture.h"
 #include "odbc/odbc_error.h"
 #include "support/source_folder.h"
 #include "support/window_manager.h"
@@ -38,30 +39,20 @@ void cluster(const char* function) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-class LostConnectionShellTest : public DatabaseTest<PostgresBackend> {
+class LostConnectionShellTest : public BasicShellTest<PostgresBackend> {
 protected:
     void SetUp() override {
-        pvn::testing::setUpModel();
         installScratchSettings();
-        DatabaseTest<PostgresBackend>::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        kept = pageMakers();
-        registerCataloguePages();
-        shell = std::make_unique<ApplicationShell>(folderText());
-        shell->openDatabase();
-        frame = new TavrinMainFrame(*shell);
-        frameRef = frame;
-        shell->setMainFrame(frame);
-        frame->Show();
-        wx::testing::yieldFor(50);
+        BasicShellTest<PostgresBackend>::SetUp();
+    }
+
+    void addPages(PageMakers& pages) override {
+        pages.pages[cmd::materials] = [](wxWindow* parent) { return new MaterialsPanel(parent, false); };
+        pages.pages[cmd::parts] = [](wxWindow* parent) { return new PartsPanel(parent, false); };
     }
 
     void TearDown() override {
         if (serverHalted) cluster("resume_postgres_server");
-        if (frameRef) frameRef->Destroy();
-        wx::testing::yieldFor(20);
-        shell.reset();
-        pageMakers() = kept;
         // The test's own connection was ended with the server.
         if (connection) {
             try {
@@ -69,7 +60,7 @@ protected:
             } catch (const odbc::odbc_error&) {
             }
         }
-        DatabaseTest<PostgresBackend>::TearDown();
+        BasicShellTest<PostgresBackend>::TearDown();
         odbc::clearConnectionLost();
     }
 
@@ -102,11 +93,6 @@ protected:
         wx::testing::yieldFor(50);
     }
 
-    wx::testing::RecordingMessageSink messages;
-    std::unique_ptr<ApplicationShell> shell;
-    TavrinMainFrame* frame = nullptr;
-    wxWeakRef<TavrinMainFrame> frameRef;
-    PageMakers kept;
     bool serverHalted = false;
 };
 

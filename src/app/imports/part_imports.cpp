@@ -11,7 +11,8 @@
 #include "app/imports/text_import_dialog.h"
 #include "app/imports/transfer_file.h"
 #include "app/imports/v1_task_file.h"
-#include "app/shell/application_shell.h"
+#include "app/context/app_context.h"
+#include "app/orders/order_operations.h"
 #include "app/shell/status_message.h"
 #include "dpm/lookup_data_field_editor.h"
 #include "pvn/order.h"
@@ -31,9 +32,9 @@ std::optional<std::wstring> showFileDialog(const std::wstring& message,
     return dialog.GetPath().ToStdWstring();
 }
 
-std::optional<std::wstring> chooseFileToOpen(const std::wstring& message,
+std::optional<std::wstring> chooseFileToOpen(AppContext& context, const std::wstring& message,
                                              const std::wstring& filter) {
-    const auto& chooser = fileToOpenChooser();
+    const auto& chooser = context.imports().chooseFileToOpen;
     return chooser ? chooser(translate(message), translate(filter))
                    : showFileDialog(translate(message), translate(filter));
 }
@@ -54,60 +55,77 @@ std::wstring clipboardText() {
     return data.GetText().ToStdWstring();
 }
 
-}  // namespace
-
-FileToOpenChooser& fileToOpenChooser() {
-    static FileToOpenChooser chooser;
-    return chooser;
+MaterialLookup materialLookupOf(AppContext& context) {
+    return [&context](const std::wstring& code) {
+        return context.orders().findMaterialByExternalLabel(code);
+    };
 }
 
-bool runTextImportDialog(pvn::Order& order, const std::wstring& text) {
-    TextImportDialog dialog(text);
+bool runContextTextImport(AppContext& context, pvn::Order& order, const std::wstring& text) {
+    return runTextImportDialog(order, text, context.imports().materialChooser,
+                               materialLookupOf(context));
+}
+
+}  // namespace
+
+bool runTextImportDialog(pvn::Order& order, const std::wstring& text,
+                         MaterialChooserMaker chooseMaterial, MaterialLookup lookup) {
+    TextImportDialog dialog(text, std::move(chooseMaterial), std::move(lookup));
     if (dialog.ShowModal() != wxID_OK) return false;
     dialog.importInto(order);
     return true;
 }
 
-bool importPartsFromClipboard(pvn::Order& order) {
-    return runTextImportDialog(order, clipboardText());
+bool importPartsFromClipboard(AppContext& context, pvn::Order& order) {
+    return runContextTextImport(context, order, clipboardText());
 }
 
-bool importPartsFromTextFile(pvn::Order& order) {
-    const auto path = chooseFileToOpen(L"Выберите текстовый файл с разделителями колонок",
+bool importPartsFromTextFile(AppContext& context, pvn::Order& order) {
+    const auto path = chooseFileToOpen(context, L"Выберите текстовый файл с разделителями колонок",
                                        L"Все файлы (*.*)|*.*");
     if (!path) return false;
-    return runTextImportDialog(order, readImportedFile(*path));
+    return runContextTextImport(context, order, readImportedFile(*path));
 }
 
-bool importPartsFromTransferFile(pvn::Order& order) {
-    const auto path = chooseFileToOpen(L"Выберите файл", L"Файлы обмена (*.qtf)|*.qtf;*.QTF");
+bool importPartsFromTransferFile(AppContext& context, pvn::Order& order) {
+    const auto path =
+        chooseFileToOpen(context, L"Выберите файл", L"Файлы обмена (*.qtf)|*.qtf;*.QTF");
     if (!path) return false;
-    const StatusMessage status(translate(L"Выполняется импорт..."));
-    readTransferFileParts(order, *path, applicationMaterialLookup());
+    const StatusMessage status(context.getMainWindow(), translate(L"Выполняется импорт..."));
+    readTransferFileParts(order, *path, materialLookupOf(context));
     return true;
 }
 
-bool importV1TaskFile(pvn::Order& order, const std::wstring& path) {
+bool importV1TaskFile(AppContext& context, pvn::Order& order, const std::wstring& path) {
     std::wstring chosen = path;
     if (chosen.empty()) {
         // The toolkit's filters here tell letter cases apart; Windows files are often ".TV".
         const auto asked =
-            chooseFileToOpen(L"Выберите файл", L"Задания Tavrin 1.2 (*.tv)|*.tv;*.TV");
+            chooseFileToOpen(context, L"Выберите файл", L"Задания Tavrin 1.2 (*.tv)|*.tv;*.TV");
         if (!asked) return false;
         chosen = *asked;
     }
-    const StatusMessage status(translate(L"Выполняется импорт..."));
+    const StatusMessage status(context.getMainWindow(), translate(L"Выполняется импорт..."));
     const auto document = parseV1Document(chosen);
     importV1Document(order, *document);
     return true;
 }
 
-void installPartImports(PartImports& imports) {
-    imports.fromClipboard = importPartsFromClipboard;
-    imports.fromTextFile = importPartsFromTextFile;
-    imports.fromTransferFile = importPartsFromTransferFile;
-    imports.fromPreviousVersionFile = importV1TaskFile;
-    materialChooserMaker() = [] {
+void installPartImports(AppContext& context) {
+    PartImports& imports = context.imports();
+    imports.fromClipboard = [&context](pvn::Order& order) {
+        return importPartsFromClipboard(context, order);
+    };
+    imports.fromTextFile = [&context](pvn::Order& order) {
+        return importPartsFromTextFile(context, order);
+    };
+    imports.fromTransferFile = [&context](pvn::Order& order) {
+        return importPartsFromTransferFile(context, order);
+    };
+    imports.fromPreviousVersionFile = [&context](pvn::Order& order, const std::wstring& path) {
+        return importV1TaskFile(context, order, path);
+    };
+    imports.materialChooser = [] {
         return std::make_shared<dpm::LookupDataFieldEditor<MaterialsPanel>>();
     };
 }

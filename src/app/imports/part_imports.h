@@ -3,9 +3,10 @@
 // line start them: each asks for its file (or reads the clipboard), runs
 // its parser and reports whether parts were added. Errors reach the caller,
 // which shows them in the box "Ошибка".
-#include <functional>
-#include <optional>
 #include <string>
+
+#include "app/context/part_imports.h"
+#include "app/imports/material_lookup.h"
 
 namespace qz::pvn {
 class Order;
@@ -13,32 +14,31 @@ class Order;
 
 namespace qz::Tavrin {
 
-struct PartImports;
+class AppContext;
 
+// Each asks for its file through the context's file chooser (the toolkit's
+// file dialog when it has none), finds materials by their code through the
+// context's order operations and shows its status on the context's main
+// window.
 // The clipboard's text through the text import dialog. std::logic_error
 // "Невозможно открыть буфер обмена" or "Буфер обмена не содержит текста".
-bool importPartsFromClipboard(pvn::Order& order);
+bool importPartsFromClipboard(AppContext& context, pvn::Order& order);
 // A text file chosen by the user through the text import dialog; false when
 // either dialog was cancelled.
-bool importPartsFromTextFile(pvn::Order& order);
+bool importPartsFromTextFile(AppContext& context, pvn::Order& order);
 // A transfer file ("*.qtf") chosen by the user; false when cancelled.
-bool importPartsFromTransferFile(pvn::Order& order);
+bool importPartsFromTransferFile(AppContext& context, pvn::Order& order);
 // A task file of the previous version at path, or chosen by the user when
 // path is empty; false when cancelled. An error leaves the order as it was.
-bool importV1TaskFile(pvn::Order& order, const std::wstring& path);
+bool importV1TaskFile(AppContext& context, pvn::Order& order, const std::wstring& path);
 
-// Shows the text import dialog over text; Import appends its parts.
-bool runTextImportDialog(pvn::Order& order, const std::wstring& text);
+// Shows the text import dialog over text with the materials chooser and
+// look-up (text_import_dialog.h); Import appends its parts.
+bool runTextImportDialog(pvn::Order& order, const std::wstring& text,
+                         MaterialChooserMaker chooseMaterial = {}, MaterialLookup lookup = {});
 
-// Asks for a file to open with the message and the filter (both already
-// translated); nothing when the user cancelled. The toolkit's file dialog
-// unless a test put another chooser in its place.
-using FileToOpenChooser = std::function<std::optional<std::wstring>(const std::wstring& message,
-                                                                    const std::wstring& filter)>;
-FileToOpenChooser& fileToOpenChooser();
-
-// Supplies the four imports to the application's menu and command line,
-// and the materials chooser to the text import's default material.
-void installPartImports(PartImports& imports);
+// Supplies the four imports to the context for the menu and the command
+// line, and the materials chooser to the text import's default material.
+void installPartImports(AppContext& context);
 
 }  // namespace qz::Tavrin

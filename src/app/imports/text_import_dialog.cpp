@@ -7,7 +7,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/shell/application_shell.h"
 #include "app/shell/ok_cancel_sizer.h"
 #include "domains/floating_point_domain.h"
 #include "dpm/data_grid.h"
@@ -26,11 +25,14 @@ using tools::translate;
 // Opens the chooser that the maker supplies only when the user asks for it.
 class DeferredMaterialChooser : public dpm::ILookupDataFieldEditor {
 public:
+    explicit DeferredMaterialChooser(MaterialChooserMaker make) : make_(std::move(make)) {}
     bool chooseValue(dpm::LookupValue& value) override {
-        const auto& make = materialChooserMaker();
-        const auto chooser = make ? make() : nullptr;
+        const auto chooser = make_ ? make_() : nullptr;
         return chooser && chooser->chooseValue(value);
     }
+
+private:
+    MaterialChooserMaker make_;
 };
 
 std::wstring joinedChoices() {
@@ -46,20 +48,14 @@ wxStaticText* label(wxWindow* parent, const std::wstring& text) {
 
 }  // namespace
 
-MaterialChooserMaker& materialChooserMaker() {
-    static MaterialChooserMaker maker;
-    return maker;
-}
-
-MaterialLookup applicationMaterialLookup() {
-    return [](const std::wstring& code) {
-        return application().orders().findMaterialByExternalLabel(code);
-    };
-}
-
-TextImportDialog::TextImportDialog(const std::wstring& text)
+TextImportDialog::TextImportDialog(const std::wstring& text, MaterialChooserMaker chooseMaterial,
+                                   MaterialLookup lookup)
     : wx::Dialog(translate(L"Импорт из текста с разделителями...")),
       text_(text),
+      chooseMaterial_(std::move(chooseMaterial)),
+      lookup_(lookup ? std::move(lookup) : [](const std::wstring&) -> std::shared_ptr<pvn::Material> {
+          return nullptr;
+      }),
       choices_(TextImportChoices::load(tools::PropertyRegistry::instance())),
       choicesSource_(std::make_shared<dpm::PersistentSingleDataSource>(&choices_)),
       columnSource_(choices_.columns) {
@@ -121,11 +117,11 @@ void TextImportDialog::createControls(const std::wstring& text) {
     const std::wstring materialName = translate(L"Материал");
     auto materialField =
         std::make_shared<dpm::LookupStringPropertyDataField<TextImportChoices, pvn::Material>>(
-            materialName, std::make_shared<DeferredMaterialChooser>(),
+            materialName, std::make_shared<DeferredMaterialChooser>(chooseMaterial_),
             &TextImportChoices::getDefaultMaterial, &TextImportChoices::setDefaultMaterial,
             [](const pvn::Material& material) { return material.name; });
     materialControl_ = new dpm::LookupControl(choicesSource_, materialField, this);
-    if (!materialChooserMaker()) materialControl_->button()->Disable();
+    if (!chooseMaterial_) materialControl_->button()->Disable();
     materialControl_->SetMinSize(wxSize(240, -1));  // a board's full name in sight
     valuesRow->Add(label(this, materialName), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
     valuesRow->Add(materialControl_, 1, wxALIGN_CENTER_VERTICAL);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/context/part_imports.h"
 #include "app/imports/material_lookup.h"
 #include "app/imports/text_import_choices.h"
 #include "dpm/vector_data_source.h"
@@ -25,23 +26,19 @@ class ISingleDataSource;
 
 namespace qz::Tavrin {
 
-// The chooser of the default material, made when the user asks for it; the
-// materials catalogue supplies it. Without one the field cannot be changed.
-using MaterialChooserMaker = std::function<std::shared_ptr<dpm::ILookupDataFieldEditor>()>;
-MaterialChooserMaker& materialChooserMaker();
-
-// The application's look-up of materials by external code.
-MaterialLookup applicationMaterialLookup();
-
 class TextImportDialog : public wx::Dialog {
 public:
-    explicit TextImportDialog(const std::wstring& text);
+    // chooseMaterial: the chooser of the default material, made when the
+    // user asks for it; without one the field cannot be changed. lookup:
+    // finds the material of a line's code; without one no code is found.
+    explicit TextImportDialog(const std::wstring& text, MaterialChooserMaker chooseMaterial = {},
+                              MaterialLookup lookup = {});
     ~TextImportDialog() override;
 
     // Appends a part per non-empty line of the text to the order's parts;
     // returns how many.
-    std::size_t importInto(pvn::Order& order,
-                           const MaterialLookup& lookup = applicationMaterialLookup());
+    std::size_t importInto(pvn::Order& order) { return importInto(order, lookup_); }
+    std::size_t importInto(pvn::Order& order, const MaterialLookup& lookup);
 
     // What the controls hold now.
     TextImportChoices& choices();
@@ -59,6 +56,8 @@ private:
     void onUpdateUI(wxUpdateUIEvent& event);
 
     std::wstring text_;
+    MaterialChooserMaker chooseMaterial_;
+    MaterialLookup lookup_;
     TextImportChoices choices_;
     std::shared_ptr<dpm::ISingleDataSource> choicesSource_;
     dpm::VectorDataSource<ImportedColumn> columnSource_;

@@ -8,18 +8,15 @@
 #include "app/orders/busy_status.h"
 #include "app/orders/order_snapshot.h"
 #include "meta/pointer_class.h"
-#include "odbc/odbc_error.h"
+#include "odbc/database_work.h"
 #include "odbc/recordset.h"
-#include "odbc/transaction.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/output_serializer.h"
 #include "pvn/loaded_order_check.h"
 #include "pvn/pvn_classes.h"
 #include "pvn/task_optimization.h"
 #include "tools/errors.h"
-#include "tools/logger.h"
-#include "wx/guarded_dispatch.h"
-#include "wx/message_sink.h"
+#include "tools/translation.h"
 
 namespace qz::Tavrin {
 
@@ -37,29 +34,12 @@ std::shared_ptr<odbc::StringDataHolder> codeHolder() {
     return std::make_shared<odbc::StringDataHolder>(L"externalLabel", domains::StringDomain{0, 63});
 }
 
-// The diagnostics, then where the failure was seen.
-void logDatabaseError(const odbc::odbc_error& error, const char* file, int line) {
-    tools::Logger::instance().log(tools::toWide(tools::makeErrorText(error.getDiagnostics(), file, line)));
-}
-
 // Sheets out of stock when an order leaves waiting, back when it returns.
 std::int32_t stockDirection(std::int32_t from, std::int32_t to) {
     if (from == to) return 0;
     if (to == pvn::waiting) return +1;
     if (from == pvn::waiting) return -1;
     return 0;
-}
-
-// Runs a read in a transaction of its own and ends it, committed or rolled
-// back: a read left open would hold its locks between two user actions (on
-// SQLite against every other desktop's write, on PostgreSQL against their
-// start-up upgrades).
-template <class Read>
-auto inReadTransaction(ApplicationData& data, Read read) {
-    odbc::Transaction transaction(data.getDataConnection());
-    auto result = read();
-    transaction.commit();
-    return result;
 }
 
 template <class C>
@@ -126,31 +106,18 @@ const wchar_t* stateStatus(std::int32_t state) {
 OrderOperations::OrderOperations(ApplicationData& data, IBusyStatus* status)
     : data_(data), status_(status) {}
 
-bool OrderOperations::saveOrder() {
+void OrderOperations::saveOrder() {
     ScopedBusyStatus busy(status_, tools::translate(L"Сохранение заказа..."));
-    try {
-        odbc::Transaction transaction(data_.getDataConnection());
-        save<pvn::OrderClass>(data_, data_.getCurrentOrder());
-        transaction.commit();
-        return true;
-    } catch (const odbc::odbc_error& error) {
-        logDatabaseError(error, __FILE__, __LINE__);
-        wx::showError(wx::databaseErrorText(error));
-        return false;
-    }
+    odbc::writeToDatabase(data_.getDataConnection(),
+                          [&] { save<pvn::OrderClass>(data_, data_.getCurrentOrder()); });
 }
 
 void OrderOperations::openOrder(std::int32_t key) {
     ScopedBusyStatus busy(status_, tools::translate(L"Открытие заказа..."));
     // An unsaved order has no key yet and must not draw one here.
     if (data_.getCurrentOrder()->peekId() == key) return;
-    try {
-        data_.setCurrentOrder(pvn::checkedOrder(
-            inReadTransaction(data_, [&] { return loadByKey<pvn::OrderClass>(data_, key); })));
-    } catch (const odbc::odbc_error& error) {
-        logDatabaseError(error, __FILE__, __LINE__);
-        wx::showError(wx::databaseErrorText(error));
-    }
+    data_.setCurrentOrder(pvn::checkedOrder(odbc::readFromDatabase(
+        data_.getDataConnection(), [&] { return loadByKey<pvn::OrderClass>(data_, key); })));
 }
 
 void OrderOperations::newOrder() { data_.setCurrentOrder(std::make_shared<pvn::Order>()); }
@@ -165,12 +132,12 @@ void OrderOperations::changeOrderState(std::int32_t newState) {
     OrderSnapshot before(order, data_.getValueRegistry());
     StockQuantities stock;
     try {
-        odbc::Transaction transaction(data_.getDataConnection());
-        const pvn::SheetBatches used = order->usedSheets();
-        moveStock(data_, used, direction, stock);
-        order->setState(newState);
-        save<pvn::OrderClass>(data_, order);
-        transaction.commit();
+        odbc::writeToDatabase(data_.getDataConnection(), [&] {
+            const pvn::SheetBatches used = order->usedSheets();
+            moveStock(data_, used, direction, stock);
+            order->setState(newState);
+            save<pvn::OrderClass>(data_, order);
+        });
     } catch (...) {
         stock.restore();
         before.restore();
@@ -192,7 +159,8 @@ pvn::SheetBatches OrderOperations::loadFreeSheetBalances(
     const std::shared_ptr<pvn::Material>& material) {
     // A material without a key has no stock rows.
     if (!material || material->peekId() == 0) return {};
-    return inReadTransaction(data_, [&] { return readFreeSheetBalances(*material); });
+    return odbc::readFromDatabase(data_.getDataConnection(),
+                                  [&] { return readFreeSheetBalances(*material); });
 }
 
 pvn::SheetBatches OrderOperations::readFreeSheetBalances(const pvn::Material& material) {
@@ -230,7 +198,8 @@ pvn::SheetBatches OrderOperations::buildSheetBatchSchemes(const pvn::SheetBatche
 std::shared_ptr<pvn::Material> OrderOperations::findMaterialByExternalLabel(const std::wstring& code) {
     // An empty code names no material, though many carry none.
     if (code.empty()) return nullptr;
-    return inReadTransaction(data_, [&] { return readMaterialByExternalLabel(code); });
+    return odbc::readFromDatabase(data_.getDataConnection(),
+                                  [&] { return readMaterialByExternalLabel(code); });
 }
 
 std::shared_ptr<pvn::Material> OrderOperations::readMaterialByExternalLabel(const std::wstring& code) {
@@ -254,7 +223,7 @@ std::shared_ptr<pvn::Material> OrderOperations::readMaterialByExternalLabel(cons
 
 bool OrderOperations::isExternalLabelUsed(const std::wstring& code, std::int32_t materialKey) {
     if (code.empty()) return false;
-    return inReadTransaction(data_, [&] {
+    return odbc::readFromDatabase(data_.getDataConnection(), [&] {
         odbc::Recordset materials(L"Material", data_.getDataConnection());
         auto id = keyHolder(L"id");
         auto label = codeHolder();

@@ -4,8 +4,9 @@
 // offered to the optimiser and the look-ups of materials by external code.
 // Every database access runs on the data connection with the registry of
 // live objects, so an object already in memory is the one returned. Every
-// operation ends the transaction it began, reads included, so the data
-// connection holds no lock between two user actions.
+// read and write runs in a transaction of its own that ends however it ends
+// (odbc/database_work.h), so the data connection holds no lock between two
+// user actions. Errors are raised: the command the user started shows them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,13 +23,12 @@ public:
     // status may be null (no cursor, no message).
     explicit OrderOperations(ApplicationData& data, IBusyStatus* status = nullptr);
 
-    // Writes the whole current order in one transaction. A database error is
-    // rolled back, logged and shown in the box "Ошибка" and gives false;
-    // another error is rolled back and raised.
-    bool saveOrder();
+    // Writes the whole current order in one transaction; an error is rolled
+    // back and raised.
+    void saveOrder();
     // Makes the stored order of that key current, unless it is current
-    // already (its key compared without drawing one). A database error is
-    // logged and shown; the previous order stays current.
+    // already (its key compared without drawing one). On an error, raised,
+    // the previous order stays current.
     void openOrder(std::int32_t key);
     // An empty order becomes current; nothing is saved.
     void newOrder();

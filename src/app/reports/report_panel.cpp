@@ -147,7 +147,8 @@ ReportPanel::ReportPanel(const Report& report, wxWindow* parent)
     bool previewed = false;
     {
         const wxBusyCursor busy;
-        const StatusMessage status(translate(L"Формирование отчета..."));
+        const StatusMessage status(dynamic_cast<wxFrame*>(wxGetTopLevelParent(parent)),
+                                   translate(L"Формирование отчета..."));
         previewed = build();
     }
     if (!previewed)

@@ -13,7 +13,7 @@
 #include "cutting/cutting_classes.h"
 #include "cutting/loaded_pattern_check.h"
 #include "meta/pointer_class.h"
-#include "odbc/transaction.h"
+#include "odbc/database_work.h"
 #include "odbc_persistence/input_serializer.h"
 
 namespace qz::Tavrin {
@@ -86,13 +86,14 @@ std::shared_ptr<cutting::Pattern> loadReportPattern(std::int32_t key) noexcept {
     try {
         // Ended on either road: a failed statement spoils the open transaction
         // on some databases, and the next reader must not meet it.
-        odbc::Transaction reading(shell.getDataConnection());
-        odbc_persistence::InputODBCSerializer reader(shell.getDataConnection(),
-                                                     shell.getValueRegistry(), nullptr);
-        std::shared_ptr<cutting::Pattern> pattern;
-        odbc_persistence::loadValue(meta::SPClass<cutting::PatternClass>::instance(), reader, key,
-                                    &pattern);
-        reading.commit();
+        const auto pattern = odbc::readFromDatabase(shell.getDataConnection(), [&] {
+            odbc_persistence::InputODBCSerializer reader(shell.getDataConnection(),
+                                                         shell.getValueRegistry(), nullptr);
+            std::shared_ptr<cutting::Pattern> loaded;
+            odbc_persistence::loadValue(meta::SPClass<cutting::PatternClass>::instance(), reader,
+                                        key, &loaded);
+            return loaded;
+        });
         // A picture follows the pattern's links without looking.
         if (pattern) cutting::checkLoadedPattern(*pattern, L"карта раскроя " + std::to_wstring(key));
         return pattern;

@@ -5,8 +5,10 @@
 #include <wx/utils.h>
 
 #include "app/shell/command_rules.h"
+#include "app/shell/import_commands.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/options_dialog.h"
+#include "app/shell/order_commands.h"
 #include "app/shell/page_remaking.h"
 #include "app/shell/status_message.h"
 #include "app/shell/window_title.h"
@@ -70,7 +72,33 @@ void ApplicationShell::openDatabase() {
     data_.openDatabase(homeDir_);
 }
 
+bool ApplicationShell::saveOrder() { return saveCurrentOrder(*this); }
+
+void ApplicationShell::openOrder(std::int32_t key) { openStoredOrder(*this, key); }
+
 TavrinMainFrame* ApplicationShell::getMainFrame() const { return frame_ ? mainFrame_ : nullptr; }
+
+void ApplicationShell::editOptions() {
+    if (runOptionsDialog() && frame_) frame_->Refresh();
+}
+
+bool ApplicationShell::importFromClipboard() { return Tavrin::importFromClipboard(*this); }
+bool ApplicationShell::importFromTextFile() { return Tavrin::importFromTextFile(*this); }
+bool ApplicationShell::importTransferFile() { return Tavrin::importTransferFile(*this); }
+bool ApplicationShell::importFromV1File(const std::wstring& path) {
+    return Tavrin::importFromV1File(*this, path);
+}
+
+wxFrame* ApplicationShell::getMainWindow() const { return frame_.get(); }
+
+bool ApplicationShell::runInProgress() const {
+    const TavrinMainFrame* frame = getMainFrame();
+    return frame && frame->runInProgress();
+}
+
+void ApplicationShell::setRunInProgress(bool value) {
+    if (TavrinMainFrame* frame = getMainFrame()) frame->setRunInProgress(value);
+}
 
 void ApplicationShell::setMainFrame(TavrinMainFrame* frame) {
     mainFrame_ = frame;
@@ -81,29 +109,6 @@ void ApplicationShell::setTitle(const std::wstring& message, bool busy) {
     const std::wstring title = composeTitle(getCurrentOrder()->getLabel(), message, busy);
     if (wxTheApp) wxTheApp->SetAppName(title);
     if (frame_) frame_->SetTitle(title);
-}
-
-void ApplicationShell::editOptions() {
-    if (runOptionsDialog() && frame_) frame_->Refresh();
-}
-
-bool ApplicationShell::runImport(const std::function<bool(pvn::Order&)>& import) {
-    if (!import) return false;
-    try {
-        return import(*getCurrentOrder());
-    } catch (const std::exception&) {
-        wx::showCurrentException();
-        return false;
-    }
-}
-
-bool ApplicationShell::importFromClipboard() { return runImport(imports_.fromClipboard); }
-bool ApplicationShell::importFromTextFile() { return runImport(imports_.fromTextFile); }
-bool ApplicationShell::importTransferFile() { return runImport(imports_.fromTransferFile); }
-
-bool ApplicationShell::importFromV1File(const std::wstring& path) {
-    if (!imports_.fromPreviousVersionFile) return false;
-    return runImport([&](pvn::Order& order) { return imports_.fromPreviousVersionFile(order, path); });
 }
 
 bool ApplicationShell::beforeAction(wxEvent& event, wxEvtHandler* handler) {

@@ -1,18 +1,20 @@
 #pragma once
-// What every window of the program reaches: the program folder, the report
-// list, the cursors, the help, the data of the application (connections,
-// registry of live objects, current order) with its order operations, the
-// main frame, and the title and status bar. The application object owns one;
-// tests make their own over a test database.
+// The program's context (app_context.h) as the application object owns it:
+// the program folder, the report list, the cursors, the help, the part
+// imports, the data of the application with its order operations, the main
+// frame's title, status bar and run flag, and the reopening of a lost
+// connection before the user's next action. Tests make their own over a
+// test database.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/cursor.h>
 #include <wx/weakref.h>
 
+#include "app/context/app_context.h"
 #include "app/database/application_data.h"
-#include "app/orders/busy_status.h"
 #include "app/orders/order_operations.h"
 #include "app/reports/report_list.h"
 #include "app/shell/help_book.h"
@@ -25,22 +27,11 @@ namespace qz::Tavrin {
 
 class TavrinMainFrame;
 
-// The imports of parts into the current order, supplied by the import
-// windows; an import not supplied has its menu command disabled (the
-// frame's command rules). Each
-// returns whether it added parts.
-struct PartImports {
-    std::function<bool(pvn::Order&)> fromClipboard;
-    std::function<bool(pvn::Order&)> fromTextFile;
-    std::function<bool(pvn::Order&)> fromTransferFile;
-    // path empty: the import asks for the file.
-    std::function<bool(pvn::Order&, const std::wstring& path)> fromPreviousVersionFile;
-};
-
-class ApplicationShell : public IBusyStatus {
+class ApplicationShell : public AppContext {
 public:
     // homeDir: the program folder with its trailing separator. Registers
-    // itself as the one shell that application() returns.
+    // itself as the one shell that application() returns, for the pages
+    // that still reach it there.
     explicit ApplicationShell(const std::wstring& homeDir);
     ~ApplicationShell() override;
     ApplicationShell(const ApplicationShell&) = delete;
@@ -57,41 +48,38 @@ public:
     // cannot be used.
     void openDatabase();
 
-    ApplicationData& data() { return data_; }
-    OrderOperations& orders() { return orders_; }
-    ReportList& getReportList() { return reports_; }
-    HelpBook& help() { return help_; }
-    PartImports& imports() { return imports_; }
+    ApplicationData& data() override { return data_; }
+    OrderOperations& orders() override { return orders_; }
+    ReportList& getReportList() override { return reports_; }
+    HelpBook& help() override { return help_; }
+    PartImports& imports() override { return imports_; }
 
-    std::shared_ptr<pvn::Order> getCurrentOrder() const { return data_.getCurrentOrder(); }
-    odbc::Connection& getDataConnection() { return data_.getDataConnection(); }
-    const std::shared_ptr<persistence::WeakControlledValueRegistry>& getValueRegistry() const {
-        return data_.getValueRegistry();
-    }
-
-    const wxCursor& getDragCursor() const { return dragCursor_; }
-    const wxCursor& getDragTreeItemCursor() const { return dragTreeItemCursor_; }
-    const wxCursor& getHSCursor() const { return hsCursor_; }
-    const wxCursor& getVSCursor() const { return vsCursor_; }
+    const wxCursor& getDragCursor() const override { return dragCursor_; }
+    const wxCursor& getDragTreeItemCursor() const override { return dragTreeItemCursor_; }
+    const wxCursor& getHSCursor() const override { return hsCursor_; }
+    const wxCursor& getVSCursor() const override { return vsCursor_; }
 
     // The main frame, null before it is made and after it is gone.
     TavrinMainFrame* getMainFrame() const;
     void setMainFrame(TavrinMainFrame* frame);
 
-    // The frame title in its normal or busy form (window_title.h); it also
-    // becomes the application's name.
-    void setTitle(const std::wstring& message, bool busy);
+    wxFrame* getMainWindow() const override;
+    // The frame title in its normal or busy form (window_title.h).
+    void setTitle(const std::wstring& message, bool busy) override;
+    bool runInProgress() const override;
+    void setRunInProgress(bool value) override;
 
-    // Order operations with their busy cursor and status message.
-    bool saveOrder() { return orders_.saveOrder(); }
-    void openOrder(std::int32_t key) { orders_.openOrder(key); }
+    // The order operations as the user's commands run them (order_commands.h):
+    // a database error shown in the box "Ошибка".
+    bool saveOrder();
+    void openOrder(std::int32_t key);
     void newOrder() { orders_.newOrder(); }
     void changeOrderState(std::int32_t state) { orders_.changeOrderState(state); }
 
     // The options dialog; OK stores the settings and repaints the frame.
     void editOptions();
-
-    // The import wrappers: an error is shown in the box "Ошибка" and gives false.
+    // The import commands (import_commands.h): an error is shown in the box
+    // "Ошибка" and gives false.
     bool importFromClipboard();
     bool importFromTextFile();
     bool importTransferFile();
@@ -113,8 +101,6 @@ public:
     void endBusy() noexcept override;
 
 private:
-    bool runImport(const std::function<bool(pvn::Order&)>& import);
-
     std::wstring homeDir_;
     wxCursor dragCursor_;
     wxCursor dragTreeItemCursor_;
@@ -132,6 +118,7 @@ private:
 };
 
 // The shell of the running program (or of a test); asserts that one exists.
+// Kept for the catalogue pages until they are handed the context too.
 ApplicationShell& application();
 bool hasApplication();
 

@@ -6,7 +6,9 @@
 
 #include "app/optimisation/algorithm_options.h"
 #include "app/optimisation/optimisation_run.h"
-#include "app/shell/application_shell.h"
+#include "app/context/app_context.h"
+#include "app/orders/order_operations.h"
+#include "app/reports/report_list.h"
 #include "app/shell/command_rules.h"
 #include "tools/property_registry.h"
 #include "tools/translation.h"
@@ -114,14 +116,15 @@ wxMenuBar* createMainMenuBar() {
     return bar;
 }
 
-TavrinMainFrame::TavrinMainFrame(ApplicationShell& shell)
+TavrinMainFrame::TavrinMainFrame(AppContext& context, PageMakers makers)
     : wxFrame(nullptr, wxID_ANY, wxS("Tavrin Pro"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE, wxS("frame")),
-      shell_(shell) {
-    job_ = [&shell](const std::shared_ptr<pvn::Order>& order, const AlgorithmOptions& options,
+      context_(context),
+      makers_(std::move(makers)) {
+    job_ = [&context](const std::shared_ptr<pvn::Order>& order, const AlgorithmOptions& options,
                     tools::ProcessMonitor& monitor) {
-        return runOptimisation(order, monitor, options, [&shell](const auto& material) {
-            return shell.orders().loadFreeSheetBalances(material);
+        return runOptimisation(order, monitor, options, [&context](const auto& material) {
+            return context.orders().loadFreeSheetBalances(material);
         });
     };
     createMenuBar();
@@ -192,7 +195,7 @@ void TavrinMainFrame::createWindowSelector() {
     selector_->addGroup(catalogues);
 
     auto reports = std::make_shared<wx::WindowGroup>(selector_, translate(L"Отчеты"));
-    const auto& list = shell_.getReportList().reports;
+    const auto& list = context_.getReportList().reports;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto id = cmd::reportItemId(i);
         if (!id) break;  // beyond the report range: no item rather than another command's id

@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 
 #include "app/optimisation/algorithm_options.h"
+#include "app/shell/page_makers.h"
 #include "app/shell/task_items.h"
 
 class wxSplitterWindow;
@@ -29,7 +30,7 @@ class WindowSelector;
 
 namespace qz::Tavrin {
 
-class ApplicationShell;
+class AppContext;
 
 class TavrinMainFrame : public wxFrame {
 public:
@@ -39,7 +40,9 @@ public:
     using OptimisationJob = std::function<std::wstring(
         const std::shared_ptr<pvn::Order>& order, const AlgorithmOptions& options, tools::ProcessMonitor&)>;
 
-    explicit TavrinMainFrame(ApplicationShell& shell);
+    // makers: the pages of the selector's items; a kind without its maker
+    // opens an empty page.
+    TavrinMainFrame(AppContext& context, PageMakers makers);
     ~TavrinMainFrame() override;
 
     wx::WindowSelector* selector() const { return selector_; }
@@ -49,6 +52,8 @@ public:
     bool runInProgress() const { return runInProgress_; }
     void setRunInProgress(bool value) { runInProgress_ = value; }
     const TaskItemList& taskItems() const { return taskItems_; }
+    // The makers of its pages, as handed over (a test may change them).
+    PageMakers& makers() { return makers_; }
 
     // Replaces the job that cuts all tasks (tests); the default runs the optimiser.
     void setOptimisationJob(OptimisationJob job) { job_ = std::move(job); }
@@ -91,7 +96,8 @@ private:
     void onUpdateUI(wxUpdateUIEvent& event);
     void onClose(wxCloseEvent& event);
 
-    ApplicationShell& shell_;
+    AppContext& context_;
+    PageMakers makers_;
     wxSplitterWindow* splitter_ = nullptr;
     std::shared_ptr<wx::WindowGroup> orderGroup_;
     wx::WindowSelector* selector_ = nullptr;

@@ -1,11 +1,15 @@
 // The main frame's menu commands.
 #include <wx/splitter.h>
 
+#include "app/context/app_context.h"
+#include "app/orders/order_operations.h"
 #include "app/shell/about_dialog.h"
-#include "app/shell/application_shell.h"
 #include "app/shell/command_rules.h"
-#include "app/shell/page_makers.h"
+#include "app/shell/help_book.h"
+#include "app/shell/import_commands.h"
 #include "app/shell/main_frame.h"
+#include "app/shell/options_dialog.h"
+#include "app/shell/order_commands.h"
 #include "app/shell/save_question.h"
 
 namespace qz::Tavrin {
@@ -13,40 +17,40 @@ namespace qz::Tavrin {
 namespace cmd = commands;
 
 bool TavrinMainFrame::confirmSave() {
-    return confirmSaveCurrentOrder(*shell_.getCurrentOrder(), [this] { return shell_.saveOrder(); });
+    return confirmSaveCurrentOrder(*context_.getCurrentOrder(), [this] { return saveCurrentOrder(context_); });
 }
 
 void TavrinMainFrame::onNewOrder(wxCommandEvent&) {
     if (!pageMayLeave() || !confirmSave()) return;
-    shell_.newOrder();
+    context_.orders().newOrder();
     showPage(cmd::orderParameters);
 }
 
 void TavrinMainFrame::onOpenOrder(wxCommandEvent&) {
     // The orders list comes with the order workspace; it hands back the chosen key.
-    const auto& choose = pageMakers().chooseOrder;
+    const auto& choose = makers_.chooseOrder;
     if (!choose || !pageMayLeave() || !confirmSave()) return;
     const std::int32_t key = choose();
     if (key <= 0) return;
-    shell_.openOrder(key);
+    openStoredOrder(context_, key);
     showPage(cmd::orderParameters);
 }
 
 void TavrinMainFrame::onSaveOrder(wxCommandEvent&) {
     // What is typed in an open cell belongs to the order that is saved.
     if (!pageMayLeave()) return;
-    shell_.saveOrder();
+    saveCurrentOrder(context_);
 }
 
 void TavrinMainFrame::afterImport(bool imported) {
     if (imported) showPage(cmd::orderContent);
 }
 
-void TavrinMainFrame::onImportClipboard(wxCommandEvent&) { afterImport(shell_.importFromClipboard()); }
-void TavrinMainFrame::onImportText(wxCommandEvent&) { afterImport(shell_.importFromTextFile()); }
-void TavrinMainFrame::onImportV1File(wxCommandEvent&) { afterImport(shell_.importFromV1File(L"")); }
+void TavrinMainFrame::onImportClipboard(wxCommandEvent&) { afterImport(importFromClipboard(context_)); }
+void TavrinMainFrame::onImportText(wxCommandEvent&) { afterImport(importFromTextFile(context_)); }
+void TavrinMainFrame::onImportV1File(wxCommandEvent&) { afterImport(importFromV1File(context_, L"")); }
 void TavrinMainFrame::onImportTransferFile(wxCommandEvent&) {
-    afterImport(shell_.importTransferFile());
+    afterImport(importTransferFile(context_));
 }
 
 void TavrinMainFrame::onExit(wxCommandEvent&) {
@@ -63,7 +67,7 @@ void TavrinMainFrame::onClose(wxCloseEvent& event) {
         event.Veto();
         return;
     }
-    shell_.help().close();
+    context_.help().close();
     Destroy();
 }
 
@@ -75,9 +79,12 @@ void TavrinMainFrame::onCutCurrentTask(wxCommandEvent&) {
     shown->GetEventHandler()->ProcessEvent(cut);
 }
 
-void TavrinMainFrame::onOptions(wxCommandEvent&) { shell_.editOptions(); }
+void TavrinMainFrame::onOptions(wxCommandEvent&) {
+    // OK stores the settings: the pages draw with them at once.
+    if (runOptionsDialog()) Refresh();
+}
 
-void TavrinMainFrame::onHelp(wxCommandEvent&) { shell_.help().showContents(); }
+void TavrinMainFrame::onHelp(wxCommandEvent&) { context_.help().showContents(); }
 
 void TavrinMainFrame::onAbout(wxCommandEvent&) { showAboutDialog(); }
 

@@ -3,8 +3,8 @@
 #include <wx/splitter.h>
 #include <wx/toolbar.h>
 
+#include "app/context/app_context.h"
 #include "app/reports/report_list.h"
-#include "app/shell/application_shell.h"
 #include "app/shell/command_rules.h"
 #include "app/shell/page_makers.h"
 #include "app/shell/main_frame.h"
@@ -61,25 +61,25 @@ void TavrinMainFrame::replacePage(wxWindow* newPage, const std::wstring& title) 
     }
     newPage->Show();
     focusFirstControl(newPage);
-    shell_.setTitle(title, false);
+    context_.setTitle(title, false);
 }
 
 wxWindow* TavrinMainFrame::makeTaskPage(int itemId, std::wstring& title) {
-    const auto order = shell_.getCurrentOrder();
+    const auto order = context_.getCurrentOrder();
     const std::shared_ptr<pvn::Material> material = taskItems_.materialOf(itemId);
     title = taskPageTitle(taskItemLabel(material));
     order->rebuildTasks();
-    const auto& maker = pageMakers().taskPage;
+    const auto& maker = makers_.taskPage;
     const auto task = order->tasks.find(material);
     if (!maker || task == order->tasks.end()) return emptyPage();
     return maker(splitter_, task->second, order->getState() != pvn::waiting);
 }
 
 wxWindow* TavrinMainFrame::makeReportPage(std::size_t index, std::wstring& title) {
-    const auto& report = shell_.getReportList().reports.at(index);
+    const auto& report = context_.getReportList().reports.at(index);
     title = report.label;
-    shell_.getCurrentOrder()->rebuildTasks();
-    const auto& maker = pageMakers().reportPage;
+    context_.getCurrentOrder()->rebuildTasks();
+    const auto& maker = makers_.reportPage;
     return maker ? maker(splitter_, report) : emptyPage();
 }
 
@@ -91,13 +91,13 @@ void TavrinMainFrame::showPage(int itemId) {
         if (!taskItems_.holdsItem(itemId)) return;
         newPage = makeTaskPage(itemId, title);
     } else if (const auto report = cmd::reportIndexOf(itemId)) {
-        if (*report >= shell_.getReportList().reports.size()) return;
+        if (*report >= context_.getReportList().reports.size()) return;
         newPage = makeReportPage(*report, title);
     } else {
         title = pageTitle(itemId);
         if (title.empty()) return;  // no page of this id
-        const auto maker = pageMakers().pages.find(itemId);
-        newPage = maker != pageMakers().pages.end() && maker->second ? maker->second(splitter_)
+        const auto maker = makers_.pages.find(itemId);
+        newPage = maker != makers_.pages.end() && maker->second ? maker->second(splitter_)
                                                                       : emptyPage();
     }
     replacePage(newPage, title);
@@ -107,7 +107,7 @@ void TavrinMainFrame::showPage(int itemId) {
 void TavrinMainFrame::onSelectorItem(wxCommandEvent& event) { showPage(event.GetId()); }
 
 void TavrinMainFrame::updateTaskItems() {
-    if (!taskItems_.update(shell_.getCurrentOrder()->collectMaterials())) return;
+    if (!taskItems_.update(context_.getCurrentOrder()->collectMaterials())) return;
     for (; taskItemCount_ > 0; --taskItemCount_) orderGroup_->removeLastItem();
     for (const auto& item : taskItems_.items()) {
         orderGroup_->addItem(std::make_shared<wx::WindowItem>(
@@ -120,7 +120,7 @@ void TavrinMainFrame::updateTaskItems() {
 void TavrinMainFrame::onUpdateUI(wxUpdateUIEvent& event) {
     updateTaskItems();
     const int id = event.GetId();
-    const auto order = shell_.getCurrentOrder();
+    const auto order = context_.getCurrentOrder();
     cmd::FrameState state;
     state.orderState = order->getState();
     state.runInProgress = runInProgress_;
@@ -133,8 +133,8 @@ void TavrinMainFrame::onUpdateUI(wxUpdateUIEvent& event) {
             state.taskPageCanCut = cutMap && cutMap->canCut();
         }
     }
-    const PartImports& imports = shell_.imports();
-    state.supplied.ordersDialog = static_cast<bool>(pageMakers().chooseOrder);
+    const PartImports& imports = context_.imports();
+    state.supplied.ordersDialog = static_cast<bool>(makers_.chooseOrder);
     state.supplied.clipboardImport = static_cast<bool>(imports.fromClipboard);
     state.supplied.textImport = static_cast<bool>(imports.fromTextFile);
     state.supplied.previousVersionImport = static_cast<bool>(imports.fromPreviousVersionFile);

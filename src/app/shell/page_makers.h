@@ -1,7 +1,8 @@
 #pragma once
 // The pages the main frame shows in its right pane, made by the windows of
-// the catalogues, the order workspace and the reports. A page kind whose
-// maker is not supplied opens an empty page.
+// the catalogues, the order workspace and the reports: a value the program
+// builds at start-up and hands to the frame. A page kind whose maker is not
+// supplied opens an empty page.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -52,7 +53,8 @@ struct PageMakers {
     std::function<std::int32_t()> chooseOrder;
 };
 
-// The process-wide makers, filled by the page windows before the frame opens a page.
+// Where the catalogue and report pages still put their makers at start-up,
+// taken from there into the frame's own; nothing else reads it.
 PageMakers& pageMakers();
 
 // The page name in the frame title of a fixed selector item ("Станки"),

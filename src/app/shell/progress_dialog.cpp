@@ -5,7 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/shell/application_shell.h"
+#include "app/context/app_context.h"
 #include "app/shell/progress_model.h"
 #include "tools/process_monitor.h"
 #include "tools/translation.h"
@@ -37,10 +37,11 @@ wxStaticText* addValueRow(wxWindow* parent, wxSizer* sizer, const wchar_t* label
 
 DrovanProgressDialog::DrovanProgressDialog(tools::ProcessMonitor& monitor,
                                            std::function<bool()> runEnded,
-                                           int intervalMilliseconds)
+                                           int intervalMilliseconds, AppContext* context)
     : wx::Dialog(tools::translate(L"Выполняется оптимизация...")),
       monitor_(monitor),
       runEnded_(std::move(runEnded)),
+      context_(context),
       timer_(this, timerId) {
     if (!runEnded_) runEnded_ = [this] { return !monitor_.isRunning(); };
     createControls();
@@ -90,7 +91,7 @@ void DrovanProgressDialog::onTimer(wxTimerEvent&) {
     if (!view) return;  // between the start of the worker and its first step
     gauge_->SetValue(view->gauge);
     percent_->SetLabel(view->percent);
-    if (hasApplication()) application().setTitle(view->titleMessage, true);
+    if (context_) context_->setTitle(view->titleMessage, true);
     elapsed_->SetLabel(view->elapsed);
     if (view->remaining) remaining_->SetLabel(*view->remaining);
     Layout();

@@ -18,14 +18,17 @@ class ProcessMonitor;
 
 namespace qz::Tavrin {
 
+class AppContext;
+
 class DrovanProgressDialog : public wx::Dialog {
 public:
     static constexpr int timerId = 4096;
 
     // runEnded: whether the run is over (by default: no process connected to
-    // the monitor). Both must outlive the dialog. Starts the timer.
+    // the monitor). context: its title shows the share done; none: no title.
+    // All must outlive the dialog. Starts the timer.
     DrovanProgressDialog(tools::ProcessMonitor& monitor, std::function<bool()> runEnded = {},
-                         int intervalMilliseconds = 1000);
+                         int intervalMilliseconds = 1000, AppContext* context = nullptr);
     ~DrovanProgressDialog() override;
 
     // Stops the timer with the modal loop: the caller may let the monitor go
@@ -45,6 +48,7 @@ private:
 
     tools::ProcessMonitor& monitor_;
     std::function<bool()> runEnded_;
+    AppContext* context_;
     wxGauge* gauge_ = nullptr;
     wxStaticText* percent_ = nullptr;
     wxStaticText* elapsed_ = nullptr;

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "app/optimisation/optimisation_thread.h"
-#include "app/shell/main_frame.h"
+#include "app/context/app_context.h"
 #include "app/shell/progress_dialog.h"
 #include "app/shell/status_message.h"
 #include "tools/property_registry.h"
@@ -16,24 +16,20 @@ namespace {
 // runInProgress for the length of the run, however it ends.
 class RunFlag {
 public:
-    explicit RunFlag(TavrinMainFrame* frame) : frame_(frame) {
-        if (frame_) frame_->setRunInProgress(true);
-    }
-    ~RunFlag() {
-        if (frame_) frame_->setRunInProgress(false);
-    }
+    explicit RunFlag(AppContext& context) : context_(context) { context_.setRunInProgress(true); }
+    ~RunFlag() { context_.setRunInProgress(false); }
     RunFlag(const RunFlag&) = delete;
     RunFlag& operator=(const RunFlag&) = delete;
 
 private:
-    TavrinMainFrame* frame_;
+    AppContext& context_;
 };
 
 }  // namespace
 
-std::wstring runWithProgress(TavrinMainFrame* frame, const ProgressJob& job) {
-    StatusMessage status(frame, tools::translate(L"Выполняется оптимизация..."));
-    RunFlag flag(frame);
+std::wstring runWithProgress(AppContext& context, const ProgressJob& job) {
+    StatusMessage status(context.getMainWindow(), tools::translate(L"Выполняется оптимизация..."));
+    RunFlag flag(context);
     // The owner joins its worker before the monitor goes, whatever happens here.
     OptimisationThread run;
     // Read here, on the user-interface thread: the worker never reads the settings.
@@ -41,7 +37,8 @@ std::wstring runWithProgress(TavrinMainFrame* frame, const ProgressJob& job) {
     run.start([job, options](tools::ProcessMonitor& monitor) { return job(monitor, options); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (run.isRunning()) {
-        auto* dialog = new DrovanProgressDialog(run.monitor(), [&run] { return !run.isRunning(); });
+        auto* dialog = new DrovanProgressDialog(run.monitor(), [&run] { return !run.isRunning(); },
+                                               1000, &context);
         const int result = dialog->ShowModal();
         dialog->Destroy();
         if (result != wxID_OK) run.requestStop();

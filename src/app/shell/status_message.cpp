@@ -1,8 +1,5 @@
 #include "app/shell/status_message.h"
 
-#include "app/shell/application_shell.h"
-#include "app/shell/main_frame.h"
-
 #include <wx/frame.h>
 #include <wx/statusbr.h>
 
@@ -15,9 +12,6 @@ StatusMessage::StatusMessage(wxFrame* frame, const std::wstring& message) : fram
     bar->SetStatusText(message, 0);
     shown_ = true;
 }
-
-StatusMessage::StatusMessage(const std::wstring& message)
-    : StatusMessage(hasApplication() ? application().getMainFrame() : nullptr, message) {}
 
 StatusMessage::~StatusMessage() {
     if (!shown_ || !frame_) return;

@@ -14,8 +14,6 @@ public:
     // message: already translated. A frame without status bar (or none)
     // shows and restores nothing.
     StatusMessage(wxFrame* frame, const std::wstring& message);
-    // On the main frame of the running application, when there is one.
-    explicit StatusMessage(const std::wstring& message);
     virtual ~StatusMessage();
     StatusMessage(const StatusMessage&) = delete;
     StatusMessage& operator=(const StatusMessage&) = delete;

@@ -9,17 +9,14 @@
 #include <wx/cshelp.h>
 #include <wx/filefn.h>
 
-#include "app/catalogues/catalogue_pages.h"
 #include "app/database/data_source_text.h"
 #include "app/database/fatal_database_error.h"
-#include "app/imports/part_imports.h"
-#include "app/reports/report_panel.h"
+#include "app/pages/program_pages.h"
 #include "app/shell/application_shell.h"
 #include "app/shell/command_line.h"
 #include "app/shell/command_rules.h"
+#include "app/shell/import_commands.h"
 #include "app/shell/main_frame.h"
-#include "app/workspace/order_pages.h"
-#include "app/workspace/order_task_panel.h"
 #include "dpm/lookup_chooser.h"
 #include "tools/logger.h"
 #include "tools/property_registry.h"
@@ -96,17 +93,13 @@ bool TavrinApplication::OnInit() {
     tools::PropertyRegistry::install(homeDir + L"properties.xml");
 
     shell_ = std::make_unique<ApplicationShell>(homeDir);
-    installPartImports(shell_->imports());
+    PageMakers pages = supplyProgramWindows(*shell_);
     shell_->loadCursors();
     shell_->loadReportList();
     wxHelpProvider::Set(new wxSimpleHelpProvider);  // the toolkit deletes it at exit
-    shell_->newOrder();
+    shell_->orders().newOrder();
 
-    registerCataloguePages();
-    installCutMapPage();
-    installReportPages();
-    installOrderPages();
-    auto* frame = new TavrinMainFrame(*shell_);
+    auto* frame = new TavrinMainFrame(*shell_, std::move(pages));
     shell_->setMainFrame(frame);
     SetTopWindow(frame);
     // Asked for its client size, the frame is shown at once. Otherwise the
@@ -146,7 +139,7 @@ void TavrinApplication::processCommandLine() {
     std::vector<std::wstring> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].ToStdWstring());
     // Shown like an import from the menu: the order's content under its new label.
-    if (const auto file = previousVersionTaskFile(arguments); file && shell_->importFromV1File(*file))
+    if (const auto file = previousVersionTaskFile(arguments); file && importFromV1File(*shell_, *file))
         if (auto* frame = shell_->getMainFrame()) frame->showPage(commands::orderContent);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The program's application object: runs the start-up, guards the dispatch
 // of every event (main loop and modal loops) and ends the program in a fixed
-// order. Its services live in its ApplicationShell (application()).
+// order. Its services live in its ApplicationShell, the context it hands
+// to the frame and the pages.
 #include <memory>
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
-#include "app/shell/application_shell.h"
+#include "app/context/app_context.h"
 #include "app/workspace/order_content_columns.h"
 #include "app/workspace/order_content_ids.h"
 #include "app/workspace/order_content_sources.h"
@@ -52,10 +52,10 @@ bool askWarning(const wchar_t* question) {
 
 }  // namespace
 
-OrderContentPanel::OrderContentPanel(wxWindow* parent)
+OrderContentPanel::OrderContentPanel(wxWindow* parent, AppContext& context)
     : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN,
                        wxS("splitter")),
-      order_(application().getCurrentOrder()),
+      order_(context.getCurrentOrder()),
       orderSource_(std::make_shared<dpm::PersistentSingleDataSource>(order_.get())),
       materialsChooser_(std::make_shared<DeferredMaterialsChooser>()) {
     SetMinimumPaneSize(1);

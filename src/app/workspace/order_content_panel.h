@@ -25,6 +25,8 @@ class PersistentSingleDataSource;
 
 namespace qz::Tavrin {
 
+class AppContext;
+
 class ItemsDataSource;
 class PartsDataSource;
 class SubstitutionsDataSource;
@@ -34,7 +36,7 @@ using DeferredMaterialsChooser = DeferredChooser<MaterialsPanel>;
 
 class OrderContentPanel : public wxSplitterWindow, public IPageGuard {
 public:
-    explicit OrderContentPanel(wxWindow* parent);
+    OrderContentPanel(wxWindow* parent, AppContext& context);
     ~OrderContentPanel() override;  // keeps the sash positions
 
     dpm::DataGrid* itemsGrid() const { return itemsGrid_; }

@@ -1,8 +1,12 @@
 #pragma once
 // Puts the order workspace's pages (parameters, content) and the orders
 // journal into the frame's page makers; called at start-up.
+#include "app/shell/page_makers.h"
+
 namespace qz::Tavrin {
 
-void installOrderPages();
+class AppContext;
+
+void addOrderPages(PageMakers& makers, AppContext& context);
 
 }  // namespace qz::Tavrin

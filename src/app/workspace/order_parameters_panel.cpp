@@ -6,7 +6,8 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
-#include "app/shell/application_shell.h"
+#include "app/context/app_context.h"
+#include "app/orders/order_operations.h"
 #include "app/workspace/page_header.h"
 #include "domains/unit_formats.h"
 #include "dpm/property_data_fields.h"
@@ -31,10 +32,11 @@ wxStaticText* fieldLabel(wxWindow* parent, const std::wstring& title) {
 
 }  // namespace
 
-OrderParametersPanel::OrderParametersPanel(wxWindow* parent)
+OrderParametersPanel::OrderParametersPanel(wxWindow* parent, AppContext& context)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
               wxTAB_TRAVERSAL | wxNO_BORDER | wxCLIP_CHILDREN, wxS("panel")),
-      order_(application().getCurrentOrder()),
+      context_(context),
+      order_(context.getCurrentOrder()),
       source_(std::make_shared<dpm::PersistentSingleDataSource>(order_.get())) {
     using tools::translate;
     const auto& units = domains::DisplayUnits::instance();
@@ -105,7 +107,7 @@ void OrderParametersPanel::onStateChanged(wxCommandEvent&) {
     if (chosen < 0 || chosen == order_->getState()) return;
     if (!wx::askYesNo(L"Заказ будет сохранен. Продолжить?", false, L"Предупреждение")) return;
     try {
-        application().changeOrderState(chosen);
+        context_.orders().changeOrderState(chosen);
     } catch (...) {
         // The order is as it was; so is its choice, and the dispatcher shows why.
         stateChoice_->SetSelection(order_->getState());

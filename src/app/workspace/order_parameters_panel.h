@@ -20,13 +20,15 @@ class BoolControl;
 
 namespace qz::Tavrin {
 
+class AppContext;
+
 namespace orderParameters {
 constexpr int stateChoice = 4097;
 }
 
 class OrderParametersPanel : public wxPanel {
 public:
-    explicit OrderParametersPanel(wxWindow* parent);
+    OrderParametersPanel(wxWindow* parent, AppContext& context);
 
     wxChoice* stateChoice() const { return stateChoice_; }
     dpm::StringControl* labelControl() const { return label_; }
@@ -38,6 +40,7 @@ public:
 private:
     void onUpdateUI(wxUpdateUIEvent& event);
 
+    AppContext& context_;
     std::shared_ptr<pvn::Order> order_;
     std::shared_ptr<dpm::PersistentSingleDataSource> source_;
     wxChoice* stateChoice_ = nullptr;

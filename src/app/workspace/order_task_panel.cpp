@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/shell/application_shell.h"
-#include "app/shell/main_frame.h"
+#include "app/context/app_context.h"
+#include "app/orders/order_operations.h"
 #include "app/shell/page_keys.h"
 #include "app/shell/run_with_progress.h"
 #include "app/shell/task_items.h"
@@ -115,13 +115,14 @@ void addText(wxToolBar* bar, const std::wstring& text) {
 
 }  // namespace
 
-OrderTaskPanel::OrderTaskPanel(wxWindow* parent, std::shared_ptr<pvn::OrderTask> task, bool readOnly)
+OrderTaskPanel::OrderTaskPanel(wxWindow* parent, std::shared_ptr<pvn::OrderTask> task, bool readOnly,
+                               AppContext& context)
     : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxCLIP_CHILDREN,
-                       wxS("splitter")) {
-    auto& shell = application();
-    pvn::SheetBatches freeStock = shell.orders().loadFreeSheetBalances(task->material);
+                       wxS("splitter")),
+      context_(context) {
+    pvn::SheetBatches freeStock = context.orders().loadFreeSheetBalances(task->material);
     model_ = std::make_unique<CutMapModel>(std::move(task), readOnly, std::move(freeStock),
-                                           shell.getValueRegistry());
+                                           context.getValueRegistry());
     SetMinimumPaneSize(1);
     wxWindow* partsPane = createPartsPane();
     wxWindow* controlsPane = createControlsPane();
@@ -212,6 +213,7 @@ wxWindow* OrderTaskPanel::createControlsPane() {
     patternWindow_ = new wxWindow(patternContainer_, wxID_ANY, wxPoint(0, 0), wxSize(500, 500));
     patternWindow_->Enable(!model_->isReadOnly());
     patternView_ = std::make_shared<PatternView>(wxRect(0, 0, 300, 300), patternWindow_);
+    patternView_->pointers = {context_.getDragCursor(), context_.getHSCursor(), context_.getVSCursor()};
     sizer->Add(patternContainer_, 1, wxEXPAND | wxLEFT, 3);
 
     wxToolBar* statistics = flatBar(pane, wxID_ANY);
@@ -279,14 +281,13 @@ void OrderTaskPanel::bindEvents() {
 
 bool OrderTaskPanel::runInProgress() const {
     if (cutting_) return true;
-    TavrinMainFrame* frame = hasApplication() ? application().getMainFrame() : nullptr;
-    return frame && frame->runInProgress();
+    return context_.runInProgress();
 }
 
 bool OrderTaskPanel::canCut() const { return model_->canCut(); }
 
 void OrderTaskPanel::activate() {
-    application().setTitle(taskPageTitle(taskItemLabel(model_->task()->material)), false);
+    context_.setTitle(taskPageTitle(taskItemLabel(model_->task()->material)), false);
     model_->showFirstPattern();
     refreshView();
     refreshParts();
@@ -430,8 +431,7 @@ void OrderTaskPanel::onCutTask(wxCommandEvent&) {
         const auto task = model_->task();
         const pvn::SheetBatches stock = model_->freeStock();  // the worker's own copy
         const auto optimizer = optimizer_;
-        TavrinMainFrame* frame = hasApplication() ? application().getMainFrame() : nullptr;
-        error = runWithProgress(frame, [task, stock, optimizer](tools::ProcessMonitor& monitor,
+        error = runWithProgress(context_, [task, stock, optimizer](tools::ProcessMonitor& monitor,
                                                                const AlgorithmOptions& options) {
             cutShownTask(*task, stock, monitor, options, optimizer);
             return std::wstring();
@@ -500,9 +500,11 @@ void OrderTaskPanel::onUpdateUI(wxUpdateUIEvent& event) {
     event.Enable(model_->isEnabled(id));
 }
 
-void installCutMapPage() {
-    pageMakers().taskPage = [](wxWindow* parent, const std::shared_ptr<pvn::OrderTask>& task,
-                               bool readOnly) -> wxWindow* { return new OrderTaskPanel(parent, task, readOnly); };
+void addCutMapPage(PageMakers& makers, AppContext& context) {
+    makers.taskPage = [&context](wxWindow* parent, const std::shared_ptr<pvn::OrderTask>& task,
+                                 bool readOnly) -> wxWindow* {
+        return new OrderTaskPanel(parent, task, readOnly, context);
+    };
 }
 
 }  // namespace qz::Tavrin

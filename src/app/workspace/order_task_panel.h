@@ -30,12 +30,14 @@ class DataGrid;
 
 namespace qz::Tavrin {
 
+class AppContext;
 class PatternView;
 
 class OrderTaskPanel : public wxSplitterWindow, public ICutMapPage {
 public:
     // Loads the material's free stock (a database error escapes).
-    OrderTaskPanel(wxWindow* parent, std::shared_ptr<pvn::OrderTask> task, bool readOnly);
+    OrderTaskPanel(wxWindow* parent, std::shared_ptr<pvn::OrderTask> task, bool readOnly,
+                   AppContext& context);
     ~OrderTaskPanel() override;
 
     // ICutMapPage.
@@ -113,11 +115,12 @@ private:
     // The ids of the pattern menu's items: reserved, so they meet no other command.
     int firstPatternMenuId_ = 0;
     int patternMenuIds_ = 0;
+    AppContext& context_;
     bool showing_ = false;  // the page sets its controls: their events are not the user's
     bool cutting_ = false;  // this page's run goes on
 };
 
 // Makes the frame's task items open this page.
-void installCutMapPage();
+void addCutMapPage(PageMakers& makers, AppContext& context);
 
 }  // namespace qz::Tavrin

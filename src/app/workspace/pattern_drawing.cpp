@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell/application_shell.h"
 
 namespace qz::Tavrin {
 namespace {
@@ -64,14 +63,11 @@ wxColour candidateColourOf(const wxColour& parts, const wxColour& sheets) {
                     (parts.Blue() + sheets.Blue()) / 2);
 }
 
-wxCursor pointerOf(EditPointer pointer) {
-    if (hasApplication()) {
-        const ApplicationShell& shell = application();
-        const wxCursor& cursor = pointer == EditPointer::drag            ? shell.getDragCursor()
-                                 : pointer == EditPointer::horizontalCut ? shell.getHSCursor()
-                                                                         : shell.getVSCursor();
-        if (cursor.IsOk()) return cursor;
-    }
+wxCursor pointerOf(EditPointer pointer, const EditPointers& pointers) {
+    const wxCursor& cursor = pointer == EditPointer::drag            ? pointers.drag
+                             : pointer == EditPointer::horizontalCut ? pointers.horizontalCut
+                                                                     : pointers.verticalCut;
+    if (cursor.IsOk()) return cursor;
     switch (pointer) {
         case EditPointer::horizontalCut: return wxCursor(wxCURSOR_SIZENS);
         case EditPointer::verticalCut: return wxCursor(wxCURSOR_SIZEWE);

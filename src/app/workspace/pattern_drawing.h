@@ -41,7 +41,13 @@ void drawBevelRect(wxDC& dc, const wxColour& colour, const wxRect& rect);
 wxColour candidateColourOf(const wxColour& parts, const wxColour& sheets);
 
 enum class EditPointer { drag, horizontalCut, verticalCut };
-// The shell's cursors "DRAG", "HS" and "VS"; stock shapes without a shell.
-wxCursor pointerOf(EditPointer pointer);
+// The program's cursors "DRAG", "HS" and "VS" as its context loaded them.
+struct EditPointers {
+    wxCursor drag;
+    wxCursor horizontalCut;
+    wxCursor verticalCut;
+};
+// The pointer's cursor of pointers; a stock shape for one that is not Ok.
+wxCursor pointerOf(EditPointer pointer, const EditPointers& pointers);
 
 }  // namespace qz::Tavrin

@@ -258,7 +258,7 @@ void PatternView::beginNodeEdit(const std::shared_ptr<cutting::PatternNode>& sub
 }
 
 void PatternView::startEdit(const std::shared_ptr<VirtualPatternController>& edit) {
-    setPointer(pointerOf(EditPointer::drag));
+    setPointer(EditPointer::drag);
     if (window && !window->HasCapture()) window->CaptureMouse();
     controller = edit;
     changeNotified = false;
@@ -310,7 +310,7 @@ void PatternView::onMouseMove(wxMouseEvent& event) {
     else
         pointer_ = position;
     if (const auto edit = controller) {
-        setPointer(pointerOf(EditPointer::drag));
+        setPointer(EditPointer::drag);
         for (auto& candidate : edit->views) candidate.onHover(position);
         return;
     }

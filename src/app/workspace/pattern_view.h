@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/workspace/element_labels.h"
+#include "app/workspace/pattern_drawing.h"
 #include "cutting/pattern.h"
 
 namespace qz::Tavrin {
@@ -120,10 +121,13 @@ public:
                          bool underline, double scale);
     // Has the window paint that rectangle again.
     void refreshRect(const wxRect& area);
-    // The pointer shape while editing; the shell's cursors when there is a shell.
+    // The pointer shape while editing.
     void setPointer(const wxCursor& cursor);
+    void setPointer(EditPointer pointer) { setPointer(pointerOf(pointer, pointers)); }
 
     wxWindow* window;
+    // The program's cursors for the pointer while editing; stock shapes until set.
+    EditPointers pointers;
     std::shared_ptr<cutting::Pattern> pattern;
     bool changeNotified = true;
     wxRect rect;

@@ -63,8 +63,8 @@ void Candidate::onHover(const wxPoint& point) {
     if (mode == partMode && area.Contains(point)) {
         const bool upperRight = inUpperRightTriangle(area, point);
         const bool horizontalFirst = ownsUpperRightTriangle(node->operation->typeTag);
-        if (upperRight && horizontalFirst) view->setPointer(pointerOf(EditPointer::horizontalCut));
-        if (!upperRight && !horizontalFirst) view->setPointer(pointerOf(EditPointer::verticalCut));
+        if (upperRight && horizontalFirst) view->setPointer(EditPointer::horizontalCut);
+        if (!upperRight && !horizontalFirst) view->setPointer(EditPointer::verticalCut);
     }
     if (selected && !area.Contains(point)) setSelected(false);
     if (!selected && area.Contains(point)) setSelected(true);

@@ -45,13 +45,12 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        installPartImports(shell->imports());
+        installPartImports(*shell);
         order()->label = L"З-5";
         order()->parts.emplace_back(cutting::makePartScheme(L"old", L"", false, 0.5, 0.5), 4);
     }
 
     void TearDown() override {
-        fileToOpenChooser() = nullptr;
         ShellTest::TearDown();
     }
 
@@ -60,7 +59,7 @@ protected:
     // The file dialog of the next import answers with path, or is
     // cancelled without one; what it was asked with is kept.
     void answerFileDialog(std::optional<std::wstring> path) {
-        fileToOpenChooser() = [this, path](const std::wstring& message,
+        shell->imports().chooseFileToOpen = [this, path](const std::wstring& message,
                                            const std::wstring& filter) {
             asked.push_back(message + L" | " + filter);
             return path;
@@ -97,7 +96,7 @@ TEST_F(PartImportsTest, EveryImportIsSupplied) {
     EXPECT_TRUE(imports.fromTextFile);
     EXPECT_TRUE(imports.fromTransferFile);
     EXPECT_TRUE(imports.fromPreviousVersionFile);
-    EXPECT_TRUE(materialChooserMaker());  // the text import's default material
+    EXPECT_TRUE(imports.materialChooser);  // the text import's default material
 }
 
 TEST_F(PartImportsTest, FilesAreAskedForInTheToolkitsFileDialog) {

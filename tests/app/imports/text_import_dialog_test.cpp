@@ -60,9 +60,7 @@ TEST_F(TextImportDialogTest, ShowsTheTextAndTheStoredChoices) {
     stored.save(registry());
 
     // Without a materials chooser the field cannot be changed.
-    const MaterialChooserMaker kept = std::exchange(materialChooserMaker(), nullptr);
     TextImportDialog dialog(L"A1;600\nA2;700");
-    materialChooserMaker() = kept;
     EXPECT_EQ(dialog.GetTitle(), L"Импорт из текста с разделителями...");
     EXPECT_EQ(dialog.preview()->GetValue(), L"A1;600\nA2;700");
     EXPECT_FALSE(dialog.preview()->IsEditable());
@@ -176,9 +174,9 @@ private:
 
 TEST_F(TextImportDialogTest, TheSuppliedChooserSetsTheDefaultMaterial) {
     auto board = pvn::testing::material(L"ЛДСП Ольха 16 мм", false);
-    materialChooserMaker() = [board] { return std::make_shared<StubMaterialChooser>(board); };
+    const MaterialChooserMaker chooser = [board] { return std::make_shared<StubMaterialChooser>(board); };
     {
-        TextImportDialog dialog(L"a\nb");
+        TextImportDialog dialog(L"a\nb", chooser);
         ASSERT_TRUE(dialog.materialControl()->button()->IsEnabled());
         wxCommandEvent click(wxEVT_BUTTON, dialog.materialControl()->button()->GetId());
         click.SetEventObject(dialog.materialControl()->button());
@@ -190,9 +188,8 @@ TEST_F(TextImportDialogTest, TheSuppliedChooserSetsTheDefaultMaterial) {
         EXPECT_EQ(order.parts[1].material, board);
         EXPECT_FALSE(order.parts[1].getRotable());  // the rotation box decides last
     }
-    materialChooserMaker() = nullptr;
     // The material is not kept for the next dialog.
-    TextImportDialog next(L"c");
+    TextImportDialog next(L"c", chooser);
     EXPECT_EQ(next.choices().defaultMaterial, nullptr);
 }
 

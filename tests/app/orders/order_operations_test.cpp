@@ -74,7 +74,7 @@ protected:
         auto& task = *order->tasks.at(board);
         const auto part = order->parts.back().partScheme;
         task.patterns.emplace_back(pvn::testing::rowsPattern(format, {{part, 2}}), used);
-        ASSERT_TRUE(operations->saveOrder());
+        ASSERT_NO_THROW(operations->saveOrder());
     }
 
     int stockInDatabase() {
@@ -187,22 +187,16 @@ TYPED_TEST(OrderOperationsTest, StockThatWouldPassTheLargestCountIsRefused) {
     EXPECT_EQ(this->stockInDatabase(), huge);
 }
 
-TYPED_TEST(OrderOperationsTest, FailedSaveIsShownAndReportsFalse) {
+TYPED_TEST(OrderOperationsTest, FailedSaveIsRolledBackAndRaised) {
     this->prepare(10, 1);
     this->busy.events.clear();
     this->run(L"DROP TABLE offcutSheetsOfOrder");
     this->app->getCurrentOrder()->label = L"З-8";
-    LogWatch log;
-    EXPECT_FALSE(this->operations->saveOrder());
-    ASSERT_EQ(this->messages.messages.size(), 1u);
-    EXPECT_EQ(this->messages.messages[0].title, L"Ошибка");
-    EXPECT_FALSE(this->messages.messages[0].text.empty());
+    EXPECT_THROW(this->operations->saveOrder(), odbc::odbc_error);
+    EXPECT_TRUE(this->messages.messages.empty());  // the command shows it
     EXPECT_EQ(this->column(L"SELECT label FROM Orders"), std::vector<std::wstring>{L"З-7"});
     EXPECT_EQ(this->busy.events, (std::vector<std::wstring>{L"+Сохранение заказа...", L"-"}));
-    bool logged = false;
-    for (const auto& line : messageLines(log))
-        logged = logged || line.find(this->messages.messages[0].text.substr(0, 10)) == 0;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(this->anotherDesktopAlters(L"Orders"));
 }
 
 TYPED_TEST(OrderOperationsTest, OpeningComparesKeysWithoutDrawingOne) {
@@ -225,17 +219,16 @@ TYPED_TEST(OrderOperationsTest, OpeningComparesKeysWithoutDrawingOne) {
     EXPECT_EQ(this->app->getCurrentOrder(), saved);  // the live object
 }
 
-TYPED_TEST(OrderOperationsTest, FailedOpenIsShownAndKeepsTheCurrentOrder) {
+TYPED_TEST(OrderOperationsTest, FailedOpenIsRaisedAndKeepsTheCurrentOrder) {
     this->prepare(10, 1);
     const std::int32_t key = this->app->getCurrentOrder()->getId();
     this->operations->newOrder();  // the saved order is no longer alive
     const auto current = this->app->getCurrentOrder();
     this->run(L"DROP TABLE itemsOfOrder");
 
-    this->operations->openOrder(key);
+    EXPECT_THROW(this->operations->openOrder(key), odbc::odbc_error);
     EXPECT_EQ(this->app->getCurrentOrder(), current);
-    ASSERT_EQ(this->messages.messages.size(), 1u);
-    EXPECT_EQ(this->messages.messages[0].title, L"Ошибка");
+    EXPECT_TRUE(this->messages.messages.empty());
     // The failed load left no spoilt transaction behind.
     EXPECT_NO_THROW(this->operations->findMaterialByExternalLabel(L"X"));
 }
@@ -317,7 +310,7 @@ TYPED_TEST(OrderOperationsTest, EveryOperationEndsItsTransaction) {
         std::function<void()> operation;
     };
     const Case cases[] = {
-        {"save", L"Orders", [&] { EXPECT_TRUE(operations.saveOrder()); }},
+        {"save", L"Orders", [&] { EXPECT_NO_THROW(operations.saveOrder()); }},
         {"open the current order", L"Orders", [&] { operations.openOrder(key); }},
         {"open another order", L"Orders",
          [&] {
@@ -345,8 +338,7 @@ TYPED_TEST(OrderOperationsTest, EveryOperationEndsItsTransaction) {
          [&] {
              operations.newOrder();
              this->run(L"DROP TABLE itemsOfOrder");
-             operations.openOrder(key);
-             EXPECT_EQ(this->messages.messages.size(), 1u);
+             EXPECT_THROW(operations.openOrder(key), odbc::odbc_error);
          }},
     };
     for (const Case& test : cases) {

@@ -22,8 +22,13 @@ protected:
         wx::testing::yieldFor(50);
     }
 
-    void beforeFrame() override {
+    void addPages(PageMakers& makers) override {
+        // The report page still puts its maker where the process keeps it.
         installReportPages();
+        makers.reportPage = pageMakers().reportPage;
+    }
+
+    void beforeFrame() override {
         shell->getReportList().load(shippedReportFolder(), L"reports.xml");
         shell->data().setCurrentOrder(cabinet.order);
     }

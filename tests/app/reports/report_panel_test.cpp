@@ -364,12 +364,13 @@ public:
     static inline int seen = 0;
     static inline bool busy = false;
     static inline std::wstring status;
+    static inline wxFrame* frame = nullptr;  // whose status bar is read
 
     wxString GetSupportedTags() override { return wxS("BUSYPROBE"); }
     bool HandleTag(const wxHtmlTag&) override {
         ++seen;
         busy = wxIsBusy();
-        status = application().getMainFrame()->GetStatusBar()->GetStatusText(0).ToStdWstring();
+        status = frame->GetStatusBar()->GetStatusText(0).ToStdWstring();
         return false;
     }
 };
@@ -389,6 +390,7 @@ TEST_F(ReportPageTest, ThePreviewIsLaidOutBehindTheBusyCursorAndTheStatusMessage
     const OwnReport own("order-parts", &probed, "Проба");
     frame->SetStatusText(L"Готово");
     BusyProbe::seen = 0;
+    BusyProbe::frame = frame;
     auto* panel = new ReportPanel(own.report(), frame);
     const int seenInConstruction = BusyProbe::seen;
     wxHtmlWinParser::RemoveModule(&probes);

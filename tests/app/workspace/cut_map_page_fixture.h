@@ -14,10 +14,11 @@ namespace qz::Tavrin::testing {
 
 class CutMapPageTest : public ShellTest {
 protected:
+    void addPages(PageMakers& makers) override { addCutMapPage(makers, *shell); }
+
     void SetUp() override {
         ShellTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        installCutMapPage();
         tool->name = L"Раскроечный";
         store<cutting::ToolClass>(tool);
         store<pvn::MaterialClass>(board);

@@ -22,9 +22,9 @@ protected:
     void SetUp() override {
         OrderPagesTest<Backend>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
-        kept = pageMakers();
-        installOrderPages();
-        frame = new TavrinMainFrame(*this->shell);
+        PageMakers pages;
+        addOrderPages(pages, *this->shell);
+        frame = new TavrinMainFrame(*this->shell, std::move(pages));
         frameRef = frame;
         this->shell->setMainFrame(frame);
         frame->Show();
@@ -34,11 +34,9 @@ protected:
     void TearDown() override {
         if (frameRef) frameRef->Destroy();
         wx::testing::yieldFor(20);
-        pageMakers() = kept;
         OrderPagesTest<Backend>::TearDown();
     }
 
-    PageMakers kept;
     TavrinMainFrame* frame = nullptr;
     wxWeakRef<TavrinMainFrame> frameRef;
 };

@@ -42,7 +42,7 @@ protected:
     Page* showPage() {
         this->host->DestroyChildren();
         this->host->GetSizer()->Clear();
-        auto* page = new Page(this->host);
+        auto* page = new Page(this->host, *this->shell);
         this->host->GetSizer()->Add(page, 1, wxEXPAND);
         this->host->Layout();
         wx::testing::yieldFor(30);

@@ -26,9 +26,10 @@ protected:
     void SetUp() override {
         if (!screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
         CataloguePagesShellTest::SetUp();
-        installOrderPages();
         frame->SetSize(1120, 620);
     }
+
+    void addPages(PageMakers& makers) override { addOrderPages(makers, *shell); }
 
     // The current order: two products on a common set binding "Корпус" and
     // "Фасад", its parts formed.

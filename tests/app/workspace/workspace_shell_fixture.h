@@ -1,6 +1,6 @@
 #pragma once
 // The main frame with every page of its selector supplied, as the program
-// registers them at start-up: the catalogues, the materials and sheet stock
+// supplies them at start-up: the catalogues, the materials and sheet stock
 // pages, the order parameters and content pages and the cut-map page.
 #include "app/catalogues/catalogue_fixture.h"
 #include "app/catalogues/materials_panel.h"
@@ -13,14 +13,11 @@ namespace qz::Tavrin::testing {
 
 class WorkspaceShellTest : public CataloguePagesShellTest {
 protected:
-    void SetUp() override {
-        CataloguePagesShellTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        auto& pages = pageMakers().pages;
-        pages[commands::materials] = [](wxWindow* parent) { return new MaterialsPanel(parent, false); };
-        pages[commands::sheets] = [](wxWindow* parent) { return new SheetBalancePanel(parent, false); };
-        installOrderPages();
-        installCutMapPage();
+    void addPages(PageMakers& makers) override {
+        makers.pages[commands::materials] = [](wxWindow* parent) { return new MaterialsPanel(parent, false); };
+        makers.pages[commands::sheets] = [](wxWindow* parent) { return new SheetBalancePanel(parent, false); };
+        addOrderPages(makers, *shell);
+        addCutMapPage(makers, *shell);
     }
 };
 

@@ -1,0 +1,23 @@
+#include "app/pages/program_pages.h"
+
+#include "app/catalogues/catalogue_pages.h"
+#include "app/imports/part_imports.h"
+#include "app/reports/report_panel.h"
+#include "app/workspace/order_pages.h"
+#include "app/workspace/order_task_panel.h"
+
+namespace qz::Tavrin {
+
+PageMakers supplyProgramWindows(AppContext& context) {
+    installPartImports(context);
+    // The catalogue and report pages still put their makers where the
+    // process keeps them: they are taken from there into the frame's own.
+    registerCataloguePages();
+    installReportPages();
+    PageMakers makers = pageMakers();
+    addOrderPages(makers, context);
+    addCutMapPage(makers, context);
+    return makers;
+}
+
+}  // namespace qz::Tavrin
