@@ -232,9 +232,6 @@ int run(int parts) {
     shell->openDatabase();
     const fs::path reports = fs::path(QZ_SOURCE_DIR) / "src" / "app" / "reports";
     shell->getReportList().load(reports.wstring() + L"/", L"reports.xml");
-    installCutMapPage();
-    installReportPages();
-    installOrderPages();
     storeCatalogue(shell->data());
     shell->newOrder();
 
@@ -274,7 +271,7 @@ int run(int parts) {
         shell->newOrder();
     }
 
-    auto* frame = new TavrinMainFrame(*shell);
+    auto* frame = new TavrinMainFrame(*shell, supplyProgramWindows(*shell));
     shell->setMainFrame(frame);
     frame->SetSize(1100, 800);
     frame->Show();

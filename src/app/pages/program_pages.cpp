@@ -10,11 +10,11 @@ namespace qz::Tavrin {
 
 PageMakers supplyProgramWindows(AppContext& context) {
     installPartImports(context);
-    // The catalogue and report pages still put their makers where the
-    // process keeps them: they are taken from there into the frame's own.
+    // The catalogue pages still put their makers where the process keeps
+    // them: they are taken from there into the frame's own.
     registerCataloguePages();
-    installReportPages();
     PageMakers makers = pageMakers();
+    addReportPages(makers, context);
     addOrderPages(makers, context);
     addCutMapPage(makers, context);
     return makers;

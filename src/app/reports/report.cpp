@@ -1,13 +1,8 @@
 #include "app/reports/report.h"
 
-#include "app/shell/application_shell.h"
 #include "tools/text.h"
 
 namespace qz::Tavrin {
-
-ReportSource ReportSource::ofApplication() {
-    return {application().getCurrentOrder(), application().getValueRegistry()};
-}
 
 bool Report::isLandscape() const { return tools::toUpper(orientation) == L"LANDSCAPE"; }
 

@@ -31,7 +31,6 @@ struct ReportSource {
     std::shared_ptr<persistence::WeakControlledValueRegistry> liveObjects;
 
     // The application's current order and registry.
-    static ReportSource ofApplication();
 };
 
 struct Report {
@@ -58,7 +57,6 @@ struct Report {
     // stylesheet cannot be opened, the input cannot be written or the
     // transformation fails; never throws a standard or XML library error.
     std::wstring run(const ReportSource& source) const;
-    std::wstring run() const { return run(ReportSource::ofApplication()); }
 
     // The unit formats and the order's data that inputTag names, as a
     // document of the XML persistence format. std::invalid_argument for an

@@ -138,10 +138,12 @@ bool LimitedHtmlPrintout::OnPrintPage(int page) {
     return onPrinterGraphics([this, page] { return wxHtmlPrintout::OnPrintPage(page); });
 }
 
-ReportPanel::ReportPanel(const Report& report, wxWindow* parent)
+ReportPanel::ReportPanel(const Report& report, wxWindow* parent, AppContext& context)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
               wxTAB_TRAVERSAL | wxBORDER_NONE | wxCLIP_CHILDREN),
-      report_(report) {
+      report_(report),
+      context_(context),
+      patternSource_(context.data()) {
     // Laying out the preview reads the pattern pictures and takes as long as
     // the run on a large order: both are behind the busy cursor.
     bool previewed = false;
@@ -158,7 +160,8 @@ ReportPanel::ReportPanel(const Report& report, wxWindow* parent)
 }
 
 bool ReportPanel::build() {
-    html_ = std::make_shared<const wxString>(report_.run());
+    html_ = std::make_shared<const wxString>(
+        report_.run({context_.getCurrentOrder(), context_.getValueRegistry()}));
     wxPrintData printData;
     printData.SetOrientation(report_.isLandscape() ? wxLANDSCAPE : wxPORTRAIT);
     auto* screen = new ScreenHtmlPrintout(report_.label);
@@ -316,10 +319,10 @@ void ReportPanel::updateLabels() {
     pageLabel_->SetLabel(Tavrin::pageLabel(preview_->GetCurrentPage()));
 }
 
-void installReportPages() {
+void addReportPages(PageMakers& makers, AppContext& context) {
     installReportTags();
-    pageMakers().reportPage = [](wxWindow* parent, const Report& report) -> wxWindow* {
-        return new ReportPanel(report, parent);
+    makers.reportPage = [&context](wxWindow* parent, const Report& report) -> wxWindow* {
+        return new ReportPanel(report, parent, context);
     };
 }
 

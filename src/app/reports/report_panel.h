@@ -8,12 +8,17 @@
 #include <wx/panel.h>
 #include <wx/print.h>
 
+#include "app/context/app_context.h"
+#include "app/reports/report_tags.h"
+
 class wxComboBox;
 class wxPreviewCanvas;
 class wxStaticText;
 class wxToolBar;
 
 namespace qz::Tavrin {
+
+struct PageMakers;
 
 struct Report;
 
@@ -58,7 +63,7 @@ class ReportPanel : public wxPanel {
 public:
     // Runs the report and lays out its preview, behind the busy cursor and
     // a status message, and shows its first page.
-    ReportPanel(const Report& report, wxWindow* parent);
+    ReportPanel(const Report& report, wxWindow* parent, AppContext& context);
     ~ReportPanel() override;
 
     void previousPage();
@@ -88,6 +93,9 @@ private:
     void setUpPrintout(SharedTextHtmlPrintout& printout) const;
 
     const Report& report_;
+    AppContext& context_;
+    // Pattern tags drawn for this page (preview and printing) read this data.
+    ReportPatternSource patternSource_;
     std::shared_ptr<const wxString> html_;
     wxToolBar* toolBar_ = nullptr;
     wxPreviewCanvas* canvas_ = nullptr;
@@ -97,6 +105,6 @@ private:
 };
 
 // The report pages of the main frame's selector, and the tags their pages draw with.
-void installReportPages();
+void addReportPages(PageMakers& makers, AppContext& context);
 
 }  // namespace qz::Tavrin

@@ -9,7 +9,7 @@
 #include "app/reports/page_blocks_cell.h"
 #include "app/reports/pattern_cell.h"
 #include "app/reports/tag_attributes.h"
-#include "app/shell/application_shell.h"
+#include "app/database/application_data.h"
 #include "cutting/cutting_classes.h"
 #include "cutting/loaded_pattern_check.h"
 #include "meta/pointer_class.h"
@@ -18,6 +18,12 @@
 
 namespace qz::Tavrin {
 namespace {
+
+// The data of the report page being made or printed (ReportPatternSource).
+ApplicationData*& patternData() {
+    static ApplicationData* data = nullptr;
+    return data;
+}
 
 std::wstring attributeOf(const wxHtmlTag& tag, const wxString& name) {
     return tag.HasParam(name) ? tag.GetParam(name).ToStdWstring() : std::wstring();
@@ -80,15 +86,21 @@ void installReportTags() {
     (void)module;
 }
 
+ReportPatternSource::ReportPatternSource(ApplicationData& data) : previous_(patternData()) {
+    patternData() = &data;
+}
+
+ReportPatternSource::~ReportPatternSource() { patternData() = previous_; }
+
 std::shared_ptr<cutting::Pattern> loadReportPattern(std::int32_t key) noexcept {
-    if (!hasApplication() || !application().data().isDatabaseOpen()) return nullptr;
-    ApplicationShell& shell = application();
+    ApplicationData* data = patternData();
+    if (!data || !data->isDatabaseOpen()) return nullptr;
     try {
         // Ended on either road: a failed statement spoils the open transaction
         // on some databases, and the next reader must not meet it.
-        const auto pattern = odbc::readFromDatabase(shell.getDataConnection(), [&] {
-            odbc_persistence::InputODBCSerializer reader(shell.getDataConnection(),
-                                                         shell.getValueRegistry(), nullptr);
+        const auto pattern = odbc::readFromDatabase(data->getDataConnection(), [&] {
+            odbc_persistence::InputODBCSerializer reader(data->getDataConnection(),
+                                                         data->getValueRegistry(), nullptr);
             std::shared_ptr<cutting::Pattern> loaded;
             odbc_persistence::loadValue(meta::SPClass<cutting::PatternClass>::instance(), reader,
                                         key, &loaded);

@@ -11,9 +11,26 @@ class Pattern;
 
 namespace qz::Tavrin {
 
+class ApplicationData;
+
 // Adds the tags module to the toolkit's HTML parsers; later calls do nothing.
 // Parsers made before the first call do not know the tags.
 void installReportTags();
+
+// The data that PATTERNVIEW tags read patterns from, for as long as the
+// scope lives (the toolkit makes the tag handlers itself, so they cannot be
+// handed it); without one, a tag reads nothing. Scopes nest: the previous
+// data comes back when the inner scope ends.
+class ReportPatternSource {
+public:
+    explicit ReportPatternSource(ApplicationData& data);
+    ~ReportPatternSource();
+    ReportPatternSource(const ReportPatternSource&) = delete;
+    ReportPatternSource& operator=(const ReportPatternSource&) = delete;
+
+private:
+    ApplicationData* previous_;
+};
 
 // The pattern with that key for a PATTERNVIEW tag: a pattern of the current
 // order as it stands in memory (the report run registered it), any other

@@ -22,11 +22,7 @@ protected:
         wx::testing::yieldFor(50);
     }
 
-    void addPages(PageMakers& makers) override {
-        // The report page still puts its maker where the process keeps it.
-        installReportPages();
-        makers.reportPage = pageMakers().reportPage;
-    }
+    void addPages(PageMakers& makers) override { addReportPages(makers, *shell); }
 
     void beforeFrame() override {
         shell->getReportList().load(shippedReportFolder(), L"reports.xml");

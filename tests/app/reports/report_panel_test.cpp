@@ -152,7 +152,7 @@ TEST_F(ReportPageTest, ZoomTextsApplyAndAreKeptOnlyWhenTheyAreAZoom) {
 
 TEST_F(ReportPageTest, AFailedRunPreviewsItsEscapedErrorPage) {
     const OwnReport own("order-parts", nullptr, "Накладная", "&lt;нет&gt;.xsl", "landscape");
-    auto* panel = new ReportPanel(own.report(), frame);
+    auto* panel = new ReportPanel(own.report(), frame, *shell);
     const std::wstring html = panel->html().ToStdWstring();
     EXPECT_NE(html.find(L"Невозможно загрузить стиль"), std::wstring::npos);
     EXPECT_NE(html.find(L"&lt;нет&gt;.xsl"), std::wstring::npos);
@@ -171,7 +171,7 @@ TEST_F(ReportPageTest, APageWiderThanThePaperIsPreviewedWithoutComplaint) {
         "<TABLE WIDTH=\"3000\" BORDER=\"1\"><TR><TD>Широкая таблица</TD></TR></TABLE>"
         "</BODY></HTML></xsl:template></xsl:stylesheet>";
     const OwnReport own("order-parts", &wide, "Широкий");
-    auto* panel = new ReportPanel(own.report(), frame);
+    auto* panel = new ReportPanel(own.report(), frame, *shell);
     panel->SetSize(800, 600);
     EXPECT_EQ(pageCount(*panel), 1);  // laid out, checked for its width, and no assertion
     EXPECT_TRUE(messages.messages.empty());
@@ -391,7 +391,7 @@ TEST_F(ReportPageTest, ThePreviewIsLaidOutBehindTheBusyCursorAndTheStatusMessage
     frame->SetStatusText(L"Готово");
     BusyProbe::seen = 0;
     BusyProbe::frame = frame;
-    auto* panel = new ReportPanel(own.report(), frame);
+    auto* panel = new ReportPanel(own.report(), frame, *shell);
     const int seenInConstruction = BusyProbe::seen;
     wxHtmlWinParser::RemoveModule(&probes);
     EXPECT_GE(seenInConstruction, 1);
