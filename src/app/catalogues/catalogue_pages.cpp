@@ -11,16 +11,26 @@
 
 namespace qz::Tavrin {
 
-void registerCataloguePages() {
-    auto& pages = pageMakers().pages;
-    pages[commands::items] = [](wxWindow* parent) { return new ItemsPanel(parent, false); };
-    pages[commands::materials] = [](wxWindow* parent) { return new MaterialsPanel(parent, false); };
-    pages[commands::parts] = [](wxWindow* parent) { return new PartsPanel(parent, false); };
-    pages[commands::sheets] = [](wxWindow* parent) { return new SheetBalancePanel(parent); };
-    pages[commands::substitutions] = [](wxWindow* parent) {
-        return new SubstitutionsPanel(parent, false);
-    };
-    pages[commands::tools] = [](wxWindow* parent) { return new ToolsPanel(parent, false); };
+namespace {
+
+template <class Page>
+PageMakers::Maker pageMaker() {
+    // The database is the application's when the page is made, not when the maker is.
+    return [](wxWindow* parent) { return new Page(parent, false, applicationCatalogue()); };
 }
+
+}  // namespace
+
+void addCataloguePages(PageMakers& makers) {
+    auto& pages = makers.pages;
+    pages[commands::items] = pageMaker<ItemsPanel>();
+    pages[commands::materials] = pageMaker<MaterialsPanel>();
+    pages[commands::parts] = pageMaker<PartsPanel>();
+    pages[commands::sheets] = pageMaker<SheetBalancePanel>();
+    pages[commands::substitutions] = pageMaker<SubstitutionsPanel>();
+    pages[commands::tools] = pageMaker<ToolsPanel>();
+}
+
+void registerCataloguePages() { addCataloguePages(pageMakers()); }
 
 }  // namespace qz::Tavrin

@@ -1,18 +1,20 @@
 #pragma once
 // The database work of the catalogue pages, apart from their windows: every
-// command is one transaction on the data connection, ended inside it, so
-// that no transaction stays open between two user actions.
+// operation is one read or one write of its own on the data connection
+// (odbc::readFromDatabase / writeToDatabase), ended inside it, so that no
+// transaction stays open between two user actions. Operations throw; the
+// command the user started shows the error.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "app/catalogues/catalogue_controller.h"
+#include "app/catalogues/catalogue_records.h"
 #include "meta/pointer_class.h"
 #include "odbc/connection.h"
 #include "persistence/value_registry.h"
 
 namespace qz::Tavrin {
-
-class Rubric;
 
 // The connection and the registry of live objects a catalogue works with.
 struct CatalogueDatabase {
@@ -24,15 +26,13 @@ struct CatalogueDatabase {
 CatalogueDatabase applicationCatalogue();
 
 // Saves the record behind pointer (a shared pointer of the descriptor's
-// kind) with what it owns. A database error is shown in the box "Ошибка"
-// and gives false; any other error is rolled back and raised.
-bool saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor, void* pointer);
-// Deletes the record with that key and what it owns; errors as above.
-bool deleteCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
+// kind) with what it owns.
+void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor, void* pointer);
+// Deletes the record with that key and what it owns.
+void deleteCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
                            std::int32_t key);
 // Loads the record with that key into pointer through the registry of live
-// objects (a record in memory is that same object). Errors reach the caller,
-// so that a field being chosen keeps its value.
+// objects (a record in memory is that same object).
 void loadCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
                          std::int32_t key, void* pointer);
 
@@ -43,25 +43,37 @@ std::shared_ptr<typename C::Type> loadCatalogueRecord(const CatalogueDatabase& d
     return record;
 }
 template <class C>
-bool saveCatalogueRecord(const CatalogueDatabase& db, std::shared_ptr<typename C::Type> record) {
-    return saveCatalogueRecord(db, meta::SPClass<C>::instance(), &record);
+void saveCatalogueRecord(const CatalogueDatabase& db, std::shared_ptr<typename C::Type> record) {
+    saveCatalogueRecord(db, meta::SPClass<C>::instance(), &record);
 }
 template <class C>
-bool deleteCatalogueRecord(const CatalogueDatabase& db, std::int32_t key) {
-    return deleteCatalogueRecord(db, meta::SPClass<C>::instance(), key);
+void deleteCatalogueRecord(const CatalogueDatabase& db, std::int32_t key) {
+    deleteCatalogueRecord(db, meta::SPClass<C>::instance(), key);
 }
 
-// The records of table that lie in the folder with that key.
-std::int32_t countFolderRecords(odbc::Connection& data, const std::wstring& table,
-                                std::int32_t rubricId);
 // What a query counting the records of a folder gives: its one column
-// "idCount", its one parameter ?rubricId?; read in a transaction of its own.
+// "idCount", its one parameter ?rubricId?.
 std::int32_t countInFolder(odbc::Connection& data, const std::wstring& countQuery,
                            std::int32_t rubricId);
-// Refuses (std::invalid_argument, "Невозможно удалить непустую папку [name]")
-// a folder that holds records of table.
-void refuseNonEmptyFolder(odbc::Connection& data, const std::wstring& table, Rubric& folder);
-// The same refusal for a folder that holds that many records.
-void refuseNonEmptyFolder(std::int32_t records, const Rubric& folder);
+
+// The records of one catalogue (class descriptor C) as its controller reads
+// and writes them.
+template <class C>
+class StoredRecords : public catalogue::CatalogueRecords {
+public:
+    explicit StoredRecords(CatalogueDatabase db) : db_(std::move(db)) {}
+
+    catalogue::Record load(int key) override { return loadCatalogueRecord<C>(db_, key); }
+    void save(const catalogue::Record& record) override {
+        saveCatalogueRecord<C>(db_, catalogue::recordAs<typename C::Type>(record));
+    }
+    void remove(int key) override { deleteCatalogueRecord<C>(db_, key); }
+    int countInFolder(const std::wstring& countQuery, int folderKey) override {
+        return Tavrin::countInFolder(db_.data, countQuery, folderKey);
+    }
+
+private:
+    CatalogueDatabase db_;
+};
 
 }  // namespace qz::Tavrin

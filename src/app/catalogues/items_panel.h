@@ -2,23 +2,24 @@
 // The products catalogue: products (pvn::Item) in the folders of "items",
 // kept through the product dialog.
 #include <memory>
+#include <string>
 
-#include "app/catalogues/record_folder_panel.h"
+#include "app/catalogues/catalogue_panel.h"
+#include "app/catalogues/catalogue_store.h"
 #include "pvn/pvn_classes.h"
 
 namespace qz::Tavrin {
 
-class ItemsPanel : public RecordFolderPanel<pvn::ItemClass> {
+class ItemsPanel : public CataloguePanel {
 public:
-    ItemsPanel(wxWindow* parent, bool chooseMode);
+    ItemsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db = applicationCatalogue());
 
     static std::wstring typeName() { return L"class qz::Tavrin::ItemsPanel"; }
-
-protected:
-    std::shared_ptr<pvn::Item> newRecord() override;
-    void markCopy(pvn::Item& copy, const pvn::Item& original) override;
-    void fileIn(pvn::Item& record, std::int32_t folderKey) override;
-    bool editRecord(const std::shared_ptr<pvn::Item>& record) override;
+    // The record of the cursor's row, the live one when it is in memory;
+    // empty without a row. Database errors reach the caller.
+    std::shared_ptr<pvn::Item> loadSelected();
+    // The dialog over the record; OK saves it and selects its row.
+    void editObject(const std::shared_ptr<pvn::Item>& record);
 };
 
 }  // namespace qz::Tavrin

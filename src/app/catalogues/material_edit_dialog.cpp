@@ -14,7 +14,6 @@
 #include "dpm/single_data_source.h"
 #include "dpm/value_choice_controls.h"
 #include "dpm/value_text_controls.h"
-#include "odbc/transaction.h"
 #include "pvn/pvn_classes.h"
 #include "tools/translation.h"
 #include "wx/message_sink.h"
@@ -115,14 +114,10 @@ void MaterialEditDialog::onUpdateControl(wxUpdateUIEvent& event) {
 }
 
 bool MaterialEditDialog::mayEnd() {
-    auto& data = application().getDataConnection();
-    bool used = false;
-    {
-        odbc::Transaction reading(data);
-        // A new material draws its key here, so that it is not compared with itself.
-        used = application().orders().isExternalLabelUsed(record_->externalLabel, record_->getId());
-        reading.commit();
-    }
+    // A new material draws its key here, so that it is not compared with
+    // itself; the check is a read of its own.
+    const std::int32_t key = record_->getId();
+    const bool used = application().orders().isExternalLabelUsed(record_->externalLabel, key);
     if (!used) return true;
     wx::showError(translate(L"Заданный внешний код уже используется"));
     return false;

@@ -4,23 +4,24 @@
 // kept through the material dialog; in choose mode the content of every
 // material chooser.
 #include <memory>
+#include <string>
 
-#include "app/catalogues/record_folder_panel.h"
+#include "app/catalogues/catalogue_panel.h"
+#include "app/catalogues/catalogue_store.h"
 #include "pvn/pvn_classes.h"
 
 namespace qz::Tavrin {
 
-class MaterialsPanel : public RecordFolderPanel<pvn::MaterialClass> {
+class MaterialsPanel : public CataloguePanel {
 public:
-    MaterialsPanel(wxWindow* parent, bool chooseMode);
+    MaterialsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db = applicationCatalogue());
 
     static std::wstring typeName() { return L"class qz::Tavrin::MaterialsPanel"; }
-
-protected:
-    std::shared_ptr<pvn::Material> newRecord() override;
-    void markCopy(pvn::Material& copy, const pvn::Material& original) override;
-    void fileIn(pvn::Material& record, std::int32_t folderKey) override;
-    bool editRecord(const std::shared_ptr<pvn::Material>& record) override;
+    // The record of the cursor's row, the live one when it is in memory;
+    // empty without a row. Database errors reach the caller.
+    std::shared_ptr<pvn::Material> loadSelected();
+    // The dialog over the record; OK saves it and selects its row.
+    void editObject(const std::shared_ptr<pvn::Material>& record);
 };
 
 }  // namespace qz::Tavrin

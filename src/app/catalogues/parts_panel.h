@@ -4,23 +4,24 @@
 // board substitution and size and kept through the part dialog; in choose
 // mode the content of the parts chooser.
 #include <memory>
+#include <string>
 
-#include "app/catalogues/record_folder_panel.h"
+#include "app/catalogues/catalogue_panel.h"
+#include "app/catalogues/catalogue_store.h"
 #include "pvn/pvn_classes.h"
 
 namespace qz::Tavrin {
 
-class PartsPanel : public RecordFolderPanel<pvn::PartProductionSchemeClass> {
+class PartsPanel : public CataloguePanel {
 public:
-    PartsPanel(wxWindow* parent, bool chooseMode);
+    PartsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db = applicationCatalogue());
 
     static std::wstring typeName() { return L"class qz::Tavrin::PartsPanel"; }
-
-protected:
-    std::shared_ptr<pvn::PartProductionScheme> newRecord() override;
-    void markCopy(pvn::PartProductionScheme& copy, const pvn::PartProductionScheme& original) override;
-    void fileIn(pvn::PartProductionScheme& record, std::int32_t folderKey) override;
-    bool editRecord(const std::shared_ptr<pvn::PartProductionScheme>& record) override;
+    // The record of the cursor's row, the live one when it is in memory;
+    // empty without a row. Database errors reach the caller.
+    std::shared_ptr<pvn::PartProductionScheme> loadSelected();
+    // The dialog over the record; OK saves it and selects its row.
+    void editObject(const std::shared_ptr<pvn::PartProductionScheme>& record);
 };
 
 }  // namespace qz::Tavrin

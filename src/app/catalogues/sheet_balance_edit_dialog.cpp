@@ -48,14 +48,6 @@ dpm::LookupControl* wideLookup(dpm::LookupControl* control) {
 
 }  // namespace
 
-void ensureStockParts(SheetBalance& record) {
-    if (!record.sheetBatch) record.sheetBatch = std::make_shared<cutting::SheetBatchScheme>(nullptr, 1);
-    auto& batch = *record.sheetBatch;
-    if (!batch.sheetScheme)
-        batch.sheetScheme = cutting::makeSheetScheme(std::make_shared<cutting::SheetCutPolicy>(), L"", 1, 1);
-    if (!batch.sheetScheme->cutPolicy) batch.sheetScheme->cutPolicy = std::make_shared<cutting::SheetCutPolicy>();
-}
-
 SheetBalanceEditDialog::SheetBalanceEditDialog(std::shared_ptr<SheetBalance> record)
     : RecordDialog(L"Остаток листового материала"),
       record_(std::move(record)),

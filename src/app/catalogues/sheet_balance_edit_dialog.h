@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/catalogues/record_dialog.h"
+#include "app/catalogues/sheet_stock_parts.h"
 #include "pvn/sheet_balance.h"
 
 namespace qz::dpm {
@@ -25,10 +26,6 @@ private:
     std::shared_ptr<pvn::SheetBalance> record_;
     std::shared_ptr<dpm::PersistentSingleDataSource> source_;
 };
-
-// Gives a record stored without them a batch of one sheet, a 1 × 1 sheet
-// format and a cut policy without machine.
-void ensureStockParts(pvn::SheetBalance& record);
 
 // Shows the dialog over the record (its missing parts made first); true on
 // OK. Any other end puts the record, its batch and format back as they were.

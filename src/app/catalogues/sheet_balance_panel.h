@@ -5,8 +5,11 @@
 // unless "Показать нулевые остатки" is ticked; a folder holding such rows
 // still counts as holding records.
 #include <memory>
+#include <string>
 
-#include "app/catalogues/record_folder_panel.h"
+#include "app/catalogues/catalogue_descriptions.h"
+#include "app/catalogues/catalogue_panel.h"
+#include "app/catalogues/catalogue_store.h"
 #include "pvn/pvn_classes.h"
 
 class wxCheckBox;
@@ -14,13 +17,14 @@ class wxCheckBox;
 namespace qz::Tavrin {
 
 namespace sheetStock {
-constexpr int showZeroStock = 4353;
+constexpr int showZeroStock = catalogue::showZeroStock;
 }
 
-class SheetBalancePanel : public RecordFolderPanel<pvn::SheetBalanceClass> {
+class SheetBalancePanel : public CataloguePanel {
 public:
     // A page only: never hosted by a chooser.
-    explicit SheetBalancePanel(wxWindow* parent, bool chooseMode = false);
+    explicit SheetBalancePanel(wxWindow* parent, bool chooseMode = false,
+                               const CatalogueDatabase& db = applicationCatalogue());
 
     static std::wstring typeName() { return L"class qz::Tavrin::SheetBalancePanel"; }
 
@@ -28,22 +32,8 @@ public:
     // Shows or hides the rows without stock, as the check box does.
     void showZeroStock(bool show);
 
-    void onRubricDeleting(std::shared_ptr<Rubric>& rubric) override;
-
-protected:
-    std::shared_ptr<pvn::SheetBalance> newRecord() override;
-    void markCopy(pvn::SheetBalance& copy, const pvn::SheetBalance& original) override;
-    void fileIn(pvn::SheetBalance& record, std::int32_t folderKey) override;
-    bool editRecord(const std::shared_ptr<pvn::SheetBalance>& record) override;
-
-private:
-    void onZeroFilter(wxCommandEvent& event);
-
-    std::shared_ptr<odbc::LongDataHolder> zeroFilter_;
+    std::shared_ptr<pvn::SheetBalance> loadSelected();
+    void editObject(const std::shared_ptr<pvn::SheetBalance>& record);
 };
-
-// The stock records whose sheet format lies in the folder, zero quantities
-// included.
-std::int32_t countFolderStock(odbc::Connection& data, std::int32_t rubricId);
 
 }  // namespace qz::Tavrin

@@ -4,8 +4,10 @@
 // it, before a new row is added, and before the page is replaced or the
 // program ends.
 #include <memory>
+#include <string>
 
 #include "app/catalogues/catalogue_panel.h"
+#include "app/catalogues/catalogue_store.h"
 #include "app/shell/page_makers.h"
 #include "pvn/catalogue.h"
 
@@ -13,7 +15,8 @@ namespace qz::Tavrin {
 
 class SubstitutionsPanel : public CataloguePanel, public IPageGuard {
 public:
-    SubstitutionsPanel(wxWindow* parent, bool chooseMode);
+    SubstitutionsPanel(wxWindow* parent, bool chooseMode,
+                       const CatalogueDatabase& db = applicationCatalogue());
 
     static std::wstring typeName() { return L"class qz::Tavrin::SubstitutionsPanel"; }
     // The substitution of the cursor's row (stored first); empty without a
@@ -22,14 +25,6 @@ public:
 
     // Commits the cursor's row; false when the database refused it.
     bool mayLeave() override;
-
-protected:
-    void onCommand(int id) override;
-    std::optional<bool> isCommandEnabled(int id) override;
-
-private:
-    void addRow();
-    void deleteRow();
 };
 
 }  // namespace qz::Tavrin

@@ -3,26 +3,24 @@
 // created, opened, copied and deleted through the machine dialog; the kerf
 // is shown in millimetres.
 #include <memory>
+#include <string>
 
 #include "app/catalogues/catalogue_panel.h"
-#include "cutting/tool.h"
+#include "app/catalogues/catalogue_store.h"
+#include "cutting/cutting_classes.h"
 
 namespace qz::Tavrin {
 
 class ToolsPanel : public CataloguePanel {
 public:
-    ToolsPanel(wxWindow* parent, bool chooseMode);
+    ToolsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db = applicationCatalogue());
 
     static std::wstring typeName() { return L"class qz::Tavrin::ToolsPanel"; }
-    // The machine of the cursor's row with its trim and cut schemes; empty
-    // without a row. Database errors reach the caller.
+    // The record of the cursor's row, the live one when it is in memory;
+    // empty without a row. Database errors reach the caller.
     std::shared_ptr<cutting::Tool> loadSelected();
-    // The dialog over the machine; OK saves it and selects its row.
-    void editObject(std::shared_ptr<cutting::Tool> tool);
-
-protected:
-    void onCommand(int id) override;
-    std::optional<bool> isCommandEnabled(int id) override;
+    // The dialog over the record; OK saves it and selects its row.
+    void editObject(const std::shared_ptr<cutting::Tool>& record);
 };
 
 }  // namespace qz::Tavrin

@@ -1,7 +1,5 @@
 #include "app/workspace/orders_dialog.h"
 
-#include <climits>
-
 #include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -9,19 +7,18 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
-#include "app/catalogues/catalogue_store.h"
-#include "app/shell/application_shell.h"
+#include "app/catalogues/catalogue_descriptions.h"
+#include "app/catalogues/catalogue_rows.h"
 #include "app/shell/page_keys.h"
 #include "app/workspace/page_header.h"
-#include "domains/unit_formats.h"
 #include "dpm/data_grid.h"
 #include "dpm/lookup_chooser.h"
-#include "odbc/recordset.h"
-#include "odbc_dpm/odbc_data_fields.h"
+#include "odbc/odbc_error.h"
 #include "odbc_dpm/odbc_data_source.h"
 #include "pvn/pvn_classes.h"
 #include "tools/logger.h"
 #include "tools/translation.h"
+#include "wx/guarded_dispatch.h"
 #include "wx/message_sink.h"
 
 namespace qz::Tavrin {
@@ -29,71 +26,14 @@ namespace qz::Tavrin {
 namespace {
 
 const wchar_t* const settingsSection = L"OrdersDialog";
-// The archive filter is a bound parameter: nothing the user does reaches the text.
-const wchar_t* const archiveCondition = L"archive = 0 or archive = ?archiveFilter?";
-
-domains::IntegerDomain anyInteger() { return domains::IntegerDomain(L"", INT32_MIN, INT32_MAX); }
-
-template <class Holder>
-std::shared_ptr<Holder> addColumn(odbc::Recordset& recordset, std::shared_ptr<Holder> holder,
-                                  bool key, int orderIndex = 0, bool descending = false) {
-    auto column = std::make_shared<odbc::Column>(holder, !key, key);
-    column->orderIndex = orderIndex;
-    column->descending = descending;
-    recordset.addColumn(column);
-    return holder;
-}
-
-// Runs a read of the rows as its own transaction.
-template <class Read>
-void readRows(Read read) {
-    auto& data = application().getDataConnection();
-    try {
-        read();
-    } catch (...) {
-        data.rollback();
-        throw;
-    }
-    data.commit();
-}
 
 }  // namespace
 
-OrdersDialog::OrdersDialog()
+OrdersDialog::OrdersDialog(const CatalogueDatabase& db)
     : wx::Dialog(tools::translate(L"Выберите заказ")),
-      recordset_(std::make_shared<odbc::Recordset>(L"Orders", application().getDataConnection())) {
+      db_(db),
+      rows_(std::make_unique<CatalogueRows>(catalogue::ordersJournal(), db.data, false, 0)) {
     using tools::translate;
-    auto& rs = *recordset_;
-    const auto key = addColumn(rs, std::make_shared<odbc::LongDataHolder>(L"id", anyInteger()), true);
-    // Sorted archived first, then by state (ready first), then by code.
-    const auto label = addColumn(
-        rs, std::make_shared<odbc::StringDataHolder>(L"label", domains::StringDomain{0, 63}), false, 3);
-    const auto customer = addColumn(
-        rs, std::make_shared<odbc::StringDataHolder>(L"customer", domains::StringDomain{0, 63}), false);
-    const auto state =
-        addColumn(rs, std::make_shared<odbc::LongDataHolder>(L"state", anyInteger()), false, 2, true);
-    const auto archive = addColumn(rs, std::make_shared<odbc::BoolDataHolder>(L"archive"), false, 1, true);
-    archiveFilter_ = std::make_shared<odbc::BoolDataHolder>(L"archiveFilter");
-    archiveFilter_->setValue(false);
-    rs.addParameter(archiveFilter_);
-    // A driver that offers only a static cursor says so and goes on.
-    rs.setCursorType(SQL_CURSOR_KEYSET_DRIVEN);
-    readRows([&] {
-        rs.select(3, archiveCondition);
-        source_ = std::make_shared<odbc_dpm::ODBCDataSource>(rs);
-    });
-    keyField_ = std::make_shared<odbc_dpm::ODBCIntDataField>(
-        L"id", anyInteger(), std::make_shared<odbc::LongDataHolder>(L"id", anyInteger()), rs);
-    const auto& units = domains::DisplayUnits::instance();
-    source_->columns.push_back(std::make_shared<odbc_dpm::ODBCStringDataField>(
-        translate(L"Код заказа"), units.orderCodeText, label, rs, true));
-    source_->columns.push_back(std::make_shared<odbc_dpm::ODBCStringDataField>(
-        translate(L"Заказчик"), units.customerText, customer, rs, true));
-    source_->columns.push_back(std::make_shared<odbc_dpm::ODBCEnumDataField>(
-        translate(L"Состояние"), translate(L"Ожидает,Передан в производство,Готов"), state, rs, true));
-    source_->columns.push_back(
-        std::make_shared<odbc_dpm::ODBCBoolDataField>(translate(L"Архивный"), archive, rs));
-
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     toolbar_ = makeHeaderToolbar(this, L" Журнал заказов ");
@@ -115,7 +55,7 @@ OrdersDialog::OrdersDialog()
                      return key.GetKeyCode() == WXK_RETURN && dynamic_cast<wxButton*>(FindFocus());
                  });
 
-    grid_ = new dpm::DataGrid(this, *source_);
+    grid_ = new dpm::DataGrid(this, rows_->source());
     grid_->allowRowChanges = false;
     grid_->EnableEditing(false);
     grid_->AutoSizeColumns(true);
@@ -150,14 +90,12 @@ OrdersDialog::~OrdersDialog() {
     DestroyChildren();  // the grid reads the source, which goes with the members
 }
 
+odbc_dpm::ODBCDataSource& OrdersDialog::rows() const { return rows_->source(); }
+
 std::int32_t OrdersDialog::getSelectedOrderId() const {
     const int row = grid_->GetGridCursorRow();
-    if (row < 0 || row >= source_->GetNumberRows()) return -1;
-    return keyField_->getValue(source_->getRow(row));
-}
-
-void OrdersDialog::refreshRows() {
-    readRows([this] { source_->refresh(); });
+    if (row < 0 || row >= rows_->source().GetNumberRows()) return -1;
+    return rows_->keyOf(row);
 }
 
 void OrdersDialog::onUpdateUI(wxUpdateUIEvent& event) {
@@ -169,8 +107,8 @@ void OrdersDialog::onUpdateUI(wxUpdateUIEvent& event) {
 }
 
 void OrdersDialog::onArchiveFilter(wxCommandEvent&) {
-    archiveFilter_->setValue(archiveBox_->GetValue());
-    refreshRows();
+    rows_->setParameter(L"archiveFilter", archiveBox_->GetValue() ? 1 : 0);
+    rows_->refresh();
 }
 
 void OrdersDialog::onDelete(wxCommandEvent&) {
@@ -178,7 +116,13 @@ void OrdersDialog::onDelete(wxCommandEvent&) {
     if (key <= 0 || !wx::askYesNo(tools::translate(L"Удалить заказ?"), false)) return;
     // A database error is shown and leaves the list; the open order's
     // refusal and other errors are rolled back and reach the dispatcher.
-    if (deleteCatalogueRecord<pvn::OrderClass>(applicationCatalogue(), key)) refreshRows();
+    try {
+        deleteCatalogueRecord<pvn::OrderClass>(db_, key);
+    } catch (const odbc::odbc_error&) {
+        wx::showError(wx::errorTextOf(std::current_exception()));
+        return;
+    }
+    rows_->refresh();
 }
 
 void OrdersDialog::onOpen(wxCommandEvent&) { EndModal(wxID_OK); }

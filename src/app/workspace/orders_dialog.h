@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/catalogues/catalogue_store.h"
 #include "wx/dialog_base.h"
 
 class wxCheckBox;
@@ -13,19 +14,16 @@ class wxGridEvent;
 class wxToolBar;
 class wxUpdateUIEvent;
 
-namespace qz::odbc {
-class Recordset;
-class BoolDataHolder;
-}
 namespace qz::odbc_dpm {
 class ODBCDataSource;
-class ODBCIntDataField;
 }
 namespace qz::dpm {
 class DataGrid;
 }
 
 namespace qz::Tavrin {
+
+class CatalogueRows;
 
 namespace ordersList {
 constexpr int deleteOrder = 4097;
@@ -36,7 +34,7 @@ constexpr int showArchive = 4099;
 class OrdersDialog : public wx::Dialog {
 public:
     // Reads the rows; a database error escapes.
-    OrdersDialog();
+    explicit OrdersDialog(const CatalogueDatabase& db = applicationCatalogue());
     ~OrdersDialog() override;  // keeps the size under "OrdersDialog"
 
     // The key of the cursor's row, -1 when the cursor is on no row.
@@ -45,7 +43,7 @@ public:
     dpm::DataGrid* grid() const { return grid_; }
     wxCheckBox* archiveBox() const { return archiveBox_; }
     wxToolBar* toolbar() const { return toolbar_; }
-    odbc_dpm::ODBCDataSource& rows() const { return *source_; }
+    odbc_dpm::ODBCDataSource& rows() const;
 
     void onArchiveFilter(wxCommandEvent& event);
     void onDelete(wxCommandEvent& event);
@@ -54,14 +52,8 @@ public:
 private:
     void onUpdateUI(wxUpdateUIEvent& event);
     void onCellDoubleClick(wxGridEvent& event);
-    // Reads the rows again and ends the read's transaction.
-    void refreshRows();
-
-    // The recordset goes after the source that reads it.
-    std::shared_ptr<odbc::Recordset> recordset_;
-    std::shared_ptr<odbc::BoolDataHolder> archiveFilter_;
-    std::shared_ptr<odbc_dpm::ODBCDataSource> source_;
-    std::shared_ptr<odbc_dpm::ODBCIntDataField> keyField_;
+    CatalogueDatabase db_;
+    std::unique_ptr<CatalogueRows> rows_;
     dpm::DataGrid* grid_ = nullptr;
     wxToolBar* toolbar_ = nullptr;
     wxCheckBox* archiveBox_ = nullptr;

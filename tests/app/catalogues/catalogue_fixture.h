@@ -15,6 +15,8 @@
 #include <wx/treectrl.h>
 
 #include "app/catalogues/catalogue_panel.h"
+#include "app/catalogues/rubric.h"
+#include "app/catalogues/rubricator_tree.h"
 #include "app/database/app_database_fixture.h"
 #include "app/catalogues/catalogue_pages.h"
 #include "app/shell/application_shell.h"

@@ -1,6 +1,5 @@
-// The products page's Add, Open and Copy through the product dialog on both
-// backends: a long Cyrillic name shown and stored whole, a copy saved as a
-// new row with its own bill while the original keeps its own.
+// The products page's Add through the product dialog on both backends: a
+// long Cyrillic name shown and stored whole (its copy: catalogue_copy_test).
 #include <gtest/gtest.h>
 
 #include "app/catalogues/catalogue_commands.h"
@@ -21,7 +20,7 @@ class ItemsPanelRecordsTest : public CatalogueTest<Backend> {};
 
 TYPED_TEST_SUITE(ItemsPanelRecordsTest, Backends, BackendNames);
 
-TYPED_TEST(ItemsPanelRecordsTest, AddedProductKeepsItsWholeNameAndACopyIsANewRow) {
+TYPED_TEST(ItemsPanelRecordsTest, AddedProductKeepsItsWholeName) {
     auto handle = pvn::testing::material(L"Ручка-скоба", false, pvn::Material::hardwareClass);
     this->template save<pvn::MaterialClass>(handle);
     auto* panel = this->template open<ItemsPanel>();
@@ -43,34 +42,7 @@ TYPED_TEST(ItemsPanelRecordsTest, AddedProductKeepsItsWholeNameAndACopyIsANewRow
     EXPECT_EQ(this->template loadFresh<pvn::ItemClass>(originalKey)->name, longName);
     EXPECT_TRUE(this->toolEnabled(panel, cat::openRecord));
     EXPECT_TRUE(this->toolEnabled(panel, cat::copyRecord));
-
-    whenModal<ItemEditDialog>([](ItemEditDialog& dialog) {
-        auto& copy = *dialog.record();
-        EXPECT_EQ(copy.name.substr(0, 8), L"[Копия] ");
-        EXPECT_EQ(copy.name.size(), 127u);  // the prefix takes the end of a full-width name
-        ASSERT_EQ(copy.productionScheme.materials.size(), 1u);
-        copy.productionScheme.materials[0].quantity = 5;
-        pressOk(dialog);
-    });
-    this->command(panel, cat::copyRecord);
-    ASSERT_EQ(panel->getRowSource().GetNumberRows(), 2);
-    const auto copyKey = panel->getSelectedId();
-    ASSERT_NE(copyKey, originalKey);
-    const auto copy = this->template loadFresh<pvn::ItemClass>(copyKey);
-    EXPECT_DOUBLE_EQ(copy->productionScheme.materials.at(0).quantity, 5);
-    const auto original = this->template loadFresh<pvn::ItemClass>(originalKey);
-    EXPECT_EQ(original->name, longName);
-    EXPECT_DOUBLE_EQ(original->productionScheme.materials.at(0).quantity, 2);
-
-    // Open, then Cancel: nothing stored, the live product as it was.
-    panel->selectById(originalKey);
-    whenModal<ItemEditDialog>([](ItemEditDialog& dialog) {
-        dialog.record()->name = L"Испорчено";
-        dialog.EndModal(wxID_CANCEL);
-    });
-    this->command(panel, cat::openRecord);
-    EXPECT_EQ(panel->loadSelected()->name, longName);
-    EXPECT_EQ(this->rows(L"Item"), 2);
+    EXPECT_EQ(this->rows(L"Item"), 1);
 }
 
 }  // namespace

@@ -142,47 +142,5 @@ TYPED_TEST(MaterialsPanelTest, AnExternalCodeOfAnotherMaterialIsRefused) {
     EXPECT_EQ(this->errors().size(), 1u);
 }
 
-TYPED_TEST(MaterialsPanelTest, ACopyIsANewRowAndCancelKeepsTheLiveMaterial) {
-    auto board = stored(L"Л-1", L"ЛДСП Бук", Material::sheetClass, L"1C-1");
-    auto screw = stored(L"Ф-1", L"Шуруп", Material::hardwareClass);
-    this->template save<pvn::MaterialClass>(screw);
-    board->productionScheme.materials.push_back(pvn::testing::materialLine(screw, 8));
-    auto* panel = this->openWith({board});
-    const auto live = panel->loadSelected();
-    ASSERT_EQ(live, board);  // the registry gives the object in memory
-
-    whenModal<MaterialEditDialog>([](MaterialEditDialog& dialog) {
-        auto texts = windowsOf<dpm::TextValueControl>(&dialog);
-        typeInto(texts[1], L"Испорчено");
-        dpm::flushValueControls(&dialog);
-        dialog.record()->productionScheme.materials.clear();
-        dialog.EndModal(wxID_CANCEL);
-    });
-    this->command(panel, cat::openRecord);
-    EXPECT_EQ(live->name, L"ЛДСП Бук");
-    ASSERT_EQ(live->productionScheme.materials.size(), 1u);
-    EXPECT_EQ(live->productionScheme.materials[0].material, screw);
-
-    whenModal<MaterialEditDialog>([](MaterialEditDialog& dialog) {
-        EXPECT_EQ(dialog.record()->name, L"[Копия] ЛДСП Бук");
-        auto texts = windowsOf<dpm::TextValueControl>(&dialog);
-        typeInto(texts[2], L"1C-2");  // the copied code belongs to the original
-        typeInto(texts[0], L"Л-1к");
-        pressOk(dialog);
-    });
-    this->command(panel, cat::copyRecord);
-    EXPECT_EQ(this->rows(L"Material"), 3);
-    const auto copyKey = panel->getSelectedId();
-    ASSERT_NE(copyKey, board->getId());
-    const auto copy = this->template loadFresh<pvn::MaterialClass>(copyKey);
-    EXPECT_EQ(copy->name, L"[Копия] ЛДСП Бук");
-    EXPECT_EQ(copy->productionScheme.materials.size(), 1u);
-    const auto original = this->template loadFresh<pvn::MaterialClass>(board->getId());
-    EXPECT_EQ(original->name, L"ЛДСП Бук");
-    EXPECT_EQ(original->label, L"Л-1");
-    EXPECT_EQ(original->externalLabel, L"1C-1");
-    EXPECT_TRUE(this->errors().empty());
-}
-
 }  // namespace
 }  // namespace qz::Tavrin::testing

@@ -129,37 +129,16 @@ TYPED_TEST(PartsPanelTest, EdgesAreChosenNeverTickedAndSizesDropCachedPartsOnlyW
     EXPECT_DOUBLE_EQ(back->partScheme->getHeight(), 0.6);
 }
 
-TYPED_TEST(PartsPanelTest, ACopyHasAPartSchemeOfItsOwn) {
+TYPED_TEST(PartsPanelTest, ANewPartHasTheDefaultSchemeAndCancelStoresNothing) {
     auto board = pvn::testing::substitution(L"Корпус");
-    auto part = pvn::testing::catalogPart(L"Б-1", board, 0.72, 0.56);
-    auto* panel = this->openWith({part});
-    whenModal<PartEditDialog>([](PartEditDialog& dialog) {
-        EXPECT_EQ(dialog.record()->partScheme->name, L"[Копия] Деталь Б-1");
-        auto texts = windowsOf<dpm::TextValueControl>(&dialog);
-        typeInto(texts[2], L"500");
-        pressOk(dialog);
-    });
-    this->command(panel, cat::copyRecord);
-    EXPECT_EQ(this->rows(L"PartProductionScheme"), 2);
-    EXPECT_EQ(this->rows(L"PartScheme"), 2);
-    const auto copyKey = panel->getSelectedId();
-    ASSERT_NE(copyKey, part->getId());
-    const auto copy = this->template loadFresh<pvn::PartProductionSchemeClass>(copyKey);
-    EXPECT_EQ(copy->partScheme->name, L"[Копия] Деталь Б-1");
-    EXPECT_DOUBLE_EQ(copy->partScheme->getWidth(), 0.5);
-    EXPECT_EQ(copy->material->getId(), board->getId());
-    EXPECT_EQ(copy->rubricId, part->rubricId);
-    const auto original = this->template loadFresh<pvn::PartProductionSchemeClass>(part->getId());
-    EXPECT_EQ(original->partScheme->name, L"Деталь Б-1");
-    EXPECT_DOUBLE_EQ(original->partScheme->getWidth(), 0.72);
-
+    auto* panel = this->openWith({pvn::testing::catalogPart(L"Б-1", board, 0.72, 0.56)});
     // A new part: the default scheme, then Cancel stores nothing.
     whenModal<PartEditDialog>([](PartEditDialog& dialog) {
         EXPECT_EQ(dialog.record()->partScheme->name, L"Не определено");
         dialog.EndModal(wxID_CANCEL);
     });
     this->command(panel, cat::addRecord);
-    EXPECT_EQ(this->rows(L"PartProductionScheme"), 2);
+    EXPECT_EQ(this->rows(L"PartProductionScheme"), 1);
 }
 
 }  // namespace

@@ -110,40 +110,7 @@ TYPED_TEST(SheetBalancePanelTest, ARowDroppedOnAFolderMovesItsFormatThere) {
     EXPECT_EQ(this->cell(panel, 0, 0), L"Л-2");
 }
 
-TYPED_TEST(SheetBalancePanelTest, ACopyHasAFormatOfItsOwnAndMissingPartsAreMade) {
-    auto beech = pvn::testing::material(L"ЛДСП Бук");
-    auto original = stock(L"Л-1", 2.8, 2.07, 5, beech);
-    auto* panel = this->openWith({original});
-    const auto format = original->sheetBatch->sheetScheme;
-    whenModal<SheetBalanceEditDialog>([](SheetBalanceEditDialog& dialog) {
-        EXPECT_EQ(dialog.GetTitle(), L"Остаток листового материала");
-        const auto& copy = *dialog.record();
-        EXPECT_EQ(copy.sheetBatch->sheetScheme->label, L"[Копия] Л-1");
-        auto texts = windowsOf<dpm::TextValueControl>(&dialog);  // code, length, width
-        ASSERT_EQ(texts.size(), 3u);
-        typeInto(texts[1], L"1400");
-        auto* quantity = windowsOf<dpm::IntControl>(&dialog).at(0);
-        EXPECT_EQ(quantity->GetValue(), 5);
-        quantity->SetValue(2);
-        pressOk(dialog);
-    });
-    this->command(panel, cat::copyRecord);
-    EXPECT_EQ(this->rows(L"SheetBalance"), 2);
-    EXPECT_EQ(this->rows(L"SheetScheme"), 2);
-    EXPECT_EQ(this->rows(L"SheetCutPolicy"), 2);
-    const auto copyKey = panel->getSelectedId();
-    ASSERT_NE(copyKey, original->getId());
-    const auto copy = this->template loadFresh<pvn::SheetBalanceClass>(copyKey);
-    EXPECT_EQ(copy->sheetBatch->sheetScheme->label, L"[Копия] Л-1");
-    EXPECT_DOUBLE_EQ(copy->sheetBatch->sheetScheme->getWidth(), 1.4);
-    EXPECT_EQ(copy->sheetBatch->quantity, 2);
-    EXPECT_EQ(copy->material->getId(), beech->getId());
-    const auto stored = this->template loadFresh<pvn::SheetBalanceClass>(original->getId());
-    EXPECT_EQ(stored->sheetBatch->sheetScheme->label, L"Л-1");
-    EXPECT_DOUBLE_EQ(stored->sheetBatch->sheetScheme->getWidth(), 2.8);
-    EXPECT_EQ(stored->sheetBatch->quantity, 5);
-    EXPECT_EQ(format->label, L"Л-1");
-
+TYPED_TEST(SheetBalancePanelTest, MissingPartsAreMadeBeforeTheDialog) {
     // A record without batch: the dialog gets one of a 1 × 1 format without machine.
     auto bare = std::make_shared<SheetBalance>();
     bare->sheetBatch = nullptr;
