@@ -41,6 +41,7 @@
 #include "app/shell/main_frame.h"
 #include "app/workspace/order_pages.h"
 #include "app/workspace/order_task_panel.h"
+#include "app/pages/program_pages.h"
 #include "cutting/cutting_classes.h"
 #include "cutting/sheet_scheme.h"
 #include "cutting/tool.h"

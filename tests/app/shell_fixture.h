@@ -30,7 +30,7 @@ protected:
         shell = std::make_unique<ApplicationShell>(this->folderText());
         shell->openDatabase();
         beforeFrame();
-        PageMakers pages = laterCataloguePages();
+        PageMakers pages;
         addPages(pages);
         frame = new TavrinMainFrame(*shell, std::move(pages));
         frameRef = frame;
@@ -79,24 +79,6 @@ protected:
     std::unique_ptr<ApplicationShell> shell;
     TavrinMainFrame* frame = nullptr;
     wxWeakRef<TavrinMainFrame> frameRef;
-
-private:
-    // The catalogue fixture still registers its pages where the process
-    // keeps them, after the frame is made: the catalogue items ask there
-    // when they are opened, an empty page when nothing is registered.
-    static PageMakers laterCataloguePages() {
-        PageMakers pages;
-        for (const int id : {commands::items, commands::parts, commands::sheets, commands::materials,
-                             commands::substitutions, commands::tools})
-            pages.pages[id] = [id](wxWindow* parent) -> wxWindow* {
-                const auto& registered = pageMakers().pages;
-                const auto maker = registered.find(id);
-                if (maker != registered.end() && maker->second) return maker->second(parent);
-                return new wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
-                                    wxS("panel"));
-            };
-        return pages;
-    }
 };
 
 using ShellTest = BasicShellTest<SqliteBackend>;

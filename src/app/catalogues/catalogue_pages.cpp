@@ -31,6 +31,5 @@ void addCataloguePages(PageMakers& makers) {
     pages[commands::tools] = pageMaker<ToolsPanel>();
 }
 
-void registerCataloguePages() { addCataloguePages(pageMakers()); }
 
 }  // namespace qz::Tavrin

@@ -7,8 +7,5 @@ struct PageMakers;
 
 // Puts the catalogue page makers into makers.
 void addCataloguePages(PageMakers& makers);
-// The same into the process-wide makers; called at start-up before the
-// frame opens a page.
-void registerCataloguePages();
 
 }  // namespace qz::Tavrin

@@ -10,10 +10,8 @@ namespace qz::Tavrin {
 
 PageMakers supplyProgramWindows(AppContext& context) {
     installPartImports(context);
-    // The catalogue pages still put their makers where the process keeps
-    // them: they are taken from there into the frame's own.
-    registerCataloguePages();
-    PageMakers makers = pageMakers();
+    PageMakers makers;
+    addCataloguePages(makers);
     addReportPages(makers, context);
     addOrderPages(makers, context);
     addCutMapPage(makers, context);

@@ -24,11 +24,6 @@ constexpr PageName pageNames[] = {
 
 }  // namespace
 
-PageMakers& pageMakers() {
-    static PageMakers makers;
-    return makers;
-}
-
 std::wstring pageTitle(int itemId) {
     for (const auto& page : pageNames)
         if (page.id == itemId) return tools::translate(page.title);

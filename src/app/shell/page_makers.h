@@ -53,10 +53,6 @@ struct PageMakers {
     std::function<std::int32_t()> chooseOrder;
 };
 
-// Where the catalogue and report pages still put their makers at start-up,
-// taken from there into the frame's own; nothing else reads it.
-PageMakers& pageMakers();
-
 // The page name in the frame title of a fixed selector item ("Станки"),
 // empty for another id.
 std::wstring pageTitle(int itemId);

@@ -113,13 +113,8 @@ protected:
     void SetUp() override {
         installScratchSettings();
         ShellTest::SetUp();
-        kept = pageMakers();
-        registerCataloguePages();
     }
-    void TearDown() override {
-        ShellTest::TearDown();
-        pageMakers() = kept;  // the frame tests rely on empty pages
-    }
+    void addPages(PageMakers& makers) override { addCataloguePages(makers); }
 
     template <class Panel>
     Panel* openPage(int itemId) {
@@ -135,7 +130,6 @@ protected:
         saveRecord<C>(*shell, std::move(object));
     }
 
-    PageMakers kept;
 };
 
 template <class Backend>
