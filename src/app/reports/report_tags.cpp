@@ -19,10 +19,16 @@
 namespace qz::Tavrin {
 namespace {
 
-// The data of the report page being made or printed (ReportPatternSource).
-ApplicationData*& patternData() {
-    static ApplicationData* data = nullptr;
-    return data;
+// The data of the report pages (ReportPatternSource) and how many live
+// sources hold it.
+struct PatternData {
+    ApplicationData* data = nullptr;
+    int sources = 0;
+};
+
+PatternData& patternData() {
+    static PatternData current;
+    return current;
 }
 
 std::wstring attributeOf(const wxHtmlTag& tag, const wxString& name) {
@@ -86,14 +92,19 @@ void installReportTags() {
     (void)module;
 }
 
-ReportPatternSource::ReportPatternSource(ApplicationData& data) : previous_(patternData()) {
-    patternData() = &data;
+ReportPatternSource::ReportPatternSource(ApplicationData& data) : data_(data) {
+    PatternData& current = patternData();
+    if (current.data != &data) current = {&data, 0};
+    ++current.sources;
 }
 
-ReportPatternSource::~ReportPatternSource() { patternData() = previous_; }
+ReportPatternSource::~ReportPatternSource() {
+    PatternData& current = patternData();
+    if (current.data == &data_ && --current.sources == 0) current = {};
+}
 
 std::shared_ptr<cutting::Pattern> loadReportPattern(std::int32_t key) noexcept {
-    ApplicationData* data = patternData();
+    ApplicationData* data = patternData().data;
     if (!data || !data->isDatabaseOpen()) return nullptr;
     try {
         // Ended on either road: a failed statement spoils the open transaction

@@ -17,10 +17,10 @@ class ApplicationData;
 // Parsers made before the first call do not know the tags.
 void installReportTags();
 
-// The data that PATTERNVIEW tags read patterns from, for as long as the
-// scope lives (the toolkit makes the tag handlers itself, so they cannot be
-// handed it); without one, a tag reads nothing. Scopes nest: the previous
-// data comes back when the inner scope ends.
+// The data that PATTERNVIEW tags read patterns from while a report page
+// lives (the toolkit makes the tag handlers itself, so they cannot be handed
+// it); without one, a tag reads nothing. The newest source's data holds
+// until the last source of that data ends, in whatever order pages go.
 class ReportPatternSource {
 public:
     explicit ReportPatternSource(ApplicationData& data);
@@ -29,7 +29,7 @@ public:
     ReportPatternSource& operator=(const ReportPatternSource&) = delete;
 
 private:
-    ApplicationData* previous_;
+    ApplicationData& data_;
 };
 
 // The pattern with that key for a PATTERNVIEW tag: a pattern of the current

@@ -23,9 +23,12 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure()) return;
         shell = std::make_unique<ApplicationShell>(this->folderText());
         shell->openDatabase();
+        // The tags read from the data of the report page that is shown.
+        source = std::make_unique<ReportPatternSource>(shell->data());
     }
 
     void TearDown() override {
+        source.reset();
         shell.reset();
         AppDatabaseTest<Backend>::TearDown();
     }
@@ -46,6 +49,7 @@ protected:
 
     wx::testing::RecordingMessageSink messages;
     std::unique_ptr<ApplicationShell> shell;
+    std::unique_ptr<ReportPatternSource> source;
 };
 
 TYPED_TEST_SUITE(ReportPatternReadTest, Backends, BackendNames);
