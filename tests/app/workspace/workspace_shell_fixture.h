@@ -14,8 +14,7 @@ namespace qz::Tavrin::testing {
 class WorkspaceShellTest : public CataloguePagesShellTest {
 protected:
     void addPages(PageMakers& makers) override {
-        makers.pages[commands::materials] = [](wxWindow* parent) { return new MaterialsPanel(parent, false); };
-        makers.pages[commands::sheets] = [](wxWindow* parent) { return new SheetBalancePanel(parent, false); };
+        CataloguePagesShellTest::addPages(makers);
         addOrderPages(makers, *shell);
         addCutMapPage(makers, *shell);
     }
