@@ -1,5 +1,5 @@
 // Times the shipped reports on a large order made in memory: per report the
-// input document, the transformation (input document included, as a report
+// input document (in the compact tree a run writes), the transformation (input document included, as a report
 // run does it), and the preparation of its page (the preview's printout
 // laid out and its pages counted), with the processor time of the run and
 // the preparation and the resident memory with the input document alone and
@@ -37,6 +37,7 @@
 #include <wx/print.h>
 
 #include "app/reports/report.h"
+#include "app/reports/report_input.h"
 #include "app/reports/report_list.h"
 #include "app/reports/report_tags.h"
 #include "persistence/value_registry.h"
@@ -244,7 +245,7 @@ int run(int parts, const std::string& dumpFolder, std::string reportFolder) {
     for (const Tavrin::Report& report : list.reports) {
         long inputRss = 0;
         double input = secondsOf([&] {
-            const auto document = report.buildInputDocument(reportSource);
+            const auto tree = Tavrin::buildInputTree(report, reportSource);
             inputRss = currentRssMb();
         });
         std::wstring text;

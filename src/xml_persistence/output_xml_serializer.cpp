@@ -3,8 +3,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include <xercesc/dom/DOMText.hpp>
-
 #include "meta/aggregate_class.h"
 #include "meta/class_registry.h"
 #include "meta/container_class.h"
@@ -14,75 +12,71 @@
 #include "persistence/id_manager.h"
 #include "tools/errors.h"
 #include "tools/text.h"
+#include "xml_tools/dom_element_sink.h"
 #include "xml_tools/dom_writer.h"
 #include "xml_tools/xml_text.h"
 
 namespace qz::xml_persistence {
 
-using xercesc::DOMElement;
+namespace {
+
+// The writer's own DOM document, made before the sink that writes into it.
+xml_tools::DocumentPtr newSerializedDocument() { return xml_tools::newDocument(L"Serialized"); }
+
+}  // namespace
 
 OutputXMLSerializer::OutputXMLSerializer(
     std::shared_ptr<persistence::IValueRegistry> callerRegistry)
-    : IXMLSerializer(std::move(callerRegistry)) {
-    document = xml_tools::newDocument(L"Serialized");
-    currentElement = document->getDocumentElement();
-}
+    : IXMLSerializer(std::move(callerRegistry)),
+      ownSink_(std::make_unique<xml_tools::DomElementSink>(
+          *(document = newSerializedDocument()))),
+      sink_(*ownSink_),
+      current_(sink_.root()) {}
 
-DOMElement* OutputXMLSerializer::appendElement(DOMElement& parent, const std::wstring& name) {
-    DOMElement* element = xml_tools::createElement(*document, name);
-    parent.appendChild(element);
-    return element;
-}
+OutputXMLSerializer::OutputXMLSerializer(
+    std::shared_ptr<persistence::IValueRegistry> callerRegistry, xml_tools::ElementSink& sink)
+    : IXMLSerializer(std::move(callerRegistry)), sink_(sink), current_(sink.root()) {}
 
-void OutputXMLSerializer::appendText(const std::wstring& text) {
-    currentElement->appendChild(document->createTextNode(xml_tools::toXMLText(text).c_str()));
-}
+OutputXMLSerializer::~OutputXMLSerializer() = default;
 
-DOMElement* OutputXMLSerializer::namedValuesElement() {
-    DOMElement* root = document->getDocumentElement();
-    for (auto* child = root->getFirstElementChild(); child; child = child->getNextElementSibling())
-        if (xml_tools::tagName(*child) == L"NamedValues") return child;
+OutputXMLSerializer::Element OutputXMLSerializer::namedValuesElement() {
     // Named values come before the class tables, also when a table exists already.
-    DOMElement* element = xml_tools::createElement(*document, L"NamedValues");
-    root->insertBefore(element, root->getFirstChild());
-    return element;
+    if (!hasNamedValues_) namedValues_ = sink_.prependElement(sink_.root(), L"NamedValues");
+    hasNamedValues_ = true;
+    return namedValues_;
 }
 
 void OutputXMLSerializer::writeNamedValue(const std::wstring& name,
                                           const meta::IClass& descriptor, void* object) {
-    DOMElement* element = appendElement(*namedValuesElement(), name);
-    const CurrentElement scope(*this, element);
+    const CurrentNode scope(current_, sink_.appendElement(namedValuesElement(), name));
     descriptor.accept(*this, object);
 }
 
-DOMElement* OutputXMLSerializer::classTable(const meta::IClass& descriptor) {
-    const std::wstring& typeName = descriptor.getTypeName();
-    const auto found = classTables.find(typeName);
-    if (found != classTables.end()) return found->second;
-    DOMElement* table = appendElement(*document->getDocumentElement(), L"ReferencedValues");
-    xml_tools::setAttribute(*table, L"class", typeName);
-    classTables.emplace(typeName, table);
+OutputXMLSerializer::Element OutputXMLSerializer::classTable(const meta::IClass& descriptor) {
+    const auto found = classTables_.find(&descriptor);
+    if (found != classTables_.end()) return found->second;
+    const Element table = sink_.appendElement(sink_.root(), L"ReferencedValues");
+    sink_.setAttribute(table, L"class", descriptor.getTypeName());
+    classTables_.emplace(&descriptor, table);
     return table;
 }
 
 void OutputXMLSerializer::writeReferencedObject(const meta::IClass& descriptor, void* object,
                                                 std::int32_t key) {
-    DOMElement* table = classTable(descriptor);
-    DOMElement* element = xml_tools::createElement(*document, descriptor.getName());
-    xml_tools::setAttribute(*element, L"uid", meta::IntClass::instance().toString(&key));
     // Appended before its content, so records met inside follow it.
-    table->appendChild(element);
-    const CurrentElement scope(*this, element);
+    const Element element = sink_.appendElement(classTable(descriptor), descriptor.getName());
+    sink_.setAttribute(element, L"uid", meta::IntClass::instance().toString(&key));
+    const CurrentNode scope(current_, element);
     const NestedRecord level(*this);
     descriptor.accept(*this, object);
 }
 
 void OutputXMLSerializer::visitString(const meta::IStringClass& descriptor, void* object) {
-    appendText(descriptor.toString(object));
+    sink_.appendText(current_, descriptor.toString(object));
 }
 
 void OutputXMLSerializer::visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) {
-    appendText(descriptor.toString(object));
+    sink_.appendText(current_, descriptor.toString(object));
 }
 
 void OutputXMLSerializer::visitContainer(const meta::IContainerClass& descriptor, void* object) {
@@ -90,7 +84,7 @@ void OutputXMLSerializer::visitContainer(const meta::IContainerClass& descriptor
     const auto iterator = descriptor.newIterator(object);
     while (iterator->hasNext()) {
         void* value = iterator->next();
-        const CurrentElement scope(*this, appendElement(*currentElement, L"element"));
+        const CurrentNode scope(current_, sink_.appendElement(current_, L"element"));
         elementClass.accept(*this, value);
     }
 }
@@ -98,12 +92,12 @@ void OutputXMLSerializer::visitContainer(const meta::IContainerClass& descriptor
 void OutputXMLSerializer::visitAggregate(const meta::IAggregateClass& descriptor, void* object) {
     meta::walkAncestors(descriptor, object, *this);
     for (const auto& [name, field] : descriptor.getFields()) {
-        const CurrentElement scope(*this, appendElement(*currentElement, name));
+        const CurrentNode scope(current_, sink_.appendElement(current_, name));
         field->getClass().accept(*this, field->getAddress(object));
     }
     for (const auto& [name, property] : descriptor.getProperties()) {
         const std::shared_ptr<void> value = property->getValue(object);
-        const CurrentElement scope(*this, appendElement(*currentElement, name));
+        const CurrentNode scope(current_, sink_.appendElement(current_, name));
         property->getClass().accept(*this, value.get());
     }
 }
@@ -111,15 +105,14 @@ void OutputXMLSerializer::visitAggregate(const meta::IAggregateClass& descriptor
 void OutputXMLSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
     const std::shared_ptr<void> pointee = descriptor.get(object);
     if (!pointee) {
-        xml_tools::setAttribute(*currentElement, L"class",
-                                descriptor.getPointeeClass().getTypeName());
-        xml_tools::setAttribute(*currentElement, L"uid", L"NULL");
+        sink_.setAttribute(current_, L"class", descriptor.getPointeeClass().getTypeName());
+        sink_.setAttribute(current_, L"uid", L"NULL");
         return;
     }
     const meta::IClass& actual = dynamicClassOf(descriptor, pointee.get());
     std::int32_t key = persistence::IdManager::instance().identify(actual, pointee.get());
-    xml_tools::setAttribute(*currentElement, L"class", actual.getTypeName());
-    xml_tools::setAttribute(*currentElement, L"uid", meta::IntClass::instance().toString(&key));
+    sink_.setAttribute(current_, L"class", actual.getTypeName());
+    sink_.setAttribute(current_, L"uid", meta::IntClass::instance().toString(&key));
     if (enterForWriting(actual.getTypeName(), key, pointee))
         writeReferencedObject(actual, pointee.get(), key);
 }
@@ -135,6 +128,7 @@ const meta::IClass& OutputXMLSerializer::dynamicClassOf(const meta::IXPClass& de
 }
 
 std::string OutputXMLSerializer::documentText() const {
+    if (!document) QZ_THROW(std::logic_error, L"Документ записан не в DOM");
     return xml_tools::documentText(*document);
 }
 

@@ -26,21 +26,28 @@ public:
     xercesc::DOMElement* currentElement = nullptr;
 
 protected:
-    // Makes an element current for one scope and restores the previous one,
+    // Gives a variable a value for one scope and restores the previous one,
     // also when the visit inside throws.
-    class CurrentElement {
+    template <class T>
+    class ScopedValue {
     public:
-        CurrentElement(IXMLSerializer& serializer, xercesc::DOMElement* element)
-            : serializer_(serializer), previous_(serializer.currentElement) {
-            serializer.currentElement = element;
+        ScopedValue(T& variable, T value) : variable_(variable), previous_(variable) {
+            variable = value;
         }
-        ~CurrentElement() { serializer_.currentElement = previous_; }
-        CurrentElement(const CurrentElement&) = delete;
-        CurrentElement& operator=(const CurrentElement&) = delete;
+        ~ScopedValue() { variable_ = previous_; }
+        ScopedValue(const ScopedValue&) = delete;
+        ScopedValue& operator=(const ScopedValue&) = delete;
 
     private:
-        IXMLSerializer& serializer_;
-        xercesc::DOMElement* previous_;
+        T& variable_;
+        T previous_;
+    };
+
+    // Makes an element current for one scope.
+    class CurrentElement : ScopedValue<xercesc::DOMElement*> {
+    public:
+        CurrentElement(IXMLSerializer& serializer, xercesc::DOMElement* element)
+            : ScopedValue(serializer.currentElement, element) {}
     };
 };
 

@@ -2,7 +2,7 @@
 // order that the report's input tag names.
 #include <stdexcept>
 
-#include "app/reports/report.h"
+#include "app/reports/report_input.h"
 #include "app/snapshots/cached_output_xml_serializer.h"
 #include "domains/unit_formats.h"
 #include "meta/container_class.h"
@@ -32,10 +32,8 @@ void writeLabelAndCustomer(OutputXMLSerializer& writer, std::wstring& label,
     writer.writeNamedValue(L"order-customer", meta::StringClass::instance(), &customer);
 }
 
-}  // namespace
-
-xml_tools::DocumentPtr Report::buildInputDocument(const ReportSource& source) const {
-    CachedOutputXMLSerializer writer(nullptr, source.liveObjects);
+// Writes the units and the data the report's input tag names.
+void writeInput(const Report& report, const ReportSource& source, OutputXMLSerializer& writer) {
     writeUnit(writer, L"linear", domains::LinearUnits::instance().length);
     writeUnit(writer, L"length", domains::DisplayUnits::instance().runningLength);
     writeUnit(writer, L"area", domains::DisplayUnits::instance().area);
@@ -43,6 +41,7 @@ xml_tools::DocumentPtr Report::buildInputDocument(const ReportSource& source) co
     pvn::Order& order = *source.order;
     std::wstring label = order.label;
     std::wstring customer = order.customer;
+    const std::wstring& inputTag = report.inputTag;
     if (inputTag == L"order-full") {
         std::shared_ptr<pvn::Order> pointer = source.order;
         writer.writeNamedValue(L"order-full", meta::SPClass<pvn::OrderClass>::instance(), &pointer);
@@ -57,8 +56,23 @@ xml_tools::DocumentPtr Report::buildInputDocument(const ReportSource& source) co
     } else {
         QZ_THROW(std::invalid_argument, L"Неизвестное значение тега <input>");
     }
+}
+
+}  // namespace
+
+xml_tools::DocumentPtr Report::buildInputDocument(const ReportSource& source) const {
+    CachedOutputXMLSerializer writer(nullptr, source.liveObjects);
+    writeInput(*this, source, writer);
     // The writer's own document changes hands: nothing else of the writer is kept.
     return std::move(writer.document);
+}
+
+std::unique_ptr<xml_tools::CompactTree> buildInputTree(const Report& report,
+                                                       const ReportSource& source) {
+    auto tree = std::make_unique<xml_tools::CompactTree>(L"Serialized");
+    CachedOutputXMLSerializer writer(nullptr, source.liveObjects, *tree);
+    writeInput(report, source, writer);
+    return tree;
 }
 
 }  // namespace qz::Tavrin

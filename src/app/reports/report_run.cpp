@@ -10,11 +10,10 @@
 #include <xalanc/XalanSourceTree/XalanSourceTreeParserLiaison.hpp>
 #include <xalanc/XalanTransformer/XalanSourceTreeWrapperParsedSource.hpp>
 #include <xalanc/XalanTransformer/XalanTransformer.hpp>
-#include <xalanc/XercesParserLiaison/XercesDOMFormatterWalker.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-#include "app/reports/report.h"
+#include "app/reports/report_input.h"
 #include "app/reports/stylesheet_source.h"
 #include "tools/errors.h"
 #include "tools/text.h"
@@ -28,19 +27,18 @@ std::wstring wideOf(const xalanc::XalanDOMString& text) {
     return xml_tools::fromXMLText(text.c_str());
 }
 
-// The input is copied into the processor's own compact tree, which it reads
-// much faster than a wrapper over the DOM, and the DOM goes before the run:
-// the report's data is held once while the stylesheet runs.
-std::wstring transform(xml_tools::DocumentPtr input, const StylesheetSource& stylesheet,
-                       const Report& report) {
+// The input is played into the processor's own source tree, which it reads
+// much faster than a wrapper over a DOM, and goes before the run: the
+// report's data is held once while the stylesheet runs.
+std::wstring transform(std::unique_ptr<xml_tools::CompactTree> input,
+                       const StylesheetSource& stylesheet, const Report& report) {
     xalanc::XalanSourceTreeDOMSupport support;
     xalanc::XalanSourceTreeParserLiaison liaison(support);
     support.setParserLiaison(&liaison);
     xalanc::XalanSourceTreeDocument* const tree = liaison.createXalanSourceTreeDocument();
     {
         xalanc::FormatterToSourceTree builder(liaison.getMemoryManager(), tree);
-        xalanc::XercesDOMFormatterWalker walker(builder);
-        walker.traverse(input.get());
+        input->play(builder);
     }
     input.reset();
     const xalanc::XalanSourceTreeWrapperParsedSource parsed(tree, liaison, support);
@@ -69,7 +67,7 @@ std::wstring Report::run(const ReportSource& source) const {
         // The stylesheet first: a report that cannot run writes nothing of
         // the order, so no object of an unsaved order takes a key for it.
         const auto stylesheet = openStylesheet();
-        return transform(buildInputDocument(source), *stylesheet, *this);
+        return transform(buildInputTree(*this, source), *stylesheet, *this);
     } catch (const xalanc::XSLException& error) {
         return errorPage(wideOf(error.getMessage()));
     } catch (const xercesc::XMLException& error) {

@@ -9,6 +9,11 @@ CachedOutputXMLSerializer::CachedOutputXMLSerializer(
     std::shared_ptr<persistence::WeakControlledValueRegistry> cache)
     : OutputXMLSerializer(std::move(callerRegistry)), cache(std::move(cache)) {}
 
+CachedOutputXMLSerializer::CachedOutputXMLSerializer(
+    std::shared_ptr<persistence::IValueRegistry> callerRegistry,
+    std::shared_ptr<persistence::WeakControlledValueRegistry> cache, xml_tools::ElementSink& sink)
+    : OutputXMLSerializer(std::move(callerRegistry), sink), cache(std::move(cache)) {}
+
 CachedOutputXMLSerializer::~CachedOutputXMLSerializer() = default;
 
 void CachedOutputXMLSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {

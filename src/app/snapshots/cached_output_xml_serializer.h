@@ -15,6 +15,10 @@ public:
     // cache may be empty: the serializer then only writes.
     CachedOutputXMLSerializer(std::shared_ptr<persistence::IValueRegistry> callerRegistry,
                               std::shared_ptr<persistence::WeakControlledValueRegistry> cache);
+    // Writes into sink instead of a DOM of its own.
+    CachedOutputXMLSerializer(std::shared_ptr<persistence::IValueRegistry> callerRegistry,
+                              std::shared_ptr<persistence::WeakControlledValueRegistry> cache,
+                              xml_tools::ElementSink& sink);
     ~CachedOutputXMLSerializer() override;
 
     void visitPointer(const meta::IXPClass& descriptor, void* object) override;
