@@ -1,7 +1,8 @@
 #pragma once
 // The one chooser of every lookup field: a modal dialog over the catalogue
-// panel `Panel` in its choose mode. Panel offers:
-//   Panel(wxWindow* parent, bool chooseMode);
+// panel `Panel` in its choose mode, made by the maker the editor is given
+// (which hands the panel what it reads from), or as Panel(parent, true) by
+// default. Panel offers:
 //   void selectById(std::int32_t key);        // moves its selection to the record
 //   std::shared_ptr<R> loadSelected();        // R derives from IdSupport; empty if none
 //   static std::wstring typeName();           // its stored type name, a fixed literal
@@ -9,6 +10,8 @@
 // Activating a record in the panel ends the dialog with wxID_OK. The editor
 // owns its chooser window; the window goes with the editor, or at the
 // program's end if the editor outlives it (destroyLookupChoosers).
+#include <functional>
+
 #include "dpm/data_field_types.h"
 #include "dpm/lookup_chooser.h"
 #include "persistence/id_support.h"
@@ -18,8 +21,14 @@ namespace qz::dpm {
 template <class Panel>
 class LookupDataFieldEditor : public ILookupDataFieldEditor {
 public:
-    LookupDataFieldEditor() : window_(new LookupChooserDialog(Panel::typeName())) {
-        panel = new Panel(window_.get(), true);  // a child of the dialog, destroyed with it
+    // makePanel: the panel in its choose mode as a child of the given dialog.
+    using PanelMaker = std::function<Panel*(wxWindow* parent)>;
+
+    LookupDataFieldEditor()
+        : LookupDataFieldEditor([](wxWindow* parent) { return new Panel(parent, true); }) {}
+    explicit LookupDataFieldEditor(const PanelMaker& makePanel)
+        : window_(new LookupChooserDialog(Panel::typeName())) {
+        panel = makePanel(window_.get());  // a child of the dialog, destroyed with it
         window_.get()->placePanel(panel);
     }
 

@@ -15,7 +15,7 @@
 #include "app/database/app_database_fixture.h"
 #include "app/shell_fixture.h"
 #include "dpm/data_grid.h"
-#include "dpm/lookup_data_field_editor.h"
+#include "app/catalogues/catalogue_chooser.h"
 #include "pvn/pvn_classes.h"
 #include "tools/property_registry.h"
 
@@ -31,7 +31,8 @@ protected:
         tools::PropertyRegistry::install(settings.ToStdWstring());
         ShellTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        chooser = std::make_unique<dpm::LookupDataFieldEditor<MaterialsPanel>>();
+        chooser = std::make_unique<dpm::LookupDataFieldEditor<MaterialsPanel>>(
+            choosingPanelMaker<MaterialsPanel>(*shell));
         const std::int32_t folder = chooser->panel->getTree()->getRootRubric()->getId();
         const struct {
             const wchar_t* code;

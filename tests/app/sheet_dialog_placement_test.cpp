@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/catalogues/sheet_balance_edit_dialog.h"
+#include "app/catalogues/sheet_balance_panel.h"
 #include "app/shell/command_rules.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"

@@ -47,8 +47,11 @@ protected:
     }
 
     void addPages(PageMakers& pages) override {
-        pages.pages[cmd::materials] = [](wxWindow* parent) { return new MaterialsPanel(parent, false); };
-        pages.pages[cmd::parts] = [](wxWindow* parent) { return new PartsPanel(parent, false); };
+        AppContext& context = *shell;
+        pages.pages[cmd::materials] = [&context](wxWindow* parent) {
+            return new MaterialsPanel(parent, false, context);
+        };
+        pages.pages[cmd::parts] = [&context](wxWindow* parent) { return new PartsPanel(parent, false, context); };
     }
 
     void TearDown() override {

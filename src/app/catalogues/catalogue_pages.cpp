@@ -14,22 +14,20 @@ namespace qz::Tavrin {
 namespace {
 
 template <class Page>
-PageMakers::Maker pageMaker() {
-    // The database is the application's when the page is made, not when the maker is.
-    return [](wxWindow* parent) { return new Page(parent, false, applicationCatalogue()); };
+PageMakers::Maker pageMaker(AppContext& context) {
+    return [&context](wxWindow* parent) { return new Page(parent, false, context); };
 }
 
 }  // namespace
 
-void addCataloguePages(PageMakers& makers) {
+void addCataloguePages(PageMakers& makers, AppContext& context) {
     auto& pages = makers.pages;
-    pages[commands::items] = pageMaker<ItemsPanel>();
-    pages[commands::materials] = pageMaker<MaterialsPanel>();
-    pages[commands::parts] = pageMaker<PartsPanel>();
-    pages[commands::sheets] = pageMaker<SheetBalancePanel>();
-    pages[commands::substitutions] = pageMaker<SubstitutionsPanel>();
-    pages[commands::tools] = pageMaker<ToolsPanel>();
+    pages[commands::items] = pageMaker<ItemsPanel>(context);
+    pages[commands::materials] = pageMaker<MaterialsPanel>(context);
+    pages[commands::parts] = pageMaker<PartsPanel>(context);
+    pages[commands::sheets] = pageMaker<SheetBalancePanel>(context);
+    pages[commands::substitutions] = pageMaker<SubstitutionsPanel>(context);
+    pages[commands::tools] = pageMaker<ToolsPanel>(context);
 }
-
 
 }  // namespace qz::Tavrin

@@ -3,9 +3,10 @@
 // substitutions, cutting machines) as page makers of the main frame.
 namespace qz::Tavrin {
 
+class AppContext;
 struct PageMakers;
 
-// Puts the catalogue page makers into makers.
-void addCataloguePages(PageMakers& makers);
+// Puts the catalogue page makers into makers; the pages read from context.
+void addCataloguePages(PageMakers& makers, AppContext& context);
 
 }  // namespace qz::Tavrin

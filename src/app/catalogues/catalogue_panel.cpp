@@ -10,13 +10,13 @@ namespace qz::Tavrin {
 
 CataloguePanel::CataloguePanel(wxWindow* parent, bool chooseMode, catalogue::Description description,
                                std::unique_ptr<catalogue::CatalogueRecords> records,
-                               odbc::Connection& data)
+                               AppContext& context)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL,
               wxS("panel")),
       description_(std::move(description)),
       records_(std::move(records)) {
     SetSizer(new wxBoxSizer(wxVERTICAL));
-    window_ = new CatalogueWindow(this, description_, chooseMode, data);
+    window_ = new CatalogueWindow(this, description_, chooseMode, context);
     controller_ = std::make_unique<catalogue::CatalogueController>(description_, *records_, *window_);
     window_->setController(controller_.get());
     GetSizer()->Add(window_, 1, wxEXPAND);

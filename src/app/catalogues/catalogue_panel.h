@@ -28,10 +28,18 @@ class ODBCDataSource;
 
 namespace qz::Tavrin {
 
+class AppContext;
 class CatalogueWindow;
 class GridToRubricatorTreeDnDAgent;
 class Rubric;
 class RubricatorTree;
+
+// A record dialog's function as a catalogue's edit rule, over the context.
+template <class T>
+catalogue::EditRecord<T> editWith(bool (*edit)(const std::shared_ptr<T>&, AppContext&),
+                                  AppContext& context) {
+    return [edit, &context](const std::shared_ptr<T>& record) { return edit(record, context); };
+}
 
 class CataloguePanel : public wxPanel {
 public:
@@ -66,7 +74,7 @@ public:
 
 protected:
     CataloguePanel(wxWindow* parent, bool chooseMode, catalogue::Description description,
-                   std::unique_ptr<catalogue::CatalogueRecords> records, odbc::Connection& data);
+                   std::unique_ptr<catalogue::CatalogueRecords> records, AppContext& context);
 
     // The record of the cursor's row, the live one when it is in memory;
     // empty without a row. Database errors reach the caller.

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "app/shell/application_shell.h"
+#include "app/context/app_context.h"
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/delete_serializer.h"
@@ -11,8 +11,8 @@
 
 namespace qz::Tavrin {
 
-CatalogueDatabase applicationCatalogue() {
-    return {application().getDataConnection(), application().getValueRegistry()};
+CatalogueDatabase catalogueDatabase(AppContext& context) {
+    return {context.getDataConnection(), context.getValueRegistry()};
 }
 
 void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor, void* pointer) {

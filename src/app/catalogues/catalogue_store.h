@@ -16,14 +16,16 @@
 
 namespace qz::Tavrin {
 
+class AppContext;
+
 // The connection and the registry of live objects a catalogue works with.
 struct CatalogueDatabase {
     odbc::Connection& data;
     std::shared_ptr<persistence::WeakControlledValueRegistry> registry;
 };
 
-// The application's.
-CatalogueDatabase applicationCatalogue();
+// The context's data connection and registry.
+CatalogueDatabase catalogueDatabase(AppContext& context);
 
 // Saves the record behind pointer (a shared pointer of the descriptor's
 // kind) with what it owns.

@@ -11,6 +11,7 @@
 #include "app/catalogues/catalogue_rows.h"
 #include "app/catalogues/grid_drag_agent.h"
 #include "app/catalogues/rubric.h"
+#include "app/context/app_context.h"
 #include "app/shell/page_keys.h"
 #include "app/workspace/page_header.h"
 #include "dpm/data_grid.h"
@@ -44,12 +45,14 @@ PageKey pageKey(const catalogue::KeyBinding& binding) {
 }  // namespace
 
 CatalogueWindow::CatalogueWindow(wxWindow* parent, const catalogue::Description& description,
-                                 bool chooseMode, odbc::Connection& data)
+                                 bool chooseMode, AppContext& context)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL,
               wxS("catalogue")),
       description_(description),
       chooseMode_(chooseMode),
-      rows_(std::make_unique<CatalogueRows>(description, data, chooseMode, rootKey(description, data))) {
+      context_(context),
+      rows_(std::make_unique<CatalogueRows>(description, context.getDataConnection(), chooseMode,
+                                            rootKey(description, context.getDataConnection()))) {
     SetSizer(new wxBoxSizer(wxVERTICAL));
     createToolbar();
     if (description_.folders) {
@@ -121,12 +124,12 @@ void CatalogueWindow::createFolderControls() {
     // keys (Insert, Delete, Enter) are the grid's. The tree follows by Tab.
     createGrid(splitter_);
     tree_ = new RubricatorTree(splitter_, folders.key, tools::translate(folders.rootName), this,
-                               wxS("rubricatorCtrl"));
+                               wxS("rubricatorCtrl"), context_);
     auto& registry = tools::PropertyRegistry::instance();
     registry.section = folders.section;
     splitter_->SplitVertically(tree_, grid_, registry.getInt(L"sashPosition", defaultSashPosition));
     GetSizer()->Add(splitter_, 1, wxEXPAND | wxLEFT, 3);
-    agent_ = new GridToRubricatorTreeDnDAgent(grid_, tree_);
+    agent_ = new GridToRubricatorTreeDnDAgent(grid_, tree_, context_);
     grid_->GetGridWindow()->PushEventHandler(agent_);
 }
 

@@ -29,6 +29,7 @@ class ODBCDataSource;
 
 namespace qz::Tavrin {
 
+class AppContext;
 class CatalogueRows;
 class GridToRubricatorTreeDnDAgent;
 
@@ -39,7 +40,7 @@ public:
     // Reads the rows (with folders, of the root folder, made when the
     // database has none); a database error escapes.
     CatalogueWindow(wxWindow* parent, const catalogue::Description& description, bool chooseMode,
-                    odbc::Connection& data);
+                    AppContext& context);
     ~CatalogueWindow() override;
 
     // The controller the tree's and the grid's actions go to.
@@ -92,6 +93,7 @@ private:
 
     const catalogue::Description& description_;
     bool chooseMode_;
+    AppContext& context_;
     catalogue::CatalogueController* controller_ = nullptr;
     std::unique_ptr<CatalogueRows> rows_;
     wxToolBar* toolbar_ = nullptr;

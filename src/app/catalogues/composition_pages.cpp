@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
+#include "app/catalogues/catalogue_chooser.h"
 #include "app/catalogues/materials_panel.h"
 #include "app/catalogues/parts_panel.h"
 #include "app/catalogues/record_dialog.h"
@@ -54,7 +55,7 @@ void deleteLine(dpm::DataGrid* grid) {
 }
 
 CompositionPages::CompositionPages(RecordDialog& dialog, wxSizer* sizer,
-                                   pvn::ProductionScheme& scheme) {
+                                   pvn::ProductionScheme& scheme, AppContext& context) {
     auto* caption = new wxBoxSizer(wxHORIZONTAL);
     caption->Add(new wxStaticText(&dialog, wxID_ANY, translate(L"Комплектующие:"), wxDefaultPosition,
                                   wxDefaultSize, 0, wxS("message")),
@@ -67,8 +68,8 @@ CompositionPages::CompositionPages(RecordDialog& dialog, wxSizer* sizer,
     notebook->SetMinSize(wxSize(-1, 320));
     notebookRow->Add(notebook, 1, wxEXPAND);
     sizer->Add(notebookRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
-    notebook->AddPage(createPartsPage(scheme), translate(L"Детали"), true);
-    notebook->AddPage(createMaterialsPage(scheme), translate(L"Материалы и фурнитура"));
+    notebook->AddPage(createPartsPage(scheme, context), translate(L"Детали"), true);
+    notebook->AddPage(createMaterialsPage(scheme, context), translate(L"Материалы и фурнитура"));
 
     dialog.Bind(wxEVT_TOOL, [this](wxCommandEvent&) { addLine(materialsGrid); },
                 composition::addMaterialLine);
@@ -104,11 +105,11 @@ wxWindow* CompositionPages::createPage(wxToolBar*& toolbar, int addId, const wch
     return page;
 }
 
-wxWindow* CompositionPages::createPartsPage(pvn::ProductionScheme& scheme) {
+wxWindow* CompositionPages::createPartsPage(pvn::ProductionScheme& scheme, AppContext& context) {
     auto* page = createPage(partsToolbar, composition::addPartLine, L"Добавить деталь (Insert)",
                             composition::deletePartLine, L"Удалить деталь (Delete)");
     partsSource = std::make_shared<dpm::VectorDataSource<PartLine>>(scheme.parts);
-    auto chooser = std::make_shared<dpm::LookupDataFieldEditor<PartsPanel>>();
+    auto chooser = catalogueChooser<PartsPanel>(context);
     const auto& length = domains::LinearUnits::instance().length;
     auto& columns = partsSource->columns;
     columns.push_back(std::make_shared<PartLookup>(
@@ -136,7 +137,8 @@ wxWindow* CompositionPages::createPartsPage(pvn::ProductionScheme& scheme) {
     return page;
 }
 
-wxWindow* CompositionPages::createMaterialsPage(pvn::ProductionScheme& scheme) {
+wxWindow* CompositionPages::createMaterialsPage(pvn::ProductionScheme& scheme,
+                                                AppContext& context) {
     auto* page = createPage(materialsToolbar, composition::addMaterialLine,
                             L"Добавить компонент (Insert)", composition::deleteMaterialLine,
                             L"Удалить компонент (Delete)");
@@ -144,14 +146,14 @@ wxWindow* CompositionPages::createMaterialsPage(pvn::ProductionScheme& scheme) {
     auto& columns = materialsSource->columns;
     columns.push_back(
         std::make_shared<dpm::LookupStringPropertyDataField<MaterialLine, pvn::Material>>(
-            translate(L"Материал"), std::make_shared<dpm::LookupDataFieldEditor<MaterialsPanel>>(),
+            translate(L"Материал"), catalogueChooser<MaterialsPanel>(context),
             [](const MaterialLine& line) { return line.material; },
             [](MaterialLine& line, std::shared_ptr<pvn::Material> value) { line.setMaterial(value); },
             [](const pvn::Material& material) { return material.name; }));
     columns.push_back(
         std::make_shared<dpm::LookupStringPropertyDataField<MaterialLine, pvn::Substitution>>(
             translate(L"Подстановка"),
-            std::make_shared<dpm::LookupDataFieldEditor<SubstitutionsPanel>>(),
+            catalogueChooser<SubstitutionsPanel>(context),
             [](const MaterialLine& line) { return line.substitution; },
             [](MaterialLine& line, std::shared_ptr<pvn::Substitution> value) {
                 line.setSubstitution(value);

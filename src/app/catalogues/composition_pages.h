@@ -20,6 +20,7 @@ class DataGrid;
 
 namespace qz::Tavrin {
 
+class AppContext;
 class RecordDialog;
 
 namespace composition {
@@ -32,8 +33,10 @@ constexpr int deletePartLine = 4100;
 class CompositionPages {
 public:
     // Adds the row and the notebook to the dialog's sizer and binds the
-    // four tools; scheme must outlive the dialog.
-    CompositionPages(RecordDialog& dialog, wxSizer* sizer, pvn::ProductionScheme& scheme);
+    // four tools; scheme must outlive the dialog. The choosers of the lines
+    // read from context.
+    CompositionPages(RecordDialog& dialog, wxSizer* sizer, pvn::ProductionScheme& scheme,
+                     AppContext& context);
 
     wxNotebook* notebook = nullptr;
     dpm::DataGrid* partsGrid = nullptr;
@@ -45,8 +48,8 @@ public:
     std::shared_ptr<dpm::VectorDataSource<pvn::MaterialComponentProductionScheme>> materialsSource;
 
 private:
-    wxWindow* createPartsPage(pvn::ProductionScheme& scheme);
-    wxWindow* createMaterialsPage(pvn::ProductionScheme& scheme);
+    wxWindow* createPartsPage(pvn::ProductionScheme& scheme, AppContext& context);
+    wxWindow* createMaterialsPage(pvn::ProductionScheme& scheme, AppContext& context);
     wxWindow* createPage(wxToolBar*& toolbar, int addId, const wchar_t* addTip, int deleteId,
                          const wchar_t* deleteTip);
 };

@@ -2,13 +2,14 @@
 
 #include "app/catalogues/rubric_edits.h"
 #include "app/catalogues/rubricator_tree.h"
-#include "app/shell/application_shell.h"
+#include "app/context/app_context.h"
 #include "dpm/data_grid.h"
 
 namespace qz::Tavrin {
 
-GridToRubricatorTreeDnDAgent::GridToRubricatorTreeDnDAgent(dpm::DataGrid* grid, RubricatorTree* tree)
-    : grid_(grid), tree_(tree) {
+GridToRubricatorTreeDnDAgent::GridToRubricatorTreeDnDAgent(dpm::DataGrid* grid, RubricatorTree* tree,
+                                                           AppContext& context)
+    : grid_(grid), tree_(tree), context_(context) {
     Bind(wxEVT_LEFT_DOWN, &GridToRubricatorTreeDnDAgent::onLeftDown, this);
     Bind(wxEVT_MOTION, &GridToRubricatorTreeDnDAgent::onMotion, this);
     Bind(wxEVT_LEFT_UP, &GridToRubricatorTreeDnDAgent::onLeftUp, this);
@@ -44,7 +45,7 @@ void GridToRubricatorTreeDnDAgent::onMotion(wxMouseEvent& event) {
     const wxPoint moved = event.GetPosition() - pressPoint_;
     if (state_ == pressed && startsRowDrag(moved.x, moved.y)) {
         state_ = dragging;
-        wxSetCursor(application().getDragTreeItemCursor());
+        wxSetCursor(context_.getDragTreeItemCursor());
     }
     if (state_ == dragging) {
         const wxTreeItemId item = itemAt(event.GetPosition());

@@ -11,13 +11,16 @@ class DataGrid;
 
 namespace qz::Tavrin {
 
+class AppContext;
+
 class RubricatorTree;
 
 class GridToRubricatorTreeDnDAgent : public wxEvtHandler {
 public:
     enum State { idle = 0, pressed = 1, dragging = 2 };
 
-    GridToRubricatorTreeDnDAgent(dpm::DataGrid* grid, RubricatorTree* tree);
+    // The drag shows the context's cursor of a dragged tree item.
+    GridToRubricatorTreeDnDAgent(dpm::DataGrid* grid, RubricatorTree* tree, AppContext& context);
 
     State state() const { return state_; }
 
@@ -31,6 +34,7 @@ private:
 
     dpm::DataGrid* grid_;
     RubricatorTree* tree_;
+    AppContext& context_;
     State state_ = idle;
     wxPoint pressPoint_;
     wxTreeItemId lastHighlight_;

@@ -29,7 +29,7 @@ std::shared_ptr<Text> textField(const wchar_t* name, const domains::StringDomain
 
 }  // namespace
 
-ItemEditDialog::ItemEditDialog(std::shared_ptr<Item> record)
+ItemEditDialog::ItemEditDialog(std::shared_ptr<Item> record, AppContext& context)
     : RecordDialog(L"Свойства изделия"),
       record_(std::move(record)),
       source_(std::make_shared<dpm::PersistentSingleDataSource>(record_.get())) {
@@ -42,7 +42,7 @@ ItemEditDialog::ItemEditDialog(std::shared_ptr<Item> record)
     auto name = textField(L"Наименование", units.catalogueNameText, &Item::name);
     addLabelled(header, *name, new dpm::StringControl(source_, name, this), 1);
 
-    pages_ = std::make_unique<CompositionPages>(*this, sizer, record_->productionScheme);
+    pages_ = std::make_unique<CompositionPages>(*this, sizer, record_->productionScheme, context);
     watchGrid(pages_->partsGrid);
     watchGrid(pages_->materialsGrid);
     createOkCancelSizer(sizer, this, cyrillicOk);
@@ -58,8 +58,8 @@ ItemEditDialog::~ItemEditDialog() {
     DestroyChildren();
 }
 
-bool editItem(const std::shared_ptr<Item>& item) {
-    return editInDialog<pvn::ItemClass, ItemEditDialog>(item);
+bool editItem(const std::shared_ptr<Item>& item, AppContext& context) {
+    return editInDialog<pvn::ItemClass, ItemEditDialog>(item, context);
 }
 
 }  // namespace qz::Tavrin

@@ -13,9 +13,11 @@ class PersistentSingleDataSource;
 
 namespace qz::Tavrin {
 
+class AppContext;
+
 class ItemEditDialog : public RecordDialog {
 public:
-    explicit ItemEditDialog(std::shared_ptr<pvn::Item> record);
+    ItemEditDialog(std::shared_ptr<pvn::Item> record, AppContext& context);
     ~ItemEditDialog() override;
 
     const std::shared_ptr<pvn::Item>& record() const { return record_; }
@@ -29,6 +31,6 @@ private:
 
 // Shows the dialog over the product; true on OK. Any other end puts the
 // product back as it was, its bill included.
-bool editItem(const std::shared_ptr<pvn::Item>& item);
+bool editItem(const std::shared_ptr<pvn::Item>& item, AppContext& context);
 
 }  // namespace qz::Tavrin

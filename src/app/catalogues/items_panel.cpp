@@ -5,9 +5,9 @@
 
 namespace qz::Tavrin {
 
-ItemsPanel::ItemsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db)
-    : CataloguePanel(parent, chooseMode, catalogue::itemsCatalogue(chooseMode, editItem),
-                     std::make_unique<StoredRecords<pvn::ItemClass>>(db), db.data) {}
+ItemsPanel::ItemsPanel(wxWindow* parent, bool chooseMode, AppContext& context)
+    : CataloguePanel(parent, chooseMode, catalogue::itemsCatalogue(chooseMode, editWith(editItem, context)),
+                     std::make_unique<StoredRecords<pvn::ItemClass>>(catalogueDatabase(context)), context) {}
 
 std::shared_ptr<pvn::Item> ItemsPanel::loadSelected() { return loadSelectedAs<pvn::Item>(); }
 

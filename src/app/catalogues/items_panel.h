@@ -12,7 +12,7 @@ namespace qz::Tavrin {
 
 class ItemsPanel : public CataloguePanel {
 public:
-    ItemsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db = applicationCatalogue());
+    ItemsPanel(wxWindow* parent, bool chooseMode, AppContext& context);
 
     static std::wstring typeName() { return L"class qz::Tavrin::ItemsPanel"; }
     // The record of the cursor's row, the live one when it is in memory;

@@ -7,7 +7,7 @@
 
 #include "app/catalogues/material_rules.h"
 #include "app/catalogues/record_edit.h"
-#include "app/shell/application_shell.h"
+#include "app/orders/order_operations.h"
 #include "app/shell/ok_cancel_sizer.h"
 #include "domains/unit_formats.h"
 #include "dpm/property_data_fields.h"
@@ -43,14 +43,15 @@ std::shared_ptr<Length> lengthField(const wchar_t* name, double Material::*membe
 
 }  // namespace
 
-MaterialEditDialog::MaterialEditDialog(std::shared_ptr<Material> record)
+MaterialEditDialog::MaterialEditDialog(std::shared_ptr<Material> record, AppContext& context)
     : RecordDialog(L"Свойства материала, фурнитуры"),
+      context_(context),
       record_(std::move(record)),
       source_(std::make_shared<dpm::PersistentSingleDataSource>(record_.get())) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     createFields(sizer);
-    pages_ = std::make_unique<CompositionPages>(*this, sizer, record_->productionScheme);
+    pages_ = std::make_unique<CompositionPages>(*this, sizer, record_->productionScheme, context);
     watchGrid(pages_->partsGrid);
     watchGrid(pages_->materialsGrid);
     createOkCancelSizer(sizer, this, cyrillicOk);
@@ -117,14 +118,14 @@ bool MaterialEditDialog::mayEnd() {
     // A new material draws its key here, so that it is not compared with
     // itself; the check is a read of its own.
     const std::int32_t key = record_->getId();
-    const bool used = application().orders().isExternalLabelUsed(record_->externalLabel, key);
+    const bool used = context_.orders().isExternalLabelUsed(record_->externalLabel, key);
     if (!used) return true;
     wx::showError(translate(L"Заданный внешний код уже используется"));
     return false;
 }
 
-bool editMaterial(const std::shared_ptr<Material>& material) {
-    return editInDialog<pvn::MaterialClass, MaterialEditDialog>(material);
+bool editMaterial(const std::shared_ptr<Material>& material, AppContext& context) {
+    return editInDialog<pvn::MaterialClass, MaterialEditDialog>(material, context);
 }
 
 }  // namespace qz::Tavrin

@@ -14,9 +14,11 @@ class PersistentSingleDataSource;
 
 namespace qz::Tavrin {
 
+class AppContext;
+
 class MaterialEditDialog : public RecordDialog {
 public:
-    explicit MaterialEditDialog(std::shared_ptr<pvn::Material> record);
+    MaterialEditDialog(std::shared_ptr<pvn::Material> record, AppContext& context);
     ~MaterialEditDialog() override;
 
     const std::shared_ptr<pvn::Material>& record() const { return record_; }
@@ -29,6 +31,7 @@ private:
     void createFields(wxSizer* sizer);
     void onUpdateControl(wxUpdateUIEvent& event);
 
+    AppContext& context_;
     std::shared_ptr<pvn::Material> record_;
     std::shared_ptr<dpm::PersistentSingleDataSource> source_;
     std::unique_ptr<CompositionPages> pages_;
@@ -36,6 +39,6 @@ private:
 
 // Shows the dialog over the material; true on OK. Any other end puts the
 // material back as it was, its bill included.
-bool editMaterial(const std::shared_ptr<pvn::Material>& material);
+bool editMaterial(const std::shared_ptr<pvn::Material>& material, AppContext& context);
 
 }  // namespace qz::Tavrin

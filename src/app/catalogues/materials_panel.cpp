@@ -5,9 +5,9 @@
 
 namespace qz::Tavrin {
 
-MaterialsPanel::MaterialsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db)
-    : CataloguePanel(parent, chooseMode, catalogue::materialsCatalogue(chooseMode, editMaterial),
-                     std::make_unique<StoredRecords<pvn::MaterialClass>>(db), db.data) {}
+MaterialsPanel::MaterialsPanel(wxWindow* parent, bool chooseMode, AppContext& context)
+    : CataloguePanel(parent, chooseMode, catalogue::materialsCatalogue(chooseMode, editWith(editMaterial, context)),
+                     std::make_unique<StoredRecords<pvn::MaterialClass>>(catalogueDatabase(context)), context) {}
 
 std::shared_ptr<pvn::Material> MaterialsPanel::loadSelected() { return loadSelectedAs<pvn::Material>(); }
 

@@ -14,7 +14,7 @@ namespace qz::Tavrin {
 
 class MaterialsPanel : public CataloguePanel {
 public:
-    MaterialsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db = applicationCatalogue());
+    MaterialsPanel(wxWindow* parent, bool chooseMode, AppContext& context);
 
     static std::wstring typeName() { return L"class qz::Tavrin::MaterialsPanel"; }
     // The record of the cursor's row, the live one when it is in memory;

@@ -7,6 +7,7 @@
 
 #include "app/catalogues/record_edit.h"
 #include "app/catalogues/substitutions_panel.h"
+#include "app/catalogues/catalogue_chooser.h"
 #include "app/shell/ok_cancel_sizer.h"
 #include "domains/unit_formats.h"
 #include "dpm/lookup_data_field_editor.h"
@@ -66,11 +67,11 @@ std::shared_ptr<dpm::DoublePropertyDataField<PartProductionScheme>> sizeField(
 
 }  // namespace
 
-PartEditDialog::PartEditDialog(std::shared_ptr<PartProductionScheme> record)
+PartEditDialog::PartEditDialog(std::shared_ptr<PartProductionScheme> record, AppContext& context)
     : RecordDialog(L"Свойства детали"),
       record_(std::move(record)),
       source_(std::make_shared<dpm::PersistentSingleDataSource>(record_.get())),
-      edgeChooser_(std::make_shared<dpm::LookupDataFieldEditor<SubstitutionsPanel>>()) {
+      edgeChooser_(catalogueChooser<SubstitutionsPanel>(context)) {
     record_->part();
     const auto& units = domains::DisplayUnits::instance();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -90,7 +91,7 @@ PartEditDialog::PartEditDialog(std::shared_ptr<PartProductionScheme> record)
 
     auto* second = addRow(sizer);
     auto material = substitutionField(
-        L"Материал", std::make_shared<dpm::LookupDataFieldEditor<SubstitutionsPanel>>(),
+        L"Материал", catalogueChooser<SubstitutionsPanel>(context),
         &PartProductionScheme::material);
     addLabelled(second, *material, new dpm::LookupControl(source_, material, this), 1);
     auto width = sizeField(L"Длина", &cutting::PanelScheme::getWidth, &cutting::PartScheme::setWidth);
@@ -139,8 +140,8 @@ void PartEditDialog::createEdgeBox(wxSizer* sizer) {
     boxSizer->Add(bottom, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 8);
 }
 
-bool editPart(const std::shared_ptr<PartProductionScheme>& part) {
-    return editInDialog<pvn::PartProductionSchemeClass, PartEditDialog>(part);
+bool editPart(const std::shared_ptr<PartProductionScheme>& part, AppContext& context) {
+    return editInDialog<pvn::PartProductionSchemeClass, PartEditDialog>(part, context);
 }
 
 }  // namespace qz::Tavrin

@@ -14,10 +14,12 @@ class ILookupDataFieldEditor;
 
 namespace qz::Tavrin {
 
+class AppContext;
+
 class PartEditDialog : public RecordDialog {
 public:
     // A record without part scheme gets one ("Не определено", 1 × 1).
-    explicit PartEditDialog(std::shared_ptr<pvn::PartProductionScheme> record);
+    PartEditDialog(std::shared_ptr<pvn::PartProductionScheme> record, AppContext& context);
     ~PartEditDialog() override;
 
     const std::shared_ptr<pvn::PartProductionScheme>& record() const { return record_; }
@@ -32,6 +34,6 @@ private:
 
 // Shows the dialog over the part; true on OK. Any other end puts the part
 // and its part scheme back as they were.
-bool editPart(const std::shared_ptr<pvn::PartProductionScheme>& part);
+bool editPart(const std::shared_ptr<pvn::PartProductionScheme>& part, AppContext& context);
 
 }  // namespace qz::Tavrin

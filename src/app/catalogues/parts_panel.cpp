@@ -5,9 +5,9 @@
 
 namespace qz::Tavrin {
 
-PartsPanel::PartsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db)
-    : CataloguePanel(parent, chooseMode, catalogue::partsCatalogue(chooseMode, editPart),
-                     std::make_unique<StoredRecords<pvn::PartProductionSchemeClass>>(db), db.data) {}
+PartsPanel::PartsPanel(wxWindow* parent, bool chooseMode, AppContext& context)
+    : CataloguePanel(parent, chooseMode, catalogue::partsCatalogue(chooseMode, editWith(editPart, context)),
+                     std::make_unique<StoredRecords<pvn::PartProductionSchemeClass>>(catalogueDatabase(context)), context) {}
 
 std::shared_ptr<pvn::PartProductionScheme> PartsPanel::loadSelected() { return loadSelectedAs<pvn::PartProductionScheme>(); }
 

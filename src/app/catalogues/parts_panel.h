@@ -14,7 +14,7 @@ namespace qz::Tavrin {
 
 class PartsPanel : public CataloguePanel {
 public:
-    PartsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db = applicationCatalogue());
+    PartsPanel(wxWindow* parent, bool chooseMode, AppContext& context);
 
     static std::wstring typeName() { return L"class qz::Tavrin::PartsPanel"; }
     // The record of the cursor's row, the live one when it is in memory;

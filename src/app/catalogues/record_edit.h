@@ -7,19 +7,19 @@
 
 #include <wx/defs.h>
 
-#include "app/shell/application_shell.h"
+#include "app/context/app_context.h"
 #include "app/snapshots/record_snapshot.h"
 
 namespace qz::Tavrin {
 
-// Dialog: constructed over the shared pointer to the record. True when it
-// ended with OK.
+// Dialog: constructed over the shared pointer to the record and the
+// context. True when it ended with OK.
 template <class C, class Dialog>
-bool editInDialog(const std::shared_ptr<typename C::Type>& record) {
-    RecordSnapshot<C> before(record, application().getValueRegistry());
+bool editInDialog(const std::shared_ptr<typename C::Type>& record, AppContext& context) {
+    RecordSnapshot<C> before(record, context.getValueRegistry());
     bool accepted = false;
     {
-        Dialog dialog(record);
+        Dialog dialog(record, context);
         accepted = dialog.ShowModal() == wxID_OK;
     }
     if (!accepted) before.restore();

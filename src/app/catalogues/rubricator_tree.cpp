@@ -3,21 +3,18 @@
 #include <wx/accel.h>
 
 #include "app/catalogues/rubric_edits.h"
-#include "app/shell/application_shell.h"
+#include "app/context/app_context.h"
 
 namespace qz::Tavrin {
 
-namespace {
-odbc::Connection& data() { return application().getDataConnection(); }
-}  // namespace
-
 RubricatorTree::RubricatorTree(wxWindow* parent, const std::wstring& key,
                                const std::wstring& rootName, IRubricatorTreeObserver* observer,
-                               const wxString& name)
+                               const wxString& name, AppContext& context)
     : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS, wxDefaultValidator, name),
+      context_(context),
       observer_(observer),
-      rootRubric_(loadRubricRoot(data(), key, rootName)) {
+      rootRubric_(loadRubricRoot(context.getDataConnection(), key, rootName)) {
     fillTree();
     Expand(GetRootItem());
     SelectItem(GetRootItem());  // the folder the grid shows first
@@ -100,7 +97,7 @@ void RubricatorTree::onEndLabelEdit(wxTreeEvent& event) {
     }
     const std::wstring label =
         (event.IsEditCancelled() ? GetItemText(item) : event.GetLabel()).ToStdWstring();
-    if (const auto rubric = rubricOf(item)) renameRubric(data(), rubric, label);
+    if (const auto rubric = rubricOf(item)) renameRubric(context_.getDataConnection(), rubric, label);
     // The control would set the label after this handler: set it now to sort by it.
     event.Veto();
     SetItemText(item, label);
@@ -110,7 +107,7 @@ void RubricatorTree::onEndLabelEdit(wxTreeEvent& event) {
 void RubricatorTree::addRubric(const std::wstring& name) {
     const wxTreeItemId selected = GetSelection();
     if (!selected.IsOk()) return;
-    const auto made = Tavrin::addRubric(data(), rubricOf(selected), name);
+    const auto made = Tavrin::addRubric(context_.getDataConnection(), rubricOf(selected), name);
     const wxTreeItemId item = appendItem(selected, made);
     EnsureVisible(item);
     EditLabel(item);
@@ -125,7 +122,7 @@ void RubricatorTree::deleteSelectedRubric() {
             auto asked = folder;
             observer_->onRubricDeleting(asked);
         };
-    if (deleteRubric(data(), rootRubric_, rubricOf(selected), check)) Delete(selected);
+    if (deleteRubric(context_.getDataConnection(), rootRubric_, rubricOf(selected), check)) Delete(selected);
 }
 
 void RubricatorTree::onBeginDrag(wxTreeEvent& event) {
@@ -147,7 +144,7 @@ void RubricatorTree::dropRubric(const wxTreeItemId& dragged, const wxTreeItemId&
     fillItems(moved, item);
     SortChildren(target);
     EnsureVisible(item);
-    moveRubric(data(), rootRubric_, moved, into);
+    moveRubric(context_.getDataConnection(), rootRubric_, moved, into);
 }
 
 }  // namespace qz::Tavrin

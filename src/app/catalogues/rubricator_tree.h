@@ -12,6 +12,8 @@
 
 namespace qz::Tavrin {
 
+class AppContext;
+
 // What the tree and the grid's drag agent tell their panel.
 class IRubricatorTreeObserver {
 public:
@@ -33,8 +35,9 @@ public:
 class RubricatorTree : public wxTreeCtrl {
 public:
     // Loads (or makes) the catalogue's root; its errors leave the constructor.
+    // The folders are read and written on the context's data connection.
     RubricatorTree(wxWindow* parent, const std::wstring& key, const std::wstring& rootName,
-                   IRubricatorTreeObserver* observer, const wxString& name);
+                   IRubricatorTreeObserver* observer, const wxString& name, AppContext& context);
 
     const std::shared_ptr<Rubric>& getRootRubric() const { return rootRubric_; }
     IRubricatorTreeObserver* observer() const { return observer_; }
@@ -67,6 +70,7 @@ private:
     void onSelChanged(wxTreeEvent& event);
     void onEnterKey(wxCommandEvent& event);
 
+    AppContext& context_;
     IRubricatorTreeObserver* observer_;
     std::shared_ptr<Rubric> rootRubric_;
     wxTreeItemId draggedItem_;

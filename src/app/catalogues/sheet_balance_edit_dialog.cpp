@@ -5,6 +5,7 @@
 #include "app/catalogues/materials_panel.h"
 #include "app/catalogues/record_edit.h"
 #include "app/catalogues/tools_panel.h"
+#include "app/catalogues/catalogue_chooser.h"
 #include "app/shell/ok_cancel_sizer.h"
 #include "domains/unit_formats.h"
 #include "dpm/lookup_data_field_editor.h"
@@ -48,7 +49,7 @@ dpm::LookupControl* wideLookup(dpm::LookupControl* control) {
 
 }  // namespace
 
-SheetBalanceEditDialog::SheetBalanceEditDialog(std::shared_ptr<SheetBalance> record)
+SheetBalanceEditDialog::SheetBalanceEditDialog(std::shared_ptr<SheetBalance> record, AppContext& context)
     : RecordDialog(L"Остаток листового материала"),
       record_(std::move(record)),
       source_(std::make_shared<dpm::PersistentSingleDataSource>(record_.get())) {
@@ -63,7 +64,7 @@ SheetBalanceEditDialog::SheetBalanceEditDialog(std::shared_ptr<SheetBalance> rec
         [](SheetBalance& stock, std::wstring value) { format(stock).label = std::move(value); });
     addLabelled(first, *code, new dpm::StringControl(source_, code, this));
     auto material = std::make_shared<dpm::LookupStringPropertyDataField<SheetBalance, pvn::Material>>(
-        translate(L"Материал"), std::make_shared<dpm::LookupDataFieldEditor<MaterialsPanel>>(),
+        translate(L"Материал"), catalogueChooser<MaterialsPanel>(context),
         [](const SheetBalance& stock) { return stock.material; },
         [](SheetBalance& stock, std::shared_ptr<pvn::Material> value) { stock.material = std::move(value); },
         [](const pvn::Material& value) { return value.name; });
@@ -75,7 +76,7 @@ SheetBalanceEditDialog::SheetBalanceEditDialog(std::shared_ptr<SheetBalance> rec
     auto height = sizeField(L"Ширина", &cutting::PanelScheme::getHeight, &SheetScheme::setHeight);
     addLabelled(second, *height, new dpm::DoubleControl(source_, height, this));
     auto machine = std::make_shared<dpm::LookupStringPropertyDataField<SheetBalance, cutting::Tool>>(
-        translate(L"Станок"), std::make_shared<dpm::LookupDataFieldEditor<ToolsPanel>>(),
+        translate(L"Станок"), catalogueChooser<ToolsPanel>(context),
         [](const SheetBalance& stock) { return format(stock).cutPolicy->tool; },
         [](SheetBalance& stock, std::shared_ptr<cutting::Tool> value) {
             format(stock).cutPolicy->tool = std::move(value);
@@ -101,9 +102,9 @@ SheetBalanceEditDialog::SheetBalanceEditDialog(std::shared_ptr<SheetBalance> rec
 
 SheetBalanceEditDialog::~SheetBalanceEditDialog() = default;
 
-bool editSheetBalance(const std::shared_ptr<SheetBalance>& record) {
+bool editSheetBalance(const std::shared_ptr<SheetBalance>& record, AppContext& context) {
     ensureStockParts(*record);
-    return editInDialog<pvn::SheetBalanceClass, SheetBalanceEditDialog>(record);
+    return editInDialog<pvn::SheetBalanceClass, SheetBalanceEditDialog>(record, context);
 }
 
 }  // namespace qz::Tavrin

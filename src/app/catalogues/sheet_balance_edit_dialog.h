@@ -14,10 +14,12 @@ class PersistentSingleDataSource;
 
 namespace qz::Tavrin {
 
+class AppContext;
+
 class SheetBalanceEditDialog : public RecordDialog {
 public:
     // The record must have its batch, sheet format and cut policy (ensureStockParts).
-    explicit SheetBalanceEditDialog(std::shared_ptr<pvn::SheetBalance> record);
+    SheetBalanceEditDialog(std::shared_ptr<pvn::SheetBalance> record, AppContext& context);
     ~SheetBalanceEditDialog() override;
 
     const std::shared_ptr<pvn::SheetBalance>& record() const { return record_; }
@@ -29,6 +31,6 @@ private:
 
 // Shows the dialog over the record (its missing parts made first); true on
 // OK. Any other end puts the record, its batch and format back as they were.
-bool editSheetBalance(const std::shared_ptr<pvn::SheetBalance>& record);
+bool editSheetBalance(const std::shared_ptr<pvn::SheetBalance>& record, AppContext& context);
 
 }  // namespace qz::Tavrin

@@ -5,9 +5,9 @@
 
 namespace qz::Tavrin {
 
-SheetBalancePanel::SheetBalancePanel(wxWindow* parent, bool, const CatalogueDatabase& db)
-    : CataloguePanel(parent, false, catalogue::sheetStockCatalogue(editSheetBalance),
-                     std::make_unique<StoredRecords<pvn::SheetBalanceClass>>(db), db.data) {}
+SheetBalancePanel::SheetBalancePanel(wxWindow* parent, bool, AppContext& context)
+    : CataloguePanel(parent, false, catalogue::sheetStockCatalogue(editWith(editSheetBalance, context)),
+                     std::make_unique<StoredRecords<pvn::SheetBalanceClass>>(catalogueDatabase(context)), context) {}
 
 wxCheckBox* SheetBalancePanel::zeroStockBox() const { return window().parameterCheck(); }
 

@@ -23,8 +23,7 @@ constexpr int showZeroStock = catalogue::showZeroStock;
 class SheetBalancePanel : public CataloguePanel {
 public:
     // A page only: never hosted by a chooser.
-    explicit SheetBalancePanel(wxWindow* parent, bool chooseMode = false,
-                               const CatalogueDatabase& db = applicationCatalogue());
+    SheetBalancePanel(wxWindow* parent, bool chooseMode, AppContext& context);
 
     static std::wstring typeName() { return L"class qz::Tavrin::SheetBalancePanel"; }
 

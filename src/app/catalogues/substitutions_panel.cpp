@@ -16,9 +16,9 @@ int newSubstitutionKey() {
 
 }  // namespace
 
-SubstitutionsPanel::SubstitutionsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db)
+SubstitutionsPanel::SubstitutionsPanel(wxWindow* parent, bool chooseMode, AppContext& context)
     : CataloguePanel(parent, chooseMode, catalogue::substitutionsCatalogue(chooseMode, newSubstitutionKey),
-                     std::make_unique<StoredRecords<pvn::SubstitutionClass>>(db), db.data) {}
+                     std::make_unique<StoredRecords<pvn::SubstitutionClass>>(catalogueDatabase(context)), context) {}
 
 std::shared_ptr<pvn::Substitution> SubstitutionsPanel::loadSelected() {
     return loadSelectedAs<pvn::Substitution>();

@@ -15,8 +15,7 @@ namespace qz::Tavrin {
 
 class SubstitutionsPanel : public CataloguePanel, public IPageGuard {
 public:
-    SubstitutionsPanel(wxWindow* parent, bool chooseMode,
-                       const CatalogueDatabase& db = applicationCatalogue());
+    SubstitutionsPanel(wxWindow* parent, bool chooseMode, AppContext& context);
 
     static std::wstring typeName() { return L"class qz::Tavrin::SubstitutionsPanel"; }
     // The substitution of the cursor's row (stored first); empty without a

@@ -5,9 +5,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "app/shell/application_shell.h"
 #include "app/shell/ok_cancel_sizer.h"
-#include "app/snapshots/record_snapshot.h"
+#include "app/catalogues/record_edit.h"
 #include "cutting/cutting_classes.h"
 #include "domains/unit_formats.h"
 #include "dpm/property_data_fields.h"
@@ -81,7 +80,7 @@ void ensureTrimOperation(Tool& tool) {
     tool.trimOperation = std::make_shared<TrimOperationScheme>(tool.thisWP.lock());
 }
 
-ToolEditDialog::ToolEditDialog(std::shared_ptr<Tool> record)
+ToolEditDialog::ToolEditDialog(std::shared_ptr<Tool> record, AppContext& context)
     : wx::Dialog(translate(L"Свойства станка")),
       record_(std::move(record)),
       source_(std::make_shared<dpm::PersistentSingleDataSource>(record_.get())),
@@ -172,13 +171,9 @@ void ToolEditDialog::createLimitBoxes(wxSizer* columns) {
     }
 }
 
-bool editTool(const std::shared_ptr<Tool>& tool) {
+bool editTool(const std::shared_ptr<Tool>& tool, AppContext& context) {
     ensureTrimOperation(*tool);
-    RecordSnapshot<cutting::ToolClass> before(tool, application().getValueRegistry());
-    ToolEditDialog dialog(tool);
-    if (dialog.ShowModal() == wxID_OK) return true;
-    before.restore();
-    return false;
+    return editInDialog<cutting::ToolClass, ToolEditDialog>(tool, context);
 }
 
 }  // namespace qz::Tavrin

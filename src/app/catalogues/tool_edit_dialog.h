@@ -14,10 +14,12 @@ class PersistentSingleDataSource;
 
 namespace qz::Tavrin {
 
+class AppContext;
+
 class ToolEditDialog : public wx::Dialog {
 public:
     // The machine must have its trim operation (editTool makes one).
-    explicit ToolEditDialog(std::shared_ptr<cutting::Tool> record);
+    ToolEditDialog(std::shared_ptr<cutting::Tool> record, AppContext& context);
     ~ToolEditDialog() override;
 
     const std::shared_ptr<cutting::Tool>& record() const { return record_; }
@@ -36,6 +38,6 @@ void ensureTrimOperation(cutting::Tool& tool);
 
 // Shows the dialog over the machine; true when it ended with OK. Any other
 // end restores the machine, its trim and its operations as they were.
-bool editTool(const std::shared_ptr<cutting::Tool>& tool);
+bool editTool(const std::shared_ptr<cutting::Tool>& tool, AppContext& context);
 
 }  // namespace qz::Tavrin

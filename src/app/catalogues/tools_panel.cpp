@@ -5,9 +5,9 @@
 
 namespace qz::Tavrin {
 
-ToolsPanel::ToolsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db)
-    : CataloguePanel(parent, chooseMode, catalogue::toolsCatalogue(chooseMode, editTool),
-                     std::make_unique<StoredRecords<cutting::ToolClass>>(db), db.data) {}
+ToolsPanel::ToolsPanel(wxWindow* parent, bool chooseMode, AppContext& context)
+    : CataloguePanel(parent, chooseMode, catalogue::toolsCatalogue(chooseMode, editWith(editTool, context)),
+                     std::make_unique<StoredRecords<cutting::ToolClass>>(catalogueDatabase(context)), context) {}
 
 std::shared_ptr<cutting::Tool> ToolsPanel::loadSelected() { return loadSelectedAs<cutting::Tool>(); }
 

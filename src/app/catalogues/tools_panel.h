@@ -13,7 +13,7 @@ namespace qz::Tavrin {
 
 class ToolsPanel : public CataloguePanel {
 public:
-    ToolsPanel(wxWindow* parent, bool chooseMode, const CatalogueDatabase& db = applicationCatalogue());
+    ToolsPanel(wxWindow* parent, bool chooseMode, AppContext& context);
 
     static std::wstring typeName() { return L"class qz::Tavrin::ToolsPanel"; }
     // The record of the cursor's row, the live one when it is in memory;

@@ -6,6 +6,7 @@
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 
+#include "app/catalogues/catalogue_chooser.h"
 #include "app/catalogues/materials_panel.h"
 #include "app/imports/imported_text.h"
 #include "app/imports/text_import_dialog.h"
@@ -14,7 +15,6 @@
 #include "app/context/app_context.h"
 #include "app/orders/order_operations.h"
 #include "app/shell/status_message.h"
-#include "dpm/lookup_data_field_editor.h"
 #include "pvn/order.h"
 #include "tools/text.h"
 #include "tools/translation.h"
@@ -125,9 +125,7 @@ void installPartImports(AppContext& context) {
     imports.fromPreviousVersionFile = [&context](pvn::Order& order, const std::wstring& path) {
         return importV1TaskFile(context, order, path);
     };
-    imports.materialChooser = [] {
-        return std::make_shared<dpm::LookupDataFieldEditor<MaterialsPanel>>();
-    };
+    imports.materialChooser = [&context] { return catalogueChooser<MaterialsPanel>(context); };
 }
 
 }  // namespace qz::Tavrin

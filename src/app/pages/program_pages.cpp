@@ -11,7 +11,7 @@ namespace qz::Tavrin {
 PageMakers supplyProgramWindows(AppContext& context) {
     installPartImports(context);
     PageMakers makers;
-    addCataloguePages(makers);
+    addCataloguePages(makers, context);
     addReportPages(makers, context);
     addOrderPages(makers, context);
     addCutMapPage(makers, context);

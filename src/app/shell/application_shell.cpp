@@ -21,8 +21,6 @@
 namespace qz::Tavrin {
 namespace {
 
-ApplicationShell* theShell = nullptr;
-
 bool isWithin(const wxObject* object, const wxWindow* ancestor) {
     if (!ancestor) return false;
     for (auto* window = dynamic_cast<const wxWindow*>(object); window; window = window->GetParent())
@@ -32,17 +30,8 @@ bool isWithin(const wxObject* object, const wxWindow* ancestor) {
 
 }  // namespace
 
-ApplicationShell& application() {
-    QZ_ASSERT(theShell != nullptr);
-    return *theShell;
-}
-
-bool hasApplication() { return theShell != nullptr; }
-
 ApplicationShell::ApplicationShell(const std::wstring& homeDir)
     : homeDir_(homeDir), help_(homeDir), orders_(data_, this) {
-    QZ_ASSERT(theShell == nullptr);
-    theShell = this;
     wx::setActionGate(
         [this](wxEvent& event, wxEvtHandler* handler) { return beforeAction(event, handler); });
 }
@@ -50,7 +39,6 @@ ApplicationShell::ApplicationShell(const std::wstring& homeDir)
 ApplicationShell::~ApplicationShell() {
     wx::setActionGate(nullptr);
     busyMessages_.clear();
-    if (theShell == this) theShell = nullptr;
 }
 
 void ApplicationShell::loadCursors() {
@@ -124,8 +112,8 @@ bool ApplicationShell::beforeAction(wxEvent& event, wxEvtHandler* handler) {
     if (isWithin(source, page) || isWithin(dynamic_cast<wxWindow*>(handler), page)) {
         if (!reopeningQueued_) {
             reopeningQueued_ = true;
-            wxTheApp->CallAfter([this] {
-                if (theShell != this) return;
+            wxTheApp->CallAfter([this, alive = std::weak_ptr<const bool>(lifetime_)] {
+                if (alive.expired()) return;  // the shell went before the loop came here
                 reopeningQueued_ = false;
                 if (data_.isConnectionLost()) reopenDatabase();
             });

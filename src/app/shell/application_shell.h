@@ -29,9 +29,7 @@ class TavrinMainFrame;
 
 class ApplicationShell : public AppContext {
 public:
-    // homeDir: the program folder with its trailing separator. Registers
-    // itself as the one shell that application() returns, for the pages
-    // that still reach it there.
+    // homeDir: the program folder with its trailing separator.
     explicit ApplicationShell(const std::wstring& homeDir);
     ~ApplicationShell() override;
     ApplicationShell(const ApplicationShell&) = delete;
@@ -115,11 +113,8 @@ private:
     TavrinMainFrame* mainFrame_ = nullptr;
     std::vector<std::unique_ptr<class StatusMessage>> busyMessages_;
     bool reopeningQueued_ = false;
+    // Expires with the shell: a queued reopening finds it gone.
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
 };
-
-// The shell of the running program (or of a test); asserts that one exists.
-// Kept for the catalogue pages until they are handed the context too.
-ApplicationShell& application();
-bool hasApplication();
 
 }  // namespace qz::Tavrin

@@ -4,7 +4,7 @@
 // the command line), and the chooser's panel reads the database when made.
 #include <memory>
 
-#include "dpm/lookup_data_field_editor.h"
+#include "app/catalogues/catalogue_chooser.h"
 
 namespace qz::Tavrin {
 
@@ -13,15 +13,19 @@ class DeferredChooser : public dpm::ILookupDataFieldEditor {
 public:
     using Chooser = dpm::LookupDataFieldEditor<Panel>;
 
+    // The panel reads from context.
+    explicit DeferredChooser(AppContext& context) : context_(context) {}
+
     bool chooseValue(dpm::LookupValue& value) override { return get().chooseValue(value); }
 
     // The chooser, made now if it was not yet.
     Chooser& get() {
-        if (!chooser_) chooser_ = std::make_unique<Chooser>();
+        if (!chooser_) chooser_ = std::make_unique<Chooser>(choosingPanelMaker<Panel>(context_));
         return *chooser_;
     }
 
 private:
+    AppContext& context_;
     std::unique_ptr<Chooser> chooser_;
 };
 

@@ -55,9 +55,10 @@ bool askWarning(const wchar_t* question) {
 OrderContentPanel::OrderContentPanel(wxWindow* parent, AppContext& context)
     : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN,
                        wxS("splitter")),
+      context_(context),
       order_(context.getCurrentOrder()),
       orderSource_(std::make_shared<dpm::PersistentSingleDataSource>(order_.get())),
-      materialsChooser_(std::make_shared<DeferredMaterialsChooser>()) {
+      materialsChooser_(std::make_shared<DeferredMaterialsChooser>(context)) {
     SetMinimumPaneSize(1);
     auto& settings = tools::PropertyRegistry::instance();
     settings.section = settingsSection;
@@ -112,7 +113,7 @@ wxWindow* OrderContentPanel::buildItemsPane(wxWindow* parent) {
     addHeaderTool(toolbar, ids::deleteItem, L"DELETE", L"Удалить изделие из заказа (Delete)");
     toolbar->AddSeparator();
     itemsSource_ = std::make_shared<ItemsDataSource>(order_);
-    const auto columns = itemColumns(std::make_shared<DeferredChooser<ItemsPanel>>());
+    const auto columns = itemColumns(std::make_shared<DeferredChooser<ItemsPanel>>(context_));
     itemColumn_ = columns.front();
     itemsSource_->columns = columns;
     itemsGrid_ = new dpm::DataGrid(pane, *itemsSource_, ids::itemsGrid);
@@ -249,7 +250,7 @@ void OrderContentPanel::onFormPartsByItems(wxCommandEvent&) {
 
 void OrderContentPanel::onAddPartFromCatalogue(wxCommandEvent&) {
     if (isReadOnly()) return;
-    if (!partsChooser_) partsChooser_ = std::make_shared<DeferredChooser<PartsPanel>>();
+    if (!partsChooser_) partsChooser_ = std::make_shared<DeferredChooser<PartsPanel>>(context_);
     dpm::LookupValue chosen;
     if (!partsChooser_->chooseValue(chosen) || !chosen) return;
     const auto scheme = std::dynamic_pointer_cast<pvn::PartProductionScheme>(chosen);
@@ -282,7 +283,7 @@ void OrderContentPanel::onPartProperties(wxCommandEvent&) {
     if (isReadOnly() || row < 0) return;
     if (partsGrid_->IsCellEditControlEnabled()) partsGrid_->DisableCellEditControl();
     {
-        OrderPartEditDialog dialog(&order_->parts[static_cast<std::size_t>(row)]);
+        OrderPartEditDialog dialog(&order_->parts[static_cast<std::size_t>(row)], context_);
         dialog.ShowModal();
     }
     partsSource_->refresh();

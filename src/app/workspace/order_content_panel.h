@@ -70,6 +70,7 @@ private:
     static int cursorRow(dpm::DataGrid* grid);
     void showLastPart();
 
+    AppContext& context_;
     std::shared_ptr<pvn::Order> order_;
     std::shared_ptr<dpm::PersistentSingleDataSource> orderSource_;
     std::shared_ptr<DeferredMaterialsChooser> materialsChooser_;

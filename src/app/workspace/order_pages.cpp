@@ -14,7 +14,7 @@ void addOrderPages(PageMakers& makers, AppContext& context) {
     makers.pages[commands::orderContent] = [&context](wxWindow* parent) {
         return new OrderContentPanel(parent, context);
     };
-    makers.chooseOrder = chooseOrderToOpen;
+    makers.chooseOrder = [&context] { return chooseOrderToOpen(context); };
 }
 
 }  // namespace qz::Tavrin

@@ -43,12 +43,12 @@ wxStaticText* fieldLabel(wxWindow* parent, const std::wstring& title) {
 
 }  // namespace
 
-OrderPartEditDialog::OrderPartEditDialog(pvn::PartComponent* part)
+OrderPartEditDialog::OrderPartEditDialog(pvn::PartComponent* part, AppContext& context)
     : wx::Dialog(tools::translate(L"Свойства детали в заказе")),
       part_(part),
       source_(std::make_shared<dpm::PersistentSingleDataSource>(part)),
-      materialsChooser_(std::make_shared<DeferredMaterialsChooser>()),
-      edgesChooser_(std::make_shared<DeferredMaterialsChooser>()) {
+      materialsChooser_(std::make_shared<DeferredMaterialsChooser>(context)),
+      edgesChooser_(std::make_shared<DeferredMaterialsChooser>(context)) {
     const PartFields fields = partFields(materialsChooser_);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);

@@ -18,8 +18,9 @@ namespace qz::Tavrin {
 
 class OrderPartEditDialog : public wx::Dialog {
 public:
-    // part: a record of the order's parts, which stays there while shown.
-    explicit OrderPartEditDialog(pvn::PartComponent* part);
+    // part: a record of the order's parts, which stays there while shown;
+    // the material choosers read from context.
+    OrderPartEditDialog(pvn::PartComponent* part, AppContext& context);
     ~OrderPartEditDialog() override;
 
     // Top, left, right, bottom.

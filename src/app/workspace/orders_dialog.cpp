@@ -29,10 +29,10 @@ const wchar_t* const settingsSection = L"OrdersDialog";
 
 }  // namespace
 
-OrdersDialog::OrdersDialog(const CatalogueDatabase& db)
+OrdersDialog::OrdersDialog(AppContext& context)
     : wx::Dialog(tools::translate(L"Выберите заказ")),
-      db_(db),
-      rows_(std::make_unique<CatalogueRows>(catalogue::ordersJournal(), db.data, false, 0)) {
+      db_(catalogueDatabase(context)),
+      rows_(std::make_unique<CatalogueRows>(catalogue::ordersJournal(), db_.data, false, 0)) {
     using tools::translate;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
@@ -129,8 +129,8 @@ void OrdersDialog::onOpen(wxCommandEvent&) { EndModal(wxID_OK); }
 
 void OrdersDialog::onCellDoubleClick(wxGridEvent&) { EndModal(wxID_OK); }
 
-std::int32_t chooseOrderToOpen() {
-    OrdersDialog dialog;
+std::int32_t chooseOrderToOpen(AppContext& context) {
+    OrdersDialog dialog(context);
     if (dialog.ShowModal() != wxID_OK) return 0;
     return std::max(dialog.getSelectedOrderId(), 0);
 }

@@ -23,6 +23,7 @@ class DataGrid;
 
 namespace qz::Tavrin {
 
+class AppContext;
 class CatalogueRows;
 
 namespace ordersList {
@@ -33,8 +34,8 @@ constexpr int showArchive = 4099;
 
 class OrdersDialog : public wx::Dialog {
 public:
-    // Reads the rows; a database error escapes.
-    explicit OrdersDialog(const CatalogueDatabase& db = applicationCatalogue());
+    // Reads the rows of the context's data connection; a database error escapes.
+    explicit OrdersDialog(AppContext& context);
     ~OrdersDialog() override;  // keeps the size under "OrdersDialog"
 
     // The key of the cursor's row, -1 when the cursor is on no row.
@@ -60,6 +61,6 @@ private:
 };
 
 // Shows the journal modally: the key of the order to open, 0 for none.
-std::int32_t chooseOrderToOpen();
+std::int32_t chooseOrderToOpen(AppContext& context);
 
 }  // namespace qz::Tavrin

@@ -112,7 +112,7 @@ TYPED_TEST(CatalogueEndToEndTest, StockEnteredOnThePagesIsCut) {
     EXPECT_EQ(this->cell(stock, 0, 4), L"3");
 
     // The optimiser's side: the board's free stock and a cut from it.
-    const auto board = loadCatalogueRecord<pvn::MaterialClass>(applicationCatalogue(), boardKey);
+    const auto board = loadCatalogueRecord<pvn::MaterialClass>(catalogueDatabase(*this->shell), boardKey);
     const auto free = this->shell->orders().loadFreeSheetBalances(board);
     this->shell->getDataConnection().commit();
     ASSERT_EQ(free.size(), 1u);

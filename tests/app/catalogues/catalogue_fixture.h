@@ -114,7 +114,7 @@ protected:
         installScratchSettings();
         ShellTest::SetUp();
     }
-    void addPages(PageMakers& makers) override { addCataloguePages(makers); }
+    void addPages(PageMakers& makers) override { addCataloguePages(makers, *shell); }
 
     template <class Panel>
     Panel* openPage(int itemId) {
@@ -156,7 +156,7 @@ protected:
 
     template <class Panel>
     Panel* open(bool chooseMode = false) {
-        auto* panel = new Panel(host, chooseMode);
+        auto* panel = new Panel(host, chooseMode, *shell);
         host->GetSizer()->Add(panel, 1, wxEXPAND);
         host->Layout();
         wx::testing::yieldFor(30);

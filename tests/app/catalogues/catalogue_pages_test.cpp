@@ -18,7 +18,7 @@
 #include "odbc_dpm/odbc_data_fields.h"
 #include "wx/window_selector.h"
 #include "catalogue_fixture.h"
-#include "dpm/lookup_data_field_editor.h"
+#include "app/catalogues/catalogue_chooser.h"
 #include "pvn/pvn_classes.h"
 #include "app/shell_fixture.h"
 
@@ -194,7 +194,7 @@ TEST_F(CataloguePagesTest, TheChooserReturnsTheLiveMachineAndKeepsItsSize) {
     using Chooser = dpm::LookupDataFieldEditor<ToolsPanel>;
     using Window = dpm::LookupChooserDialog;
     {
-        Chooser chooser;
+        Chooser chooser(choosingPanelMaker<ToolsPanel>(*shell));
         EXPECT_EQ(chooser.dialog().GetSize(), wxSize(640, 480));
         EXPECT_EQ(chooser.panel->getToolbar()->GetToolShortHelp(cat::openRecord),
                   L"Открыть для редактирования");
@@ -224,7 +224,7 @@ TEST_F(CataloguePagesTest, TheChooserReturnsTheLiveMachineAndKeepsItsSize) {
         EXPECT_EQ(value, other);
         chooser.dialog().SetSize(700, 520);
     }
-    Chooser again;
+    Chooser again(choosingPanelMaker<ToolsPanel>(*shell));
     EXPECT_EQ(again.dialog().GetSize(), wxSize(700, 520));
 }
 

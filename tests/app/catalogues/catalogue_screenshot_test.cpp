@@ -19,7 +19,7 @@
 #include "app/shell_fixture.h"
 #include "catalogue_fixture.h"
 #include "rubric_fixtures.h"
-#include "dpm/lookup_data_field_editor.h"
+#include "app/catalogues/catalogue_chooser.h"
 #include "pvn/pvn_classes.h"
 #include "wx/window_selector.h"
 
@@ -134,14 +134,14 @@ TEST_F(ScreenshotCatalogueTest, ScreenshotMachinesPage) {
 
 TEST_F(ScreenshotCatalogueTest, ScreenshotMachineDialog) {
     ensureTrimOperation(*firstTool);
-    ToolEditDialog dialog(firstTool);
+    ToolEditDialog dialog(firstTool, *shell);
     dialog.Show();
     saveScreenshot(&dialog, "catalogue_machine_dialog");
     dialog.Hide();
 }
 
 TEST_F(ScreenshotCatalogueTest, ScreenshotChooser) {
-    dpm::LookupDataFieldEditor<ItemsPanel> chooser;
+    dpm::LookupDataFieldEditor<ItemsPanel> chooser(choosingPanelMaker<ItemsPanel>(*shell));
     auto* tree = chooser.panel->getTree();
     tree->ExpandAll();
     tree->SelectItem(itemNamed(tree, L"Кухни"));

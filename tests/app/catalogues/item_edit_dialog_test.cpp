@@ -113,8 +113,8 @@ TYPED_TEST(ItemEditDialogTest, ABillTypedThroughTheToolsComesBackEqual) {
         EXPECT_EQ(materials->GetGridCursorRow(), 1);
         pressOk(dialog);
     });
-    ASSERT_TRUE(editItem(product));
-    saveCatalogueRecord<pvn::ItemClass>(applicationCatalogue(), product);
+    ASSERT_TRUE(editItem(product, *this->shell));
+    saveCatalogueRecord<pvn::ItemClass>(catalogueDatabase(*this->shell), product);
 
     const auto back = this->template loadFresh<pvn::ItemClass>(product->getId());
     const auto& partLines = back->productionScheme.parts;
@@ -152,7 +152,7 @@ TYPED_TEST(ItemEditDialogTest, EnterAndOkKeepTheLastTypedValue) {
             dialog.EndModal(wxID_CANCEL);
         }
     });
-    EXPECT_TRUE(editItem(product));
+    EXPECT_TRUE(editItem(product, *this->shell));
     EXPECT_EQ(product->name, L"Shkaf-2");
 
     // A quantity typed into an open cell, then OK.
@@ -169,7 +169,7 @@ TYPED_TEST(ItemEditDialogTest, EnterAndOkKeepTheLastTypedValue) {
         editor->ChangeValue(L"7");
         pressOk(dialog);
     });
-    EXPECT_TRUE(editItem(product));
+    EXPECT_TRUE(editItem(product, *this->shell));
     EXPECT_EQ(product->productionScheme.parts.at(0).quantity, 7);
 }
 
@@ -180,7 +180,7 @@ TYPED_TEST(ItemEditDialogTest, CancelPutsBackTheProductThatOthersHold) {
     stored->productionScheme.materials.push_back(pvn::testing::materialLine(this->handle, 2));
     this->template save<pvn::ItemClass>(stored);
     // A second holder, as an order line holds its product.
-    const auto held = loadCatalogueRecord<pvn::ItemClass>(applicationCatalogue(), stored->getId());
+    const auto held = loadCatalogueRecord<pvn::ItemClass>(catalogueDatabase(*this->shell), stored->getId());
     ASSERT_EQ(held, stored);
     whenModal<ItemEditDialog>([](ItemEditDialog& dialog) {
         auto texts = windowsOf<dpm::TextValueControl>(&dialog);
@@ -194,7 +194,7 @@ TYPED_TEST(ItemEditDialogTest, CancelPutsBackTheProductThatOthersHold) {
         clickTool(pages.materialsToolbar, co::deleteMaterialLine);
         dialog.EndModal(wxID_CANCEL);
     });
-    EXPECT_FALSE(editItem(held));
+    EXPECT_FALSE(editItem(held, *this->shell));
     EXPECT_EQ(stored->label, L"С-1");
     EXPECT_EQ(stored->name, L"Стол");
     ASSERT_EQ(stored->productionScheme.parts.size(), 1u);

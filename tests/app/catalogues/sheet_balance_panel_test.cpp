@@ -121,7 +121,7 @@ TYPED_TEST(SheetBalancePanelTest, MissingPartsAreMadeBeforeTheDialog) {
         EXPECT_EQ(batch->quantity, 1);
         dialog.EndModal(wxID_CANCEL);
     });
-    EXPECT_FALSE(editSheetBalance(bare));
+    EXPECT_FALSE(editSheetBalance(bare, *this->shell));
 }
 
 }  // namespace

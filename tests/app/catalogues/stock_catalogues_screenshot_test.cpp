@@ -165,7 +165,7 @@ TEST_F(ScreenshotStockCatalogueTest, ScreenshotProductDialogPages) {
     product->productionScheme.parts.push_back(pvn::testing::partLine(side, 2));
     product->productionScheme.materials.push_back(pvn::testing::materialLine(hinge, 4));
     product->productionScheme.materials.push_back(pvn::testing::substitutionLine(band, 3.2));
-    ItemEditDialog dialog(product);
+    ItemEditDialog dialog(product, *shell);
     shoot(dialog, "catalogue_product_dialog_parts");
     dialog.pages().notebook->SetSelection(1);
     shoot(dialog, "catalogue_product_dialog_materials");
@@ -173,22 +173,22 @@ TEST_F(ScreenshotStockCatalogueTest, ScreenshotProductDialogPages) {
 
 TEST_F(ScreenshotStockCatalogueTest, ScreenshotMaterialDialogOpenAndClosed) {
     {
-        MaterialEditDialog dialog(beech);
+        MaterialEditDialog dialog(beech, *shell);
         shoot(dialog, "catalogue_material_dialog_enabled");
     }
-    MaterialEditDialog dialog(hinge);
+    MaterialEditDialog dialog(hinge, *shell);
     shoot(dialog, "catalogue_material_dialog_disabled");
 }
 
 TEST_F(ScreenshotStockCatalogueTest, ScreenshotPartDialogWithAnEdge) {
-    PartEditDialog dialog(side);
+    PartEditDialog dialog(side, *shell);
     shoot(dialog, "catalogue_part_dialog");
 }
 
 TEST_F(ScreenshotStockCatalogueTest, ScreenshotSheetStockDialog) {
     stockRecord->sheetBatch->sheetScheme->cutPolicy->tool = cutting::Tool::create();
     stockRecord->sheetBatch->sheetScheme->cutPolicy->tool->name = L"Форматно-раскроечный Альфа";
-    SheetBalanceEditDialog dialog(stockRecord);
+    SheetBalanceEditDialog dialog(stockRecord, *shell);
     shoot(dialog, "catalogue_sheet_stock_dialog");
 }
 

@@ -148,5 +148,41 @@ TYPED_TEST(ToolsPanelTest, ACopyHasSchemesOfItsOwn) {
     EXPECT_EQ(this->messages.messages[0].text, L"Удалить инструмент?");
 }
 
+// Delete refuses a machine only while something in the program holds it
+// (as the open order holds its machine), whoever stored it; a machine the
+// user opened and saved on the page is not held by the page afterwards.
+TYPED_TEST(ToolsPanelTest, DeleteRefusesAMachineOnlyWhileItIsHeld) {
+    auto held = machine(L"Пила Альфа", 0.004);
+    this->template save<cutting::ToolClass>(held);
+    this->template save<cutting::ToolClass>(machine(L"Пила Бета", 0.004));
+    auto* panel = this->template open<ToolsPanel>();
+    ASSERT_EQ(panel->getRowSource().GetNumberRows(), 2);
+
+    panel->selectById(held->getId());
+    this->messages.answers = {true};
+    this->command(panel, cat::deleteRecord);
+    EXPECT_EQ(this->rows(L"Tool"), 2);
+    ASSERT_EQ(this->errors().size(), 1u);
+    EXPECT_EQ(this->errors()[0].rfind(L"Объект класса [", 0), 0u) << this->errors()[0];
+
+    held.reset();  // nothing holds it now: the same command deletes it
+    this->messages.messages.clear();
+    this->messages.answers = {true};
+    this->command(panel, cat::deleteRecord);
+    EXPECT_EQ(this->rows(L"Tool"), 1);
+    EXPECT_TRUE(this->errors().empty());
+
+    // Opened and saved on the page, then deleted at once.
+    ASSERT_EQ(this->cell(panel, 0, 0), L"Пила Бета");
+    whenModal<ToolEditDialog>([](ToolEditDialog& dialog) { dialog.EndModal(wxID_OK); });
+    this->command(panel, cat::openRecord);
+    this->messages.messages.clear();
+    this->messages.answers = {true};
+    this->command(panel, cat::deleteRecord);
+    EXPECT_EQ(this->rows(L"Tool"), 0);
+    EXPECT_TRUE(this->errors().empty());
+    EXPECT_EQ(panel->getRowSource().GetNumberRows(), 0);
+}
+
 }  // namespace
 }  // namespace qz::Tavrin::testing

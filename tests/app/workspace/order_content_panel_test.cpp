@@ -236,7 +236,7 @@ TEST_F(OrderPartDialogTest, EdgeBoxesShowAndRemoveEdgesAndAPlainBoardAllowsTurni
     const auto plain = pvn::testing::material(L"ДВП белый", false);
     order()->parts.emplace_back();
     auto& part = order()->parts[0];
-    OrderPartEditDialog dialog(&part);
+    OrderPartEditDialog dialog(&part, *shell);
     dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
     for (int edge = 0; edge < 4; ++edge) {
         EXPECT_FALSE(dialog.edgeBox(edge)->GetValue());

@@ -74,7 +74,7 @@ TEST_F(ScreenshotOrderPagesTest, OrdersDialog) {
         made->setState(orders[i].second);
         save<pvn::OrderClass>(made);
     }
-    OrdersDialog dialog;
+    OrdersDialog dialog(*shell);
     click(dialog.archiveBox(), true);
     dialog.grid()->SetGridCursor(1, 0);
     dialog.Show();
@@ -104,7 +104,7 @@ TEST_F(ScreenshotOrderPagesTest, OrderPartDialogWithEdges) {
     fillOrder();
     auto& part = shell->getCurrentOrder()->parts.at(0);
     part.topEdge = pvn::testing::material(L"Кромка ПВХ Бук 0.4 мм", true, Material::edgingClass);
-    OrderPartEditDialog dialog(&part);
+    OrderPartEditDialog dialog(&part, *shell);
     dialog.Show();
     EXPECT_TRUE(saveScreenshot(&dialog, "order_part_dialog"));
 }

@@ -37,7 +37,7 @@ protected:
     // frame would open.
     std::int32_t choose(std::function<void(OrdersDialog&)> action) {
         whenModal<OrdersDialog>(std::move(action));
-        return chooseOrderToOpen();
+        return chooseOrderToOpen(*this->shell);
     }
 };
 
@@ -50,7 +50,7 @@ TYPED_TEST(OrdersDialogTest, ListsArchivedFirstThenByStateThenCodeAndFiltersTheA
     this->storeOrder(L"Г-4", pvn::inProduction, false);
     this->storeOrder(L"Д-5", pvn::waiting, true);
     this->storeOrder(L"Е-6", pvn::ready, true);
-    OrdersDialog dialog;
+    OrdersDialog dialog(*this->shell);
     EXPECT_EQ(this->labels(dialog), (std::vector<std::wstring>{L"Б-2", L"Г-4", L"А-1", L"В-3"}));
     EXPECT_EQ(columnTexts(dialog.grid(), 1)[3], L"Иванов");
     EXPECT_EQ(dialog.grid()->GetTable()->GetValue(0, 2), L"2");
@@ -64,7 +64,7 @@ TYPED_TEST(OrdersDialogTest, ListsArchivedFirstThenByStateThenCodeAndFiltersTheA
 
 TYPED_TEST(OrdersDialogTest, AnEmptyListOffersNothingToOpenOrDelete) {
     this->storeOrder(L"Д-5", pvn::waiting, true);
-    OrdersDialog dialog;
+    OrdersDialog dialog(*this->shell);
     EXPECT_EQ(dialog.grid()->GetNumberRows(), 0);
     EXPECT_EQ(dialog.getSelectedOrderId(), -1);
     EXPECT_FALSE(barToolEnabled(dialog.toolbar(), list::openOrder));
@@ -120,7 +120,7 @@ TYPED_TEST(OrdersDialogTest, EnterOpensFromTheListAndCancelsOnTheCancelButton) {
 TYPED_TEST(OrdersDialogTest, DeletesAfterYesKeepsAfterNoAndRefusesTheOpenOrder) {
     const std::int32_t first = this->storeOrder(L"А-1", pvn::waiting, false);
     this->storeOrder(L"Б-2", pvn::waiting, false);
-    OrdersDialog dialog;
+    OrdersDialog dialog(*this->shell);
     dialog.grid()->SetGridCursor(1, 0);
     this->messages.answers = {false};
     this->pressDelete(dialog);
@@ -144,11 +144,11 @@ TYPED_TEST(OrdersDialogTest, DeletesAfterYesKeepsAfterNoAndRefusesTheOpenOrder) 
 
 TYPED_TEST(OrdersDialogTest, KeepsItsSizeFromOneOpeningToTheNext) {
     {
-        OrdersDialog fresh;
+        OrdersDialog fresh(*this->shell);
         EXPECT_EQ(fresh.GetSize(), wxSize(640, 480));
         fresh.SetSize(wxSize(700, 520));
     }
-    OrdersDialog again;
+    OrdersDialog again(*this->shell);
     EXPECT_EQ(again.GetSize(), wxSize(700, 520));
     auto& settings = tools::PropertyRegistry::instance();
     settings.section = L"OrdersDialog";
