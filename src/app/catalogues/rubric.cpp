@@ -5,7 +5,7 @@
 
 #include "meta/string_class.h"
 #include "odbc/recordset.h"
-#include "odbc/transaction.h"
+#include "odbc/database_work.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/output_serializer.h"
 #include "tools/translation.h"
@@ -58,31 +58,29 @@ std::int32_t findRootKey(odbc::Connection& data, const std::wstring& key) {
 
 std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstring& key,
                                        const std::wstring& rootName) {
-    // The read is a transaction too: ended here, on success and on failure,
-    // so that the data connection holds no lock between two user actions.
-    odbc::Transaction transaction(data);
-    std::shared_ptr<Rubric> result;
-    if (const std::int32_t found = findRootKey(data, key)) {
-        odbc_persistence::InputODBCSerializer serializer(data, nullptr, nullptr);
-        odbc_persistence::loadValue(RubricPointerClass::instance(), serializer, found, &result);
-        transaction.commit();
+    // A root not stored yet is made and stored in the same piece of work.
+    return odbc::writeToDatabase(data, [&] {
+        std::shared_ptr<Rubric> result;
+        if (const std::int32_t found = findRootKey(data, key)) {
+            odbc_persistence::InputODBCSerializer serializer(data, nullptr, nullptr);
+            odbc_persistence::loadValue(RubricPointerClass::instance(), serializer, found, &result);
+            return result;
+        }
+        result = std::make_shared<Rubric>();
+        result->root = key;
+        result->name = tools::translate(rootName);
+        odbc_persistence::OutputODBCSerializer serializer(data, nullptr, nullptr);
+        odbc_persistence::saveValue(RubricPointerClass::instance(), serializer, &result);
         return result;
-    }
-    result = std::make_shared<Rubric>();
-    result->root = key;
-    result->name = tools::translate(rootName);
-    odbc_persistence::OutputODBCSerializer serializer(data, nullptr, nullptr);
-    odbc_persistence::saveValue(RubricPointerClass::instance(), serializer, &result);
-    transaction.commit();
-    return result;
+    });
 }
 
 void saveRubricTree(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric) {
-    odbc::Transaction transaction(data);
-    std::shared_ptr<Rubric> saved = rubric;
-    odbc_persistence::OutputODBCSerializer serializer(data, nullptr, nullptr);
-    odbc_persistence::saveValue(RubricPointerClass::instance(), serializer, &saved);
-    transaction.commit();
+    odbc::writeToDatabase(data, [&] {
+        std::shared_ptr<Rubric> saved = rubric;
+        odbc_persistence::OutputODBCSerializer serializer(data, nullptr, nullptr);
+        odbc_persistence::saveValue(RubricPointerClass::instance(), serializer, &saved);
+    });
 }
 
 void removeChild(Rubric& parent, const std::shared_ptr<Rubric>& child) {
