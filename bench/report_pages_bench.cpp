@@ -36,10 +36,10 @@
 #include <wx/init.h>
 #include <wx/print.h>
 
-#include "app/reports/report.h"
-#include "app/reports/report_input.h"
-#include "app/reports/report_list.h"
-#include "app/reports/report_tags.h"
+#include "app/core/reports/report.h"
+#include "app/core/reports/report_input.h"
+#include "app/core/reports/report_list.h"
+#include "app/ui/reports/report_tags.h"
 #include "persistence/value_registry.h"
 #include "pvn/fixtures.h"
 #include "tools/text.h"
@@ -235,7 +235,7 @@ int run(int parts, const std::string& dumpFolder, std::string reportFolder) {
     std::printf("parts %zu pieces %zu materials %zu patterns %zu\n", made.order->parts.size(), made.pieces,
                 made.boards.size(), made.patterns);
     Tavrin::ReportList list;
-    if (reportFolder.empty()) reportFolder = (std::filesystem::path(QZ_SOURCE_DIR) / "src/app/reports").string();
+    if (reportFolder.empty()) reportFolder = (std::filesystem::path(QZ_SOURCE_DIR) / "src/app/core/reports").string();
     list.load(tools::toWide(reportFolder) + L"/", L"reports.xml");
     const auto live = std::make_shared<persistence::WeakControlledValueRegistry>();
     const Tavrin::ReportSource reportSource{made.order, live};

@@ -1,28 +1,35 @@
 # One static library per source folder, one test executable per folder.
 include(GoogleTest)
 
-# qz_library(<folder> [DEPENDS <targets>...]): a folder without sources makes
-# no library, and dependencies that are no target (yet) are left out. A
-# "program" subfolder holds an executable's entry point, not library code.
+# qz_library(<folder> [NAME <target>] [DEPENDS <targets>...]): a folder
+# without sources makes no library, and dependencies that are no target (yet)
+# are left out. The library is named after the folder unless NAME is given
+# (a nested folder such as app/core). A "program" subfolder holds an
+# executable's entry point, not library code.
 function(qz_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPENDS" ${ARGN})
+  set(target ${folder})
+  if(ARG_NAME)
+    set(target ${ARG_NAME})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "/program/[^/]*\\.cpp$")
   if(NOT sources)
     return()  # a folder not written yet
   endif()
-  add_library(${folder} STATIC ${sources})
-  target_include_directories(${folder} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   foreach(dep IN LISTS ARG_DEPENDS)
     if(TARGET ${dep})
-      target_link_libraries(${folder} PUBLIC ${dep})
+      target_link_libraries(${target} PUBLIC ${dep})
     endif()
   endforeach()
 endfunction()
 
-# qz_tests(<folder> [GUI] [DEPENDS <libs>...]): builds <folder>_tests from
-# tests/<folder>/*.cpp; its tests carry the label <folder>.
+# qz_tests(<folder> [NAME <library>] [GUI] [DEPENDS <libs>...]): builds
+# <library>_tests from tests/<folder>/*.cpp against the library of that
+# folder (named as qz_library names it); its tests carry the label <library>.
 #
 # A GUI folder's executable starts wx before its tests instead of using
 # gtest's main, and runs as one CTest test: starting GTK costs seconds per
@@ -31,30 +38,34 @@ endfunction()
 # window executables take the display one at a time. Their cases can still be
 # picked with --gtest_filter. A high cost starts them first, beside the rest.
 function(qz_tests folder)
-  cmake_parse_arguments(ARG "GUI" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
-  if(NOT sources OR NOT TARGET ${folder})
+  set(library ${folder})
+  if(ARG_NAME)
+    set(library ${ARG_NAME})
+  endif()
+  if(NOT sources OR NOT TARGET ${library})
     return()
   endif()
-  add_executable(${folder}_tests ${sources})
-  target_include_directories(${folder}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  add_executable(${library}_tests ${sources})
+  target_include_directories(${library}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   if(ARG_GUI)
     set(test_main wx_test_support)
   else()
     set(test_main GTest::gtest_main)
   endif()
-  target_link_libraries(${folder}_tests PRIVATE ${folder} ${ARG_DEPENDS}
+  target_link_libraries(${library}_tests PRIVATE ${library} ${ARG_DEPENDS}
                         GTest::gtest GTest::gmock ${test_main})
   if(ARG_GUI)
-    add_test(NAME ${folder}_tests COMMAND ${folder}_tests --gtest_brief=1
+    add_test(NAME ${library}_tests COMMAND ${library}_tests --gtest_brief=1
              WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-    set_tests_properties(${folder}_tests PROPERTIES
-      LABELS ${folder} RESOURCE_LOCK display TIMEOUT 1500 COST 10000)
+    set_tests_properties(${library}_tests PROPERTIES
+      LABELS ${library} RESOURCE_LOCK display TIMEOUT 1500 COST 10000)
   else()
-    gtest_discover_tests(${folder}_tests
+    gtest_discover_tests(${library}_tests
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-      PROPERTIES LABELS ${folder})
+      PROPERTIES LABELS ${library})
   endif()
 endfunction()

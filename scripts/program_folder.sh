@@ -13,7 +13,7 @@ folder="$(cd "$folder" && pwd)"
 cp -f "$program" "$folder/Tavrin"
 rm -rf "$folder/res"
 cp -r "$source_dir/res" "$folder/res"  # bitmaps, cursors, the icon and the help book (res/help)
-cp -f "$source_dir"/src/app/reports/*.xml "$source_dir"/src/app/reports/*.xsl "$folder/"  # the report list and its stylesheets
+cp -f "$source_dir"/src/app/core/reports/*.xml "$source_dir"/src/app/core/reports/*.xsl "$folder/"  # the report list and its stylesheets
 
 # An empty file is no data source (a driver manager may leave one behind).
 if [ ! -s "$folder/Tavrin.dsn" ]; then

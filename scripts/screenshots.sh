@@ -22,7 +22,7 @@ out=${1:-build/screenshots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=build/screenshots-build
-targets=${QZ_SCREENSHOT_TARGETS:-wx_tests dpm_tests odbc_dpm_tests app_tests}
+targets=${QZ_SCREENSHOT_TARGETS:-wx_tests dpm_tests odbc_dpm_tests app_ui_tests}
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null

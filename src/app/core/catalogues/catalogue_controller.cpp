@@ -1,0 +1,155 @@
+#include "app/core/catalogues/catalogue_controller.h"
+
+#include <stdexcept>
+
+#include <boost/format.hpp>
+
+#include "app/core/catalogues/catalogue_commands.h"
+#include "odbc/odbc_error.h"
+#include "tools/text.h"
+#include "tools/translation.h"
+
+namespace qz::Tavrin::catalogue {
+
+std::wstring copyText(const std::wstring& text, int width) {
+    // The stored column is no wider than the format: a long name loses its end.
+    return (tools::translate(L"[Копия] ") + text).substr(0, static_cast<std::size_t>(width));
+}
+
+Record copyOf(const RecordRules& rules, const Record& original) {
+    Record copy = rules.clone(original);
+    std::wstring& mark = rules.copyMark(copy);
+    mark = copyText(mark, rules.copyMarkWidth);
+    return copy;
+}
+
+CatalogueController::CatalogueController(const Description& description, CatalogueRecords& records,
+                                         CatalogueView& view)
+    : description_(description), records_(records), view_(view) {}
+
+std::optional<bool> CatalogueController::isEnabled(int id) const {
+    if (description_.editing == Editing::inPlace) {
+        if (id == deleteSubstitution) return view_.selectedKey() > 0;
+        return std::nullopt;
+    }
+    PanelState state;
+    state.selectedId = view_.selectedKey();
+    if (!description_.folders) {
+        if (id == addFolder || id == deleteFolder) return std::nullopt;
+        return catalogue::isEnabled(id, state);
+    }
+    state.folderSelected = view_.folderSelected();
+    state.folderIsRoot = state.folderSelected && view_.folderIsRoot();
+    state.rows = view_.rowCount();
+    return catalogue::isEnabled(id, state);
+}
+
+void CatalogueController::command(int id) {
+    if (description_.editing == Editing::inPlace) {
+        inPlaceCommand(id);
+        return;
+    }
+    switch (id) {
+        case addFolder:
+            view_.addFolder(tools::translate(L"Новая группа"));
+            return;
+        case deleteFolder:
+            view_.deleteSelectedFolder();
+            return;
+        case activateRecord:
+            if (view_.chooseMode())
+                view_.endChooser();
+            else
+                recordCommand(openRecord);
+            return;
+        default:
+            // A tool disabled by the rules still answers its key: ask them again.
+            if (isEnabled(id).value_or(true)) recordCommand(id);
+    }
+}
+
+void CatalogueController::recordCommand(int id) {
+    const RecordRules& rules = description_.records;
+    switch (id) {
+        case addRecord: {
+            const Record record = rules.make();
+            if (description_.folders) rules.fileIn(record, view_.selectedFolderKey());
+            edit(record);
+            return;
+        }
+        case openRecord:
+            if (const Record record = loadSelected()) edit(record);
+            return;
+        case copyRecord:
+            if (const Record record = loadSelected()) edit(copyOf(rules, record));
+            return;
+        case deleteRecord:
+            deleteSelected();
+            return;
+        default:
+            return;
+    }
+}
+
+void CatalogueController::inPlaceCommand(int id) {
+    if (id == activateRecord) {
+        if (view_.chooseMode()) view_.endChooser();
+        return;
+    }
+    if (view_.chooseMode()) return;
+    if (id == addRecord) {
+        if (view_.selectedKey() != -1 && !view_.storeCursorRow()) return;
+        view_.appendRow(description_.newKey());
+    } else if (id == deleteSubstitution) {
+        if (view_.ask(tools::translate(description_.deleteQuestion))) view_.deleteCursorRow();
+    }
+}
+
+Record CatalogueController::loadSelected() {
+    const int key = view_.selectedKey();
+    if (key <= 0) return nullptr;
+    if (description_.editing == Editing::inPlace) view_.storeCursorRow();
+    return records_.load(key);
+}
+
+void CatalogueController::edit(const Record& record) {
+    if (description_.records.edit(record)) saveAndSelect(record);
+}
+
+void CatalogueController::saveAndSelect(const Record& record) {
+    try {
+        records_.save(record);
+        view_.refreshRows();
+    } catch (const odbc::odbc_error&) {
+        view_.showError(std::current_exception());
+    }
+    view_.selectByKey(description_.records.key(record));  // a new record has its key once saved
+}
+
+void CatalogueController::deleteSelected() {
+    const int key = view_.selectedKey();
+    if (key <= 0 || !view_.ask(tools::translate(description_.deleteQuestion))) return;
+    try {
+        records_.remove(key);
+        view_.refreshRows();
+    } catch (const odbc::odbc_error&) {
+        view_.showError(std::current_exception());
+    }
+}
+
+void CatalogueController::moveSelected(int folderKey) {
+    if (view_.selectedKey() <= 0) return;
+    const Record record = loadSelected();
+    if (!record) return;
+    description_.records.fileIn(record, folderKey);
+    saveAndSelect(record);
+}
+
+void CatalogueController::refuseFolderDeletion(int folderKey, const std::wstring& folderName) {
+    if (records_.countInFolder(description_.folders->countQuery, folderKey) == 0) return;
+    const std::wstring text =
+        (boost::wformat(tools::translate(L"Невозможно удалить непустую папку [%1%]")) % folderName).str();
+    throw std::invalid_argument(tools::toNarrow(text));
+}
+
+}  // namespace qz::Tavrin::catalogue

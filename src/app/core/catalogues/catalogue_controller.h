@@ -1,0 +1,101 @@
+#pragma once
+// The commands of a catalogue page apart from its window: Add, Open, Copy,
+// Delete and Move of records, the folder commands, in-place rows, and when
+// each tool is enabled. The window shows what the controller asks through
+// CatalogueView; the records come and go through CatalogueRecords.
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "app/core/catalogues/catalogue_description.h"
+
+namespace qz::Tavrin::catalogue {
+
+// What the controller asks of the window that shows the catalogue.
+class CatalogueView {
+public:
+    virtual ~CatalogueView() = default;
+
+    virtual bool chooseMode() const = 0;
+    // The key of the cursor's row, -1 when the cursor is on no row.
+    virtual int selectedKey() const = 0;
+    virtual int rowCount() const = 0;
+    // The tree's selected folder: whether there is one, whether it is the root.
+    virtual bool folderSelected() const = 0;
+    virtual bool folderIsRoot() const = 0;
+    // The selected folder's key (given one when it has none yet).
+    virtual int selectedFolderKey() = 0;
+
+    virtual void refreshRows() = 0;
+    virtual void selectByKey(int key) = 0;
+    // A question, No the default.
+    virtual bool ask(const std::wstring& question) = 0;
+    // The error of the command the user started, shown once.
+    virtual void showError(const std::exception_ptr& error) = 0;
+    // In choose mode: ends the hosting chooser with OK.
+    virtual void endChooser() = 0;
+    virtual void addFolder(const std::wstring& name) = 0;
+    virtual void deleteSelectedFolder() = 0;
+
+    // Rows edited in place: stores the cursor's row (false when refused, the
+    // reason shown), adds a row with that key, deletes the cursor's row.
+    virtual bool storeCursorRow() = 0;
+    virtual void appendRow(int key) = 0;
+    virtual void deleteCursorRow() = 0;
+};
+
+// Where the records of a catalogue are read and written. Every operation
+// throws what went wrong.
+class CatalogueRecords {
+public:
+    virtual ~CatalogueRecords() = default;
+    // The live record when it is in memory.
+    virtual Record load(int key) = 0;
+    virtual void save(const Record& record) = 0;
+    virtual void remove(int key) = 0;
+    // What a query counting the records of a folder ("idCount", ?rubricId?) gives.
+    virtual int countInFolder(const std::wstring& countQuery, int folderKey) = 0;
+};
+
+// "[Копия] " (translated) before text, cut to the column's width.
+std::wstring copyText(const std::wstring& text, int width);
+
+// The copy of a record as every catalogue makes it: a new record with the
+// same fields, its name or code marked by copyText.
+Record copyOf(const RecordRules& rules, const Record& original);
+
+class CatalogueController {
+public:
+    CatalogueController(const Description& description, CatalogueRecords& records, CatalogueView& view);
+
+    // A command of the tools, keys or double click.
+    void command(int id);
+    // Whether a tool is enabled; empty leaves it as it is.
+    std::optional<bool> isEnabled(int id) const;
+
+    // The record of the cursor's row (stored first when edited in place),
+    // empty without a stored row. Errors reach the caller.
+    Record loadSelected();
+    // The dialog over the record; OK saves it; the cursor goes to its row
+    // (also after a failed save, whose error is shown).
+    void edit(const Record& record);
+    // Files the record of the cursor's row in the folder and saves it.
+    void moveSelected(int folderKey);
+    // Refuses (std::invalid_argument, "Невозможно удалить непустую папку
+    // [name]") a folder that holds records.
+    void refuseFolderDeletion(int folderKey, const std::wstring& folderName);
+
+private:
+    void recordCommand(int id);
+    void inPlaceCommand(int id);
+    void deleteSelected();
+    // Saves and reads the rows again (a database error shown), then puts
+    // the cursor on the record's row.
+    void saveAndSelect(const Record& record);
+
+    const Description& description_;
+    CatalogueRecords& records_;
+    CatalogueView& view_;
+};
+
+}  // namespace qz::Tavrin::catalogue

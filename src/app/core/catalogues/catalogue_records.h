@@ -1,0 +1,48 @@
+#pragma once
+// The rules of a catalogue's records written over their own type and given
+// to the controller over any record.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/core/catalogues/catalogue_description.h"
+
+namespace qz::Tavrin::catalogue {
+
+template <class T>
+std::shared_ptr<T> recordAs(const Record& record) {
+    return std::static_pointer_cast<T>(record);
+}
+
+// Shows the record's dialog: true on OK, the record as it was otherwise.
+template <class T>
+using EditRecord = std::function<bool(const std::shared_ptr<T>&)>;
+
+template <class T>
+struct TypedRules {
+    std::function<std::shared_ptr<T>()> make = [] { return std::make_shared<T>(); };
+    // The name or code a copy marks, and its column's width.
+    std::function<std::wstring&(T&)> copyMark;
+    int copyMarkWidth;
+    std::function<void(T&, int folderKey)> fileIn = [](T&, int) {};
+    EditRecord<T> edit;
+};
+
+template <class T>
+RecordRules recordRules(TypedRules<T> typed) {
+    RecordRules rules;
+    rules.make = [make = typed.make] { return Record(make()); };
+    rules.clone = [](const Record& record) { return Record(recordAs<T>(record)->clone()); };
+    rules.copyMark = [mark = typed.copyMark](const Record& record) -> std::wstring& {
+        return mark(*recordAs<T>(record));
+    };
+    rules.copyMarkWidth = typed.copyMarkWidth;
+    rules.fileIn = [fileIn = typed.fileIn](const Record& record, int folderKey) {
+        fileIn(*recordAs<T>(record), folderKey);
+    };
+    rules.edit = [edit = typed.edit](const Record& record) { return edit(recordAs<T>(record)); };
+    rules.key = [](const Record& record) { return static_cast<int>(recordAs<T>(record)->getId()); };
+    return rules;
+}
+
+}  // namespace qz::Tavrin::catalogue

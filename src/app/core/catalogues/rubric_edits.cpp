@@ -1,0 +1,88 @@
+#include "app/core/catalogues/rubric_edits.h"
+
+#include <cstdlib>
+#include <locale>
+
+#include "tools/text.h"
+
+namespace qz::Tavrin {
+
+std::shared_ptr<Rubric> findParent(const std::shared_ptr<Rubric>& root, const Rubric* child) {
+    if (!root) return nullptr;
+    for (const auto& candidate : root->rubrics) {
+        if (candidate.get() == child) return root;
+        if (auto found = findParent(candidate, child)) return found;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& parent,
+                                  const std::wstring& name) {
+    auto made = std::make_shared<Rubric>();
+    made->name = name;
+    parent->rubrics.push_back(made);
+    saveRubricTree(data, parent);
+    return made;
+}
+
+bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
+                  const std::wstring& name) {
+    if (rubric->name == name) return false;
+    rubric->name = name;
+    saveRubricTree(data, rubric);
+    return true;
+}
+
+bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
+                  const std::shared_ptr<Rubric>& rubric, const DeletionCheck& check) {
+    const auto parent = findParent(root, rubric.get());
+    if (!parent) return false;
+    if (check) {
+        for (const auto& folder : collectDescendants(*rubric)) check(folder);
+        check(rubric);
+    }
+    removeChild(*parent, rubric);
+    saveRubricTree(data, parent);
+    return true;
+}
+
+bool canDropRubric(const std::shared_ptr<Rubric>& root, const std::shared_ptr<Rubric>& dragged,
+                   const std::shared_ptr<Rubric>& target) {
+    if (!dragged || !target || dragged == root || target == dragged) return false;
+    if (!findParent(root, dragged.get())) return false;
+    for (const auto& below : collectDescendants(*dragged))
+        if (below == target) return false;
+    return true;
+}
+
+bool moveRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
+                const std::shared_ptr<Rubric>& dragged, const std::shared_ptr<Rubric>& target) {
+    if (!canDropRubric(root, dragged, target)) return false;
+    removeChild(*findParent(root, dragged.get()), dragged);
+    target->rubrics.push_back(dragged);
+    saveRubricTree(data, root);
+    return true;
+}
+
+namespace {
+
+// Upper case, with "Ё" in the place of "Е" so that it sorts with it.
+std::wstring collationKey(const std::wstring& name) {
+    std::wstring key = tools::toUpper(name);
+    for (wchar_t& c : key)
+        if (c == L'\u0401') c = L'\u0415';
+    return key;
+}
+
+}  // namespace
+
+int compareRubricNames(const std::wstring& first, const std::wstring& second) {
+    const std::wstring a = collationKey(first);
+    const std::wstring b = collationKey(second);
+    const auto& collate = std::use_facet<std::collate<wchar_t>>(std::locale());
+    return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+}
+
+bool startsRowDrag(int dx, int dy) { return std::abs(dx) > 5 || std::abs(dy) > 5; }
+
+}  // namespace qz::Tavrin

@@ -1,0 +1,49 @@
+#pragma once
+// What the folder tree does to a catalogue's rubrics, apart from its window:
+// each change is saved at once; the tree control mirrors the objects.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/core/catalogues/rubric.h"
+
+namespace qz::Tavrin {
+
+// The rubric under root whose list holds child; empty for root itself or a
+// rubric not in the tree.
+std::shared_ptr<Rubric> findParent(const std::shared_ptr<Rubric>& root, const Rubric* child);
+
+// Appends a folder named name to parent and saves parent's subtree.
+std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& parent,
+                                  const std::wstring& name);
+// A new name, saved; false (and nothing saved) when the name is the same.
+bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
+                  const std::wstring& name);
+
+// Asked of every folder about to be deleted; throwing refuses the deletion.
+using DeletionCheck = std::function<void(const std::shared_ptr<Rubric>&)>;
+// Deletes rubric with its subtree after check passed for each of its
+// descendants (depth first) and itself; the first refusal leaves everything
+// as it was. The root is never deleted: false.
+bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
+                  const std::shared_ptr<Rubric>& rubric, const DeletionCheck& check);
+
+// Whether dragged may be dropped on target: not the root, not onto no
+// folder, not into itself or its own subtree.
+bool canDropRubric(const std::shared_ptr<Rubric>& root, const std::shared_ptr<Rubric>& dragged,
+                   const std::shared_ptr<Rubric>& target);
+// Moves dragged with its subtree to the end of target's list and saves the
+// whole tree, both lists in one transaction; false when the drop is refused.
+bool moveRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
+                const std::shared_ptr<Rubric>& dragged, const std::shared_ptr<Rubric>& target);
+
+// The tree's order of sibling names: the user's collation without regard to
+// case; Russian alphabetical order also where no Russian locale exists
+// ("Ё" with "Е"). Negative, 0 or positive.
+int compareRubricNames(const std::wstring& first, const std::wstring& second);
+
+// A press on a grid row becomes a drag once the pointer moved more than 5
+// pixels along either axis.
+bool startsRowDrag(int dx, int dy);
+
+}  // namespace qz::Tavrin

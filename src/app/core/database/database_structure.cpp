@@ -1,0 +1,293 @@
+#include "app/core/database/database_structure.h"
+
+#include <climits>
+#include <functional>
+#include <set>
+
+#include "app/core/catalogues/rubric.h"
+#include "app/core/database/fatal_database_error.h"
+#include "cutting/cutting_classes.h"
+#include "odbc/database_work.h"
+#include "odbc/driver_info.h"
+#include "odbc/odbc_error.h"
+#include "odbc/recordset.h"
+#include "odbc/statement.h"
+#include "odbc_persistence/dialect.h"
+#include "odbc_persistence/mapper.h"
+#include "odbc_persistence/structure_builder.h"
+#include "pvn/pvn_classes.h"
+#include "tools/errors.h"
+#include "tools/logger.h"
+#include "tools/text.h"
+#include "tools/translation.h"
+
+namespace qz::Tavrin {
+
+using odbc_persistence::Dialect;
+using odbc_persistence::MappingPath;
+
+void registerStoredClasses() {
+    cutting::registerClasses();
+    pvn::registerClasses();
+    registerRubricClasses();
+}
+
+void configureProgramMapping() {
+    auto& mapper = odbc_persistence::Mapper::instance();
+    const meta::IClass* independent[] = {
+        &cutting::ToolClass::instance(),      &pvn::SubstitutionClass::instance(),
+        &pvn::MaterialClass::instance(),      &pvn::PartProductionSchemeClass::instance(),
+        &pvn::ItemClass::instance(),          &pvn::OrderClass::instance()};
+    for (const meta::IClass* descriptor : independent)
+        mapper.setFlag(MappingPath(*descriptor), odbc_persistence::independentClassFlag);
+    const meta::IClass* shared[] = {
+        &cutting::PartSchemeClass::instance(), &cutting::PartClass::instance(),
+        &cutting::SheetSchemeClass::instance(), &cutting::SheetClass::instance()};
+    for (const meta::IClass* descriptor : shared)
+        mapper.setFlag(MappingPath(*descriptor), odbc_persistence::sharedClassFlag);
+    mapper.setName(MappingPath(pvn::OrderClass::instance()), L"Orders");
+}
+
+std::vector<const meta::IAggregateClass*> programTableRoots() {
+    return {&pvn::SubstitutionClass::instance(),  &pvn::MaterialClass::instance(),
+            &pvn::PartProductionSchemeClass::instance(), &pvn::SheetBalanceClass::instance(),
+            &pvn::ItemClass::instance(),          &pvn::OrderClass::instance(),
+            &RubricClass::instance()};
+}
+
+namespace {
+
+void logLine(const std::wstring& text) { tools::Logger::instance().log(tools::translate(text)); }
+
+// The error's text and its diagnostics on one line.
+void logDatabaseError(const odbc::odbc_error& error) {
+    std::wstring line = tools::toWide(error.what()) + L", " + error.getDiagnostics();
+    for (wchar_t& c : line)
+        if (c == L'\n' || c == L'\r') c = L' ';
+    tools::Logger::instance().log(line);
+}
+
+std::shared_ptr<odbc::LongDataHolder> longHolder(const std::wstring& name, std::int32_t value) {
+    auto holder = std::make_shared<odbc::LongDataHolder>(
+        name, domains::IntegerDomain(name, INT32_MIN, INT32_MAX));
+    holder->setValue(value);
+    return holder;
+}
+
+// Runs text directly with the holders as its named parameters.
+void execute(odbc::Connection& data, const std::wstring& text,
+             const std::vector<std::shared_ptr<odbc::IDataHolder>>& parameters = {}) {
+    odbc::Statement statement(data);
+    for (const auto& parameter : parameters) statement.addParameter(parameter);
+    statement.setText(text);
+    statement.execute(true);
+}
+
+// "ALTER TABLE <table> ADD <column> <type of the data source><suffix>"
+void addColumn(odbc::Connection& data, const std::wstring& table, const std::wstring& column,
+               SQLSMALLINT type, const std::wstring& suffix = std::wstring()) {
+    execute(data, L"ALTER TABLE " + table + L" ADD " + column + L" " + data.getTypeName(type) + suffix);
+}
+
+struct StepTexts {
+    std::wstring start;
+    std::wstring done;
+    std::wstring interrupted;
+};
+
+StepTexts upgradeTexts(int number) {
+    return {tools::formatMessage(L"Обновляется структура БД #%1%...", number),
+            tools::formatMessage(L"Обновление #%1% структуры БД завершено", number),
+            tools::formatMessage(L"Обновление #%1% структуры БД прервано", number)};
+}
+
+// A refusal of the database is logged and the start-up goes on; a lost
+// connection, which cannot even roll back, ends it.
+void logRefusal(const odbc::odbc_error& error) {
+    if (error.isConnectionLost()) throw;
+    logDatabaseError(error);
+}
+
+// One step, whose body runs its writes (each a transaction of its own):
+// true when they all went through. A database error stops the step and is
+// logged; its write is rolled back.
+bool runStep(const StepTexts& texts, const std::function<void()>& body) {
+    logLine(texts.start);
+    try {
+        body();
+        logLine(texts.done);
+        return true;
+    } catch (const odbc::odbc_error& error) {
+        logRefusal(error);
+        logLine(texts.interrupted);
+        return false;
+    }
+}
+
+void buildTables(odbc::Connection& data, const std::vector<const meta::IAggregateClass*>& roots) {
+    odbc_persistence::ODBCStructureBuilder builder(data);
+    for (const meta::IAggregateClass* root : roots) builder.addClass(*root);
+    builder.buildAll();
+}
+
+// The table whose rows lie in the folders of each catalogue.
+const wchar_t* const filedTables[] = {L"Item", L"Material", L"PartProductionScheme", L"SheetScheme"};
+
+// Puts the rows of every catalogue table under the root of its catalogue
+// (only those in no folder when unfiledOnly), the roots made when missing:
+// each root is read or made by the catalogue's own work, then the rows are
+// filed in one write.
+void fileUnderRoots(odbc::Connection& data, bool unfiledOnly) {
+    const auto& roots = catalogueRoots();
+    std::vector<std::int32_t> rootKeys;
+    for (const auto& root : roots) rootKeys.push_back(loadRubricRoot(data, root.key, root.name)->getId());
+    odbc::writeToDatabase(data, [&] {
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            execute(data,
+                    std::wstring(L"UPDATE ") + filedTables[i] + L" SET rubricId = ?rubricId?" +
+                        (unfiledOnly ? L" WHERE rubricId IS NULL" : L""),
+                    {longHolder(L"rubricId", rootKeys[i])});
+    });
+}
+
+int countUnfiledRows(odbc::Connection& data) {
+    int total = 0;
+    for (const wchar_t* table : filedTables) {
+        auto count = longHolder(L"unfiled", 0);
+        odbc::Recordset rows(L"", data);
+        rows.addColumn(std::make_shared<odbc::Column>(count, true, false));
+        rows.executeQuery(std::wstring(L"SELECT COUNT(*) AS unfiled FROM ") + table +
+                          L" WHERE rubricId IS NULL");
+        if (rows.fetch()) total += count->getValue();
+        rows.closeCursor();
+    }
+    return total;
+}
+
+// An upgrade #4 that stopped after adding the columns left rows in no
+// folder, which no catalogue page shows: file them under their roots.
+void fileUnfiledRows(odbc::Connection& data) {
+    try {
+        if (odbc::readFromDatabase(data, [&] { return countUnfiledRows(data); }) == 0) return;
+    } catch (const odbc::odbc_error& error) {
+        logRefusal(error);
+        return;
+    }
+    runStep({L"Записи без папки помещаются в корневые папки...",
+             L"Записи без папки помещены в корневые папки",
+             L"Размещение записей без папки прервано"},
+            [&] { fileUnderRoots(data, true); });
+}
+
+void addMaxCutLength(odbc::Connection& data, const Dialect&) {
+    addColumn(data, L"Tool", L"maxCutLength", SQL_DOUBLE);
+}
+
+void addExternalLabel(odbc::Connection& data, const Dialect&) {
+    addColumn(data, L"Material", L"externalLabel", SQL_VARCHAR, L"(31)");
+}
+
+void addOffcutSheets(odbc::Connection& data, const Dialect& dialect) {
+    const std::wstring columns =
+        L"id INTEGER NOT NULL, ownerId INTEGER NOT NULL, quantity INTEGER NOT NULL, "
+        L"sheetBalanceId INTEGER, PRIMARY KEY(id)";
+    const std::wstring ownerKey = L"FOREIGN KEY (ownerId) REFERENCES Orders";
+    const std::wstring balanceKey = L"FOREIGN KEY (sheetBalanceId) REFERENCES SheetBalance";
+    if (dialect.foreignKeysInCreateTable()) {
+        execute(data, L"CREATE TABLE offcutSheetsOfOrder (" + columns + L", " + ownerKey + L", " +
+                          balanceKey + L")");
+        return;
+    }
+    execute(data, L"CREATE TABLE offcutSheetsOfOrder (" + columns + L")");
+    execute(data, L"ALTER TABLE offcutSheetsOfOrder ADD " + ownerKey);
+    execute(data, L"ALTER TABLE offcutSheetsOfOrder ADD " + balanceKey);
+}
+
+void addRubrics(odbc::Connection& data, const Dialect&) {
+    buildTables(data, {&RubricClass::instance()});
+    for (const wchar_t* table : filedTables) addColumn(data, table, L"rubricId", SQL_INTEGER);
+}
+
+// After the folders' table and columns are there: every row under its root.
+void fileAllUnderRoots(odbc::Connection& data) { fileUnderRoots(data, false); }
+
+void addMaterialOffcutSettings(odbc::Connection& data, const Dialect&) {
+    addColumn(data, L"Material", L"texture", SQL_SMALLINT);
+    addColumn(data, L"Material", L"offcutMode", SQL_INTEGER);
+    addColumn(data, L"Material", L"minOffcutWidth", SQL_DOUBLE);
+    addColumn(data, L"Material", L"minOffcutHeight", SQL_DOUBLE);
+    auto texture = std::make_shared<odbc::BoolDataHolder>(L"texture");
+    texture->setValue(true);
+    const domains::FloatingPointDomain sizes(5, L"", 0.00001, 0, 100, 1);
+    auto width = std::make_shared<odbc::DoubleDataHolder>(L"minOffcutWidth", sizes);
+    width->setValue(0.5);
+    auto height = std::make_shared<odbc::DoubleDataHolder>(L"minOffcutHeight", sizes);
+    height->setValue(0.5);
+    execute(data,
+            L"UPDATE Material SET texture = ?texture?, offcutMode = ?offcutMode?, "
+            L"minOffcutWidth = ?minOffcutWidth?, minOffcutHeight = ?minOffcutHeight?",
+            {texture, longHolder(L"offcutMode", 0), width, height});
+}
+
+void addSheetLabel(odbc::Connection& data, const Dialect&) {
+    addColumn(data, L"Sheet", L"label", SQL_VARCHAR, L"(31)");
+}
+
+// SQLite neither changes a column's type nor holds a text to its width:
+// there is nothing to widen.
+void widenNames(odbc::Connection& data, const Dialect& dialect) {
+    if (dialect.getKind() == Dialect::Kind::sqlite) return;
+    const std::wstring type = data.getTypeName(SQL_VARCHAR) + L"(127)";
+    execute(data, L"ALTER TABLE Item ALTER COLUMN name TYPE " + type);
+    execute(data, L"ALTER TABLE Material ALTER COLUMN name TYPE " + type);
+}
+
+// An upgrade's statements run in one write; what follows them, if anything,
+// runs after that write is committed, in work of its own.
+struct Upgrade {
+    void (*statements)(odbc::Connection&, const Dialect&);
+    void (*thenRun)(odbc::Connection&) = nullptr;
+};
+const Upgrade upgrades[databaseUpgradeCount] = {
+    {addMaxCutLength}, {addExternalLabel}, {addOffcutSheets}, {addRubrics, fileAllUnderRoots},
+    {addMaterialOffcutSettings}, {addSheetLabel}, {widenNames}};
+
+}  // namespace
+
+void createDatabaseStructure(odbc::Connection& data) {
+    configureProgramMapping();
+    runStep({L"Создается структура БД...", L"Создание структуры БД завершено",
+             L"Создание структуры БД прервано"},
+            [&] { odbc::writeToDatabase(data, [&] { buildTables(data, programTableRoots()); }); });
+}
+
+void updateDatabaseStructure(odbc::Connection& data, int number) {
+    QZ_ASSERT(number >= 1 && number <= databaseUpgradeCount);
+    const Dialect dialect = Dialect::of(data);
+    const Upgrade& upgrade = upgrades[number - 1];
+    const bool applied = runStep(upgradeTexts(number), [&] {
+        odbc::writeToDatabase(data, [&] { upgrade.statements(data, dialect); });
+        if (upgrade.thenRun) upgrade.thenRun(data);
+    });
+    if (number == 4 && !applied) fileUnfiledRows(data);
+}
+
+void checkProgramTables(odbc::Connection& data) {
+    std::set<std::wstring> present;
+    // The catalogue is read in a transaction of its own: left open, it would
+    // hold SQLite's lock against every other connection.
+    odbc::readFromDatabase(data, [&] {
+        for (const std::wstring& table : odbc::getTableNames(data)) present.insert(tools::toUpper(table));
+    });
+    const auto& mapper = odbc_persistence::Mapper::instance();
+    for (const meta::IAggregateClass* root : programTableRoots()) {
+        const std::wstring table =
+            mapper.getName(MappingPath(*root), odbc_persistence::tableNameKind);
+        if (present.count(tools::toUpper(table))) continue;
+        const std::wstring message =
+            tools::formatMessage(L"В базе данных нет таблицы [%1%]", table);
+        throw fatal_database_error(tools::makeErrorText(message, __FILE__, __LINE__), message);
+    }
+}
+
+}  // namespace qz::Tavrin

@@ -1,0 +1,32 @@
+#include "app/core/snapshots/record_snapshot.h"
+
+#include <stdexcept>
+
+#include "app/core/snapshots/cached_output_stream_serializer.h"
+#include "app/core/snapshots/refresh_stream_serializer.h"
+
+namespace qz::Tavrin {
+
+namespace {
+// Class names are written: the graph holds objects of derived classes.
+constexpr bool staticTypes = false;
+}  // namespace
+
+PointerSnapshot::PointerSnapshot(const meta::IXPClass& descriptor, void* pointer,
+                                 std::shared_ptr<persistence::WeakControlledValueRegistry> registry)
+    : descriptor_(descriptor),
+      registry_(std::move(registry)),
+      stream_(std::make_shared<std::stringstream>(std::ios::in | std::ios::out | std::ios::binary)) {
+    if (!registry_) throw std::invalid_argument("PointerSnapshot: no registry of live objects");
+    CachedOutputStreamSerializer writer(nullptr, stream_, staticTypes, registry_);
+    descriptor_.accept(writer, pointer);
+}
+
+void PointerSnapshot::restore(void* pointer) {
+    stream_->clear();
+    stream_->seekg(0);
+    RefreshStreamSerializer reader(nullptr, stream_, staticTypes, registry_);
+    descriptor_.accept(reader, pointer);
+}
+
+}  // namespace qz::Tavrin

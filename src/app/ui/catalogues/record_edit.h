@@ -1,0 +1,29 @@
+#pragma once
+// A record dialog shown over a live record: the dialog writes into the
+// record as the user types, so any end but OK reads the record back as it
+// was when the dialog opened, lines and owned objects included, for every
+// holder of the same objects.
+#include <memory>
+
+#include <wx/defs.h>
+
+#include "app/ui/context/app_context.h"
+#include "app/core/snapshots/record_snapshot.h"
+
+namespace qz::Tavrin {
+
+// Dialog: constructed over the shared pointer to the record and the
+// context. True when it ended with OK.
+template <class C, class Dialog>
+bool editInDialog(const std::shared_ptr<typename C::Type>& record, AppContext& context) {
+    RecordSnapshot<C> before(record, context.getValueRegistry());
+    bool accepted = false;
+    {
+        Dialog dialog(record, context);
+        accepted = dialog.ShowModal() == wxID_OK;
+    }
+    if (!accepted) before.restore();
+    return accepted;
+}
+
+}  // namespace qz::Tavrin

@@ -1,0 +1,150 @@
+#include "app/ui/catalogues/rubricator_tree.h"
+
+#include <wx/accel.h>
+
+#include "app/core/catalogues/rubric_edits.h"
+#include "app/ui/context/app_context.h"
+
+namespace qz::Tavrin {
+
+RubricatorTree::RubricatorTree(wxWindow* parent, const std::wstring& key,
+                               const std::wstring& rootName, IRubricatorTreeObserver* observer,
+                               const wxString& name, AppContext& context)
+    : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS, wxDefaultValidator, name),
+      context_(context),
+      observer_(observer),
+      rootRubric_(loadRubricRoot(context.getDataConnection(), key, rootName)) {
+    fillTree();
+    Expand(GetRootItem());
+    SelectItem(GetRootItem());  // the folder the grid shows first
+    wxAcceleratorEntry enter(wxACCEL_NORMAL, WXK_RETURN, editLabelCommand);
+    SetAcceleratorTable(wxAcceleratorTable(1, &enter));
+
+    Bind(wxEVT_TREE_END_LABEL_EDIT, &RubricatorTree::onEndLabelEdit, this);
+    Bind(wxEVT_TREE_BEGIN_DRAG, &RubricatorTree::onBeginDrag, this);
+    Bind(wxEVT_TREE_END_DRAG, &RubricatorTree::onEndDrag, this);
+    Bind(wxEVT_TREE_SEL_CHANGED, &RubricatorTree::onSelChanged, this);
+    Bind(wxEVT_MENU, &RubricatorTree::onEnterKey, this, editLabelCommand);
+}
+
+std::shared_ptr<Rubric> RubricatorTree::rubricOf(const wxTreeItemId& item) const {
+    if (!item.IsOk()) return nullptr;
+    auto* data = static_cast<RubricTreeItemData*>(GetItemData(item));
+    return data ? data->rubric : nullptr;
+}
+
+std::shared_ptr<Rubric> RubricatorTree::getSelectedRubric() const {
+    const wxTreeItemId selected = GetSelection();
+    return selected.IsOk() ? rubricOf(selected) : rootRubric_;
+}
+
+void RubricatorTree::fillTree() {
+    DeleteAllItems();
+    const wxTreeItemId root =
+        AddRoot(rootRubric_->name, -1, -1, new RubricTreeItemData(rootRubric_));
+    fillItems(rootRubric_, root);
+}
+
+wxTreeItemId RubricatorTree::appendItem(const wxTreeItemId& parent,
+                                        const std::shared_ptr<Rubric>& rubric) {
+    return AppendItem(parent, rubric->name, -1, -1, new RubricTreeItemData(rubric));
+}
+
+void RubricatorTree::fillItems(const std::shared_ptr<Rubric>& rubric, const wxTreeItemId& item) {
+    for (const auto& child : rubric->rubrics)
+        if (child) fillItems(child, appendItem(item, child));
+    SortChildren(item);
+}
+
+int RubricatorTree::OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second) {
+    return compareRubricNames(GetItemText(first).ToStdWstring(), GetItemText(second).ToStdWstring());
+}
+
+void RubricatorTree::sortParentOf(const wxTreeItemId& item) {
+    const wxTreeItemId parent = GetItemParent(item);
+    if (parent.IsOk()) SortChildren(parent);
+}
+
+void RubricatorTree::onSelChanged(wxTreeEvent& event) {
+    event.Skip();
+    if (!observer_ || !GetSelection().IsOk()) return;
+    auto selected = getSelectedRubric();
+    observer_->onRubricSelected(selected);
+}
+
+void RubricatorTree::onEnterKey(wxCommandEvent&) {
+    // The table sees Enter before the label's editor does: Enter there
+    // accepts the edit instead of opening a second editor.
+    if (GetEditControl()) {
+        enterEndsEdit_ = true;
+        EndEditLabel(GetSelection(), false);
+        return;
+    }
+    if (GetSelection().IsOk()) EditLabel(GetSelection());
+}
+
+void RubricatorTree::onEndLabelEdit(wxTreeEvent& event) {
+    const wxTreeItemId item = event.GetItem();
+    const bool acceptedByEnter = enterEndsEdit_;
+    enterEndsEdit_ = false;
+    // The control reports a name accepted unchanged (Enter in its own
+    // editor) as cancelled, as it does Escape: nothing is saved, and the
+    // folder still takes its place among its siblings, as a new folder must.
+    if (event.IsEditCancelled() && !acceptedByEnter) {
+        sortParentOf(item);
+        return;
+    }
+    const std::wstring label =
+        (event.IsEditCancelled() ? GetItemText(item) : event.GetLabel()).ToStdWstring();
+    if (const auto rubric = rubricOf(item)) renameRubric(context_.getDataConnection(), rubric, label);
+    // The control would set the label after this handler: set it now to sort by it.
+    event.Veto();
+    SetItemText(item, label);
+    sortParentOf(item);
+}
+
+void RubricatorTree::addRubric(const std::wstring& name) {
+    const wxTreeItemId selected = GetSelection();
+    if (!selected.IsOk()) return;
+    const auto made = Tavrin::addRubric(context_.getDataConnection(), rubricOf(selected), name);
+    const wxTreeItemId item = appendItem(selected, made);
+    EnsureVisible(item);
+    EditLabel(item);
+}
+
+void RubricatorTree::deleteSelectedRubric() {
+    const wxTreeItemId selected = GetSelection();
+    if (!selected.IsOk() || selected == GetRootItem()) return;
+    DeletionCheck check;
+    if (observer_)
+        check = [this](const std::shared_ptr<Rubric>& folder) {
+            auto asked = folder;
+            observer_->onRubricDeleting(asked);
+        };
+    if (deleteRubric(context_.getDataConnection(), rootRubric_, rubricOf(selected), check)) Delete(selected);
+}
+
+void RubricatorTree::onBeginDrag(wxTreeEvent& event) {
+    if (event.GetItem() == GetRootItem()) return;  // not allowed: the drag does not start
+    draggedItem_ = event.GetItem();
+    event.Allow();
+}
+
+void RubricatorTree::onEndDrag(wxTreeEvent& event) { dropRubric(draggedItem_, event.GetItem()); }
+
+void RubricatorTree::dropRubric(const wxTreeItemId& dragged, const wxTreeItemId& target) {
+    const auto moved = rubricOf(dragged);
+    const auto into = rubricOf(target);
+    if (!canDropRubric(rootRubric_, moved, into)) return;
+    // The items move first, so that a failed save leaves the move shown as
+    // the objects keep it.
+    Delete(dragged);
+    const wxTreeItemId item = appendItem(target, moved);
+    fillItems(moved, item);
+    SortChildren(target);
+    EnsureVisible(item);
+    moveRubric(context_.getDataConnection(), rootRubric_, moved, into);
+}
+
+}  // namespace qz::Tavrin

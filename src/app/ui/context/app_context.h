@@ -1,0 +1,65 @@
+#pragma once
+// What the pages, dialogs and the main frame of the program use, handed to
+// each of them: the data of the application (connections, registry of live
+// objects, current order) with its order operations, the report list, the
+// help, the cursors, the part imports, the busy status and the main window's
+// title, status bar and run flag. The program's shell implements it; tests
+// make their own over a test database. Nothing here knows the frame.
+#include <memory>
+#include <string>
+
+#include "app/ui/context/part_imports.h"
+#include "app/core/orders/busy_status.h"
+
+class wxCursor;
+class wxFrame;
+
+namespace qz::odbc {
+class Connection;
+}
+namespace qz::persistence {
+class WeakControlledValueRegistry;
+}
+namespace qz::pvn {
+class Order;
+}
+
+namespace qz::Tavrin {
+
+class ApplicationData;
+class HelpBook;
+class OrderOperations;
+class ReportList;
+
+class AppContext : public IBusyStatus {
+public:
+    virtual ApplicationData& data() = 0;
+    virtual OrderOperations& orders() = 0;
+    virtual ReportList& getReportList() = 0;
+    virtual HelpBook& help() = 0;
+    // Supplied by the import windows at start-up (part_imports.h there).
+    virtual PartImports& imports() = 0;
+
+    std::shared_ptr<pvn::Order> getCurrentOrder();
+    odbc::Connection& getDataConnection();
+    const std::shared_ptr<persistence::WeakControlledValueRegistry>& getValueRegistry();
+
+    // The cursors of the resources; a cursor that did not load is not Ok.
+    virtual const wxCursor& getDragCursor() const = 0;
+    virtual const wxCursor& getDragTreeItemCursor() const = 0;
+    virtual const wxCursor& getHSCursor() const = 0;
+    virtual const wxCursor& getVSCursor() const = 0;
+
+    // The program's main window: the owner of the status bar and of the
+    // progress dialog; null when there is none.
+    virtual wxFrame* getMainWindow() const = 0;
+    // The main window's title in its normal or busy form; it also becomes
+    // the application's name.
+    virtual void setTitle(const std::wstring& message, bool busy) = 0;
+    // Whether an optimisation run holds the order's tasks now: the pages
+    // read nothing of them meanwhile.
+    virtual bool runInProgress() const = 0;
+    virtual void setRunInProgress(bool value) = 0;
+};
+
+}  // namespace qz::Tavrin

@@ -1,0 +1,120 @@
+#pragma once
+// The program's context (app_context.h) as the application object owns it:
+// the program folder, the report list, the cursors, the help, the part
+// imports, the data of the application with its order operations, the main
+// frame's title, status bar and run flag, and the reopening of a lost
+// connection before the user's next action. Tests make their own over a
+// test database.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/cursor.h>
+#include <wx/weakref.h>
+
+#include "app/ui/context/app_context.h"
+#include "app/core/database/application_data.h"
+#include "app/core/orders/order_operations.h"
+#include "app/core/reports/report_list.h"
+#include "app/ui/shell/help_book.h"
+
+class wxEvent;
+class wxEvtHandler;
+class wxFrame;
+
+namespace qz::Tavrin {
+
+class TavrinMainFrame;
+
+class ApplicationShell : public AppContext {
+public:
+    // homeDir: the program folder with its trailing separator.
+    explicit ApplicationShell(const std::wstring& homeDir);
+    ~ApplicationShell() override;
+    ApplicationShell(const ApplicationShell&) = delete;
+    ApplicationShell& operator=(const ApplicationShell&) = delete;
+
+    const std::wstring& getHomeDir() const { return homeDir_; }
+
+    // Start-up steps.
+    // The four cursors of the resources.
+    void loadCursors();
+    // homeDir + "reports.xml"; an error is shown in the box "Ошибка".
+    void loadReportList();
+    // The database of homeDir + "Tavrin.dsn"; fatal_database_error when it
+    // cannot be used.
+    void openDatabase();
+
+    ApplicationData& data() override { return data_; }
+    OrderOperations& orders() override { return orders_; }
+    ReportList& getReportList() override { return reports_; }
+    HelpBook& help() override { return help_; }
+    PartImports& imports() override { return imports_; }
+
+    const wxCursor& getDragCursor() const override { return dragCursor_; }
+    const wxCursor& getDragTreeItemCursor() const override { return dragTreeItemCursor_; }
+    const wxCursor& getHSCursor() const override { return hsCursor_; }
+    const wxCursor& getVSCursor() const override { return vsCursor_; }
+
+    // The main frame, null before it is made and after it is gone.
+    TavrinMainFrame* getMainFrame() const;
+    void setMainFrame(TavrinMainFrame* frame);
+
+    wxFrame* getMainWindow() const override;
+    // The frame title in its normal or busy form (window_title.h).
+    void setTitle(const std::wstring& message, bool busy) override;
+    bool runInProgress() const override;
+    void setRunInProgress(bool value) override;
+
+    // The order operations as the user's commands run them (order_commands.h):
+    // a database error shown in the box "Ошибка".
+    bool saveOrder();
+    void openOrder(std::int32_t key);
+    void newOrder() { orders_.newOrder(); }
+    void changeOrderState(std::int32_t state) { orders_.changeOrderState(state); }
+
+    // The options dialog; OK stores the settings and repaints the frame.
+    void editOptions();
+    // The import commands (import_commands.h): an error is shown in the box
+    // "Ошибка" and gives false.
+    bool importFromClipboard();
+    bool importFromTextFile();
+    bool importTransferFile();
+    bool importFromV1File(const std::wstring& path);
+
+    // After a lost database connection, the next action of the user first
+    // opens the connections anew (the shown page made anew around it), then
+    // runs. An action of the shown page itself is held back and the reopening
+    // follows it, since the page cannot be destroyed under its own event; an
+    // action of a dialog runs as it is. Installed as the dispatch's action gate.
+    bool beforeAction(wxEvent& event, wxEvtHandler* handler);
+    // The connections opened anew in place, the shown page made anew; false
+    // when the page keeps itself (its guard refused), odbc_error when the
+    // server still cannot be reached.
+    bool reopenDatabase();
+
+    // IBusyStatus: the busy cursor and a status message, nestable.
+    void beginBusy(const std::wstring& message) override;
+    void endBusy() noexcept override;
+
+private:
+    std::wstring homeDir_;
+    wxCursor dragCursor_;
+    wxCursor dragTreeItemCursor_;
+    wxCursor hsCursor_;
+    wxCursor vsCursor_;
+    ReportList reports_;
+    HelpBook help_;
+    PartImports imports_;
+    ApplicationData data_;
+    OrderOperations orders_;
+    wxWeakRef<wxFrame> frame_;
+    TavrinMainFrame* mainFrame_ = nullptr;
+    std::vector<std::unique_ptr<class StatusMessage>> busyMessages_;
+    bool reopeningQueued_ = false;
+    // Expires with the shell: a queued reopening finds it gone.
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
+};
+
+}  // namespace qz::Tavrin

@@ -1,0 +1,24 @@
+#include "app/ui/shell/ok_cancel_sizer.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+
+#include "tools/translation.h"
+
+namespace qz::Tavrin {
+
+void createOkCancelSizer(wxSizer* sizer, wxDialog* dialog, const std::wstring& okText) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(dialog, wxID_OK, okText, wxDefaultPosition, wxDefaultSize, 0,
+                            wxDefaultValidator, wxS("button"));
+    ok->SetDefault();
+    auto* cancel = new wxButton(dialog, wxID_CANCEL, tools::translate(L"Отменить"),
+                                wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                                wxS("button"));
+    row->Add(ok, 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(cancel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    sizer->Add(row, 0, wxALIGN_CENTER | wxALL, 8);
+}
+
+}  // namespace qz::Tavrin

@@ -1,0 +1,323 @@
+// The catalogue controller without a window or a database: Add, Open, Copy,
+// Delete and Move of records, the folder refusal, rows edited in place, the
+// choose mode and when each tool is enabled, over a view and a record store
+// that write down what they were asked.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/core/catalogues/catalogue_commands.h"
+#include "app/core/catalogues/catalogue_controller.h"
+#include "app/core/catalogues/catalogue_records.h"
+#include "odbc/handle.h"
+#include "odbc/odbc_error.h"
+
+namespace qz::Tavrin::catalogue {
+namespace {
+
+struct Card {
+    int id = 0;
+    std::wstring name = L"Новая";
+    int folder = 0;
+    std::vector<int> lines;
+    std::int32_t getId() const { return id; }
+    std::shared_ptr<Card> clone() const {
+        auto copy = std::make_shared<Card>(*this);
+        copy->id = 0;
+        return copy;
+    }
+};
+
+class RecordingView : public CatalogueView {
+public:
+    bool chooseMode() const override { return choosing; }
+    int selectedKey() const override { return cursorKey; }
+    int rowCount() const override { return rows; }
+    bool folderSelected() const override { return hasFolder; }
+    bool folderIsRoot() const override { return rootFolder; }
+    int selectedFolderKey() override { return folderKey; }
+    void refreshRows() override { ++refreshes; }
+    void selectByKey(int key) override { selected.push_back(key); }
+    bool ask(const std::wstring& question) override {
+        questions.push_back(question);
+        return answer;
+    }
+    void showError(const std::exception_ptr&) override { ++errors; }
+    void endChooser() override { ++chooserEnds; }
+    void addFolder(const std::wstring& name) override { addedFolders.push_back(name); }
+    void deleteSelectedFolder() override { ++deletedFolders; }
+    bool storeCursorRow() override {
+        ++rowStores;
+        return rowStored;
+    }
+    void appendRow(int key) override { appended.push_back(key); }
+    void deleteCursorRow() override { ++rowDeletes; }
+
+    bool choosing = false;
+    int cursorKey = -1;
+    int rows = 0;
+    bool hasFolder = true;
+    bool rootFolder = false;
+    int folderKey = 7;
+    bool answer = true;
+    bool rowStored = true;
+    int refreshes = 0, errors = 0, chooserEnds = 0, deletedFolders = 0, rowStores = 0, rowDeletes = 0;
+    std::vector<int> selected, appended;
+    std::vector<std::wstring> questions, addedFolders;
+};
+
+odbc::odbc_error databaseError() { return odbc::odbc_error(odbc::Handle::null(), "refused"); }
+
+class MemoryRecords : public CatalogueRecords {
+public:
+    Record load(int key) override { return stored.at(key); }
+    void save(const Record& record) override {
+        if (failSave) throw databaseError();
+        auto card = recordAs<Card>(record);
+        if (card->id == 0) card->id = nextKey++;
+        stored[card->id] = card;
+    }
+    void remove(int key) override {
+        if (failDelete) throw databaseError();
+        stored.erase(key);
+    }
+    int countInFolder(const std::wstring& query, int folderKey) override {
+        countQueries.push_back(query);
+        int count = 0;
+        for (const auto& [key, card] : stored) count += card->folder == folderKey;
+        return count;
+    }
+
+    std::map<int, std::shared_ptr<Card>> stored;
+    int nextKey = 100;
+    bool failSave = false, failDelete = false;
+    std::vector<std::wstring> countQueries;
+};
+
+class CatalogueControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        description.folders = Folders{L"cards", L"Карточки", L"CardsPanel", L"count cards"};
+        description.deleteQuestion = L"Удалить карточку?";
+        TypedRules<Card> rules;
+        rules.copyMark = [](Card& card) -> std::wstring& { return card.name; };
+        rules.copyMarkWidth = 12;
+        rules.fileIn = [](Card& card, int folder) { card.folder = folder; };
+        rules.edit = [this](const std::shared_ptr<Card>& card) {
+            edited.push_back(card);
+            if (typed) card->name = *typed;
+            return accept;
+        };
+        description.records = recordRules(rules);
+        auto stored = std::make_shared<Card>();
+        stored->id = 5;
+        stored->name = L"Шкаф";
+        stored->folder = 7;
+        stored->lines = {1, 2};
+        records.stored[5] = stored;
+    }
+
+    CatalogueController controller() { return CatalogueController(description, records, view); }
+
+    Description description;
+    MemoryRecords records;
+    RecordingView view;
+    std::vector<std::shared_ptr<Card>> edited;
+    std::optional<std::wstring> typed;
+    bool accept = true;
+};
+
+TEST_F(CatalogueControllerTest, AddFilesANewRecordInTheFolderAndSelectsItOnceSaved) {
+    view.folderKey = 9;
+    typed = L"Стол";
+    controller().command(addRecord);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0]->folder, 9);
+    EXPECT_EQ(records.stored.at(100)->name, L"Стол");
+    EXPECT_EQ(view.refreshes, 1);
+    EXPECT_EQ(view.selected, std::vector<int>{100});
+}
+
+TEST_F(CatalogueControllerTest, CancelSavesNothingAndOpenGivesTheStoredRecord) {
+    accept = false;
+    view.cursorKey = 5;
+    controller().command(openRecord);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0], records.stored.at(5));  // the live record, not a copy
+    EXPECT_EQ(view.refreshes, 0);
+    EXPECT_TRUE(view.selected.empty());
+}
+
+TEST_F(CatalogueControllerTest, ACopyIsANewRecordMarkedAndCutToTheColumnLeavingTheOriginal) {
+    view.cursorKey = 5;
+    auto c = controller();
+    c.command(copyRecord);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_NE(edited[0], records.stored.at(5));
+    EXPECT_EQ(records.stored.at(100)->name, L"[Копия] Шкаф");
+    EXPECT_EQ(records.stored.at(100)->lines, (std::vector<int>{1, 2}));
+    EXPECT_EQ(records.stored.at(5)->name, L"Шкаф");
+    // A copy of the copy: the prefix again, the end cut at the width of 12.
+    view.cursorKey = 100;
+    c.command(copyRecord);
+    EXPECT_EQ(records.stored.at(101)->name, L"[Копия] [Коп");
+}
+
+TEST_F(CatalogueControllerTest, DeleteAsksFirstAndAFailedDeleteIsShownOnceAndKeepsTheRows) {
+    view.cursorKey = 5;
+    view.answer = false;
+    auto c = controller();
+    c.command(deleteRecord);
+    EXPECT_EQ(view.questions, std::vector<std::wstring>{L"Удалить карточку?"});
+    EXPECT_EQ(records.stored.count(5), 1u);
+
+    view.answer = true;
+    records.failDelete = true;
+    c.command(deleteRecord);
+    EXPECT_EQ(view.errors, 1);
+    EXPECT_EQ(view.refreshes, 0);
+    EXPECT_EQ(records.stored.count(5), 1u);
+
+    records.failDelete = false;
+    c.command(deleteRecord);
+    EXPECT_EQ(records.stored.count(5), 0u);
+    EXPECT_EQ(view.refreshes, 1);
+    EXPECT_EQ(view.errors, 1);
+}
+
+TEST_F(CatalogueControllerTest, AFailedSaveIsShownOnceAndTheCursorStillFollowsTheRecord) {
+    view.cursorKey = 5;
+    records.failSave = true;
+    typed = L"Комод";
+    controller().command(openRecord);
+    EXPECT_EQ(view.errors, 1);
+    EXPECT_EQ(view.refreshes, 0);
+    EXPECT_EQ(view.selected, std::vector<int>{5});
+    EXPECT_EQ(records.stored.at(5)->name, L"Комод");  // in memory as the dialog left it
+}
+
+TEST_F(CatalogueControllerTest, ARowDroppedOnAFolderMovesItsRecordWithoutADialog) {
+    view.cursorKey = 5;
+    controller().moveSelected(3);
+    EXPECT_TRUE(edited.empty());
+    EXPECT_EQ(records.stored.at(5)->folder, 3);
+    EXPECT_EQ(view.refreshes, 1);
+    EXPECT_EQ(view.selected, std::vector<int>{5});
+
+    view.cursorKey = -1;
+    controller().moveSelected(4);
+    EXPECT_EQ(records.stored.at(5)->folder, 3);
+}
+
+TEST_F(CatalogueControllerTest, AFolderHoldingRecordsIsRefusedByName) {
+    auto c = controller();
+    EXPECT_NO_THROW(c.refuseFolderDeletion(8, L"Пустая"));
+    try {
+        c.refuseFolderDeletion(7, L"Кухни");
+        FAIL() << "a folder with a record was not refused";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()), "Невозможно удалить непустую папку [Кухни]");
+    }
+    EXPECT_EQ(records.countQueries, (std::vector<std::wstring>{L"count cards", L"count cards"}));
+}
+
+TEST_F(CatalogueControllerTest, EnterChoosesInAChooserAndOpensOnAPage) {
+    view.cursorKey = 5;
+    auto c = controller();
+    c.command(activateRecord);
+    EXPECT_EQ(edited.size(), 1u);
+    view.choosing = true;
+    c.command(activateRecord);
+    EXPECT_EQ(edited.size(), 1u);
+    EXPECT_EQ(view.chooserEnds, 1);
+}
+
+TEST_F(CatalogueControllerTest, KeysOfDisabledToolsDoNothing) {
+    view.cursorKey = -1;
+    auto c = controller();
+    for (const int id : {openRecord, copyRecord, deleteRecord}) c.command(id);
+    EXPECT_TRUE(edited.empty());
+    EXPECT_TRUE(view.questions.empty());
+    c.command(addFolder);
+    EXPECT_EQ(view.addedFolders, std::vector<std::wstring>{L"Новая группа"});
+}
+
+TEST_F(CatalogueControllerTest, ToolsFollowTheRowTheFolderAndTheKindOfCatalogue) {
+    struct Case {
+        const char* name;
+        bool folders;
+        Editing editing;
+        int key, rows;
+        bool root;
+        std::optional<bool> open, remove, deleteFolder;
+    } cases[] = {
+        {"folders, on a record", true, Editing::dialog, 5, 1, false, true, true, false},
+        {"folders, empty folder", true, Editing::dialog, -1, 0, false, false, false, true},
+        {"folders, empty root", true, Editing::dialog, -1, 0, true, false, false, false},
+        {"flat list, on a record", false, Editing::dialog, 5, 1, false, true, true, std::nullopt},
+        {"flat list, no row", false, Editing::dialog, -1, 0, false, false, false, std::nullopt},
+        // In place 4098 deletes the row; the other tools are not the controller's.
+        {"in place, on a row", false, Editing::inPlace, 5, 1, false, true, std::nullopt, std::nullopt},
+        {"in place, no row", false, Editing::inPlace, -1, 0, false, false, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Description d = description;
+        if (!c.folders) d.folders.reset();
+        d.editing = c.editing;
+        view.cursorKey = c.key;
+        view.rows = c.rows;
+        view.rootFolder = c.root;
+        CatalogueController controller(d, records, view);
+        EXPECT_EQ(controller.isEnabled(openRecord), c.open);
+        EXPECT_EQ(controller.isEnabled(deleteRecord), c.remove);
+        EXPECT_EQ(controller.isEnabled(deleteFolder), c.deleteFolder);
+        EXPECT_EQ(controller.isEnabled(addRecord), c.editing == Editing::dialog ? std::optional(true)
+                                                                                 : std::nullopt);
+        EXPECT_EQ(controller.isEnabled(4200), std::nullopt);
+    }
+}
+
+TEST_F(CatalogueControllerTest, RowsEditedInPlaceAreStoredBeforeANewRowAndDeletedOnYes) {
+    description.folders.reset();
+    description.editing = Editing::inPlace;
+    description.deleteQuestion = L"Удалить подстановку?";
+    int keys = 40;
+    description.newKey = [&keys] { return keys++; };
+    auto c = controller();
+
+    c.command(addRecord);  // no row yet: nothing to store
+    EXPECT_EQ(view.rowStores, 0);
+    EXPECT_EQ(view.appended, std::vector<int>{40});
+
+    view.cursorKey = 40;
+    view.rowStored = false;  // the database refused the row: it stays, no new one
+    c.command(addRecord);
+    EXPECT_EQ(view.rowStores, 1);
+    EXPECT_EQ(view.appended.size(), 1u);
+
+    view.answer = false;
+    c.command(deleteSubstitution);
+    EXPECT_EQ(view.rowDeletes, 0);
+    view.answer = true;
+    c.command(deleteSubstitution);
+    EXPECT_EQ(view.rowDeletes, 1);
+    EXPECT_EQ(view.questions.back(), L"Удалить подстановку?");
+
+    // A chooser edits nothing: Enter chooses, Insert and Delete do nothing.
+    view.choosing = true;
+    c.command(addRecord);
+    c.command(deleteSubstitution);
+    c.command(activateRecord);
+    EXPECT_EQ(view.appended.size(), 1u);
+    EXPECT_EQ(view.rowDeletes, 1);
+    EXPECT_EQ(view.chooserEnds, 1);
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::catalogue

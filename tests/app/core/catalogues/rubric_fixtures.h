@@ -1,0 +1,25 @@
+#pragma once
+// Folders made in memory for the tests of the catalogue folders.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/catalogues/rubric.h"
+
+namespace qz::Tavrin::testing {
+
+inline std::shared_ptr<Rubric> folder(const std::wstring& name,
+                                      std::vector<std::shared_ptr<Rubric>> children = {}) {
+    auto made = std::make_shared<Rubric>();
+    made->name = name;
+    made->rubrics = std::move(children);
+    return made;
+}
+
+inline std::vector<std::wstring> namesOf(const std::vector<std::shared_ptr<Rubric>>& rubrics) {
+    std::vector<std::wstring> names;
+    for (const auto& rubric : rubrics) names.push_back(rubric->name);
+    return names;
+}
+
+}  // namespace qz::Tavrin::testing

@@ -1,0 +1,231 @@
+// Parts from task files of the previous version: packs of parts found by
+// key, sizes in metres, the project's name as the order's label; an error
+// leaves the order as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "app/core/imports/v1_task_file.h"
+#include "pvn/fixtures.h"
+#include "pvn/order.h"
+#include "app/core/imports/v1_fixtures.h"
+#include "xml_tools/temp_folder.h"
+
+namespace qz::Tavrin::testing {
+namespace {
+
+class V1TaskFileTest : public pvn::testing::ModelTest {
+protected:
+    V1TaskFileTest() {
+        order.label = L"З-1";
+        order.parts.emplace_back(cutting::makePartScheme(L"old", L"", false, 0.5, 0.5), 4);
+    }
+
+    std::size_t import(const V1Task& task) {
+        qz::testing::TempFolder::write(folder.file("task.tv"), task.text());
+        const auto document = parseV1Document(path());
+        return importV1Document(order, *document);
+    }
+
+    std::wstring path() const { return qz::testing::TempFolder::wide(folder.file("task.tv")); }
+
+    // The error of an import that must fail; the order must be as it was.
+    std::string failure(const V1Task& task) {
+        std::string text;
+        try {
+            import(task);
+            ADD_FAILURE() << "no error";
+        } catch (const std::logic_error& error) {
+            text = error.what();
+        }
+        EXPECT_EQ(order.parts.size(), 1u) << text;
+        EXPECT_EQ(order.label, L"З-1") << text;
+        return text;
+    }
+
+    qz::testing::TempFolder folder;
+    pvn::Order order;
+};
+
+TEST_F(V1TaskFileTest, AppendsThePacksAndTakesTheProjectName) {
+    ASSERT_EQ(import(V1Task()), 2u);
+    ASSERT_EQ(order.parts.size(), 3u);
+    EXPECT_EQ(order.label, L"Кухня-7");
+    const auto& first = order.parts[1];
+    EXPECT_EQ(first.getLabel(), L"A1");
+    EXPECT_DOUBLE_EQ(first.getWidth(), 0.6);
+    EXPECT_DOUBLE_EQ(first.getHeight(), 0.4);
+    EXPECT_EQ(first.getQuantity(), 12);  // 4 × multiplicator 3
+    EXPECT_TRUE(first.getRotable());
+    EXPECT_EQ(first.material, nullptr);
+    const auto& second = order.parts[2];
+    EXPECT_EQ(second.getLabel(), L"B");
+    EXPECT_NEAR(second.getWidth(), 0.3005, 1e-12);  // metres, to the tenth of a millimetre
+    EXPECT_EQ(second.getQuantity(), 3);
+    EXPECT_FALSE(second.getRotable());
+    EXPECT_EQ(order.parts[0].getLabel(), L"old");
+}
+
+TEST_F(V1TaskFileTest, ReadsNumbersAndTextsAsThePreviousVersionWrote) {
+    struct Case {
+        const char* name;
+        std::function<void(V1Task&)> change;
+        std::function<void(const pvn::Order&)> check;
+    };
+    const Case cases[] = {
+        {"a count just under a whole number",
+         [](V1Task& t) {
+             t.detailsSize = "2.9999995";
+             t.packs.push_back({"p3", "1", "d1"});
+         },
+         [](const pvn::Order& o) { EXPECT_EQ(o.parts.size(), 4u); }},
+        {"a count with blanks", [](V1Task& t) { t.detailsSize = " 1 "; },
+         [](const pvn::Order& o) { EXPECT_EQ(o.parts.size(), 2u); }},
+        {"a count of none", [](V1Task& t) { t.detailsSize = "0"; },
+         [](const pvn::Order& o) {
+             EXPECT_EQ(o.parts.size(), 1u);
+             EXPECT_EQ(o.label, L"Кухня-7");
+         }},
+        {"ids of three and one characters",
+         [](V1Task& t) {
+             t.details[0].id = "[X]";
+             t.details[1].id = "Y";
+         },
+         [](const pvn::Order& o) {
+             EXPECT_EQ(o.parts[1].getLabel(), L"X");
+             EXPECT_EQ(o.parts[2].getLabel(), L"Y");
+         }},
+        {"rotable in another case", [](V1Task& t) { t.details[0].rotable = "True"; },
+         [](const pvn::Order& o) { EXPECT_FALSE(o.parts[1].getRotable()); }},
+        {"a name of one character", [](V1Task& t) { t.name = "Z"; },
+         [](const pvn::Order& o) { EXPECT_EQ(o.label, L"Z"); }},
+        {"a key holding quotes",
+         [](V1Task& t) {
+             t.packs[0].key = "p'1\"";
+             t.packs[0].detailKey = "d' or '1'='1";
+             t.details[0].key = "d' or '1'='1";
+         },
+         [](const pvn::Order& o) {
+             ASSERT_EQ(o.parts.size(), 3u);
+             EXPECT_EQ(o.parts[1].getLabel(), L"A1");
+             EXPECT_EQ(o.parts[1].getQuantity(), 12);
+         }},
+        {"a pack of no parts", [](V1Task& t) { t.packs[1].quantity = "0"; },
+         [](const pvn::Order& o) { EXPECT_EQ(o.parts[2].getQuantity(), 0); }},
+        // A key names every element that bears it; each value is the first
+        // of all their children, in document order.
+        {"packs sharing a key",
+         [](V1Task& t) {
+             t.packs = {{"p", "", "d2"}, {"p", "5", "d1"}};
+             t.details.push_back({"d2", "'C'", "", "", ""});
+         },
+         [](const pvn::Order& o) {
+             ASSERT_EQ(o.parts.size(), 3u);
+             for (const std::size_t i : {1, 2}) {
+                 EXPECT_EQ(o.parts[i].getQuantity(), 15);  // the second pack's quantity
+                 EXPECT_EQ(o.parts[i].getLabel(), L"B");   // the first pack's part
+                 EXPECT_NEAR(o.parts[i].getWidth(), 0.3005, 1e-12);
+             }
+         }},
+        {"parts sharing a key",
+         [](V1Task& t) {
+             t.packs[1].detailKey = "d1";
+             t.details[1].key = "d1";
+             t.details[0].width = "";
+         },
+         [](const pvn::Order& o) {
+             EXPECT_EQ(o.parts[2].getLabel(), L"A1");
+             EXPECT_NEAR(o.parts[2].getWidth(), 0.3005, 1e-12);  // the second part's width
+             EXPECT_DOUBLE_EQ(o.parts[2].getHeight(), 0.4);
+         }},
+        // The order's file cannot hold most control characters and its
+        // database would: a blank takes their place, tab aside.
+        {"control characters in an id and the name",
+         [](V1Task& t) {
+             t.details[0].id = "'A&#13;&#10;1&#9;\x7F\xC2\x85'";
+             t.name = "\"Кухня&#10;7\"";
+         },
+         [](const pvn::Order& o) {
+             EXPECT_EQ(o.parts[1].getLabel(), L"A  1\t  ");
+             EXPECT_EQ(o.label, L"Кухня 7");
+         }},
+        {"a quantity at the field's bound", [](V1Task& t) { t.packs[1].quantity = "333333"; },
+         [](const pvn::Order& o) { EXPECT_EQ(o.parts[2].getQuantity(), 999999); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        order.parts.resize(1);
+        order.label = L"З-1";
+        V1Task task;
+        c.change(task);
+        import(task);
+        c.check(order);
+    }
+}
+
+TEST_F(V1TaskFileTest, AnErrorLeavesTheOrderAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(V1Task&)> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a bad width of the second pack", [](V1Task& t) { t.details[1].width = "0,3"; },
+         "Задание, деталь [d2], [width]: Некорректный числовой формат [0,3]"},
+        {"a width beyond the format", [](V1Task& t) { t.details[1].width = "150"; },
+         "[width]: Значение"},
+        {"a missing height", [](V1Task& t) { t.details[1].height = ""; }, "деталь [d2], [height]"},
+        {"a pack without part", [](V1Task& t) { t.packs[1].detailKey = "nowhere"; },
+         "деталь [nowhere], [width]"},
+        {"no count", [](V1Task& t) { t.detailsSize = ""; }, "details-size"},
+        {"no multiplicator", [](V1Task& t) { t.multiplicator = ""; }, "multiplicator"},
+        {"a count in another notation", [](V1Task& t) { t.detailsSize = "2e0"; },
+         "[2e0] не является целым числом"},
+        {"a count beyond 32 bits", [](V1Task& t) { t.detailsSize = "9999999999"; }, "details-size"},
+        {"more packs counted than listed", [](V1Task& t) { t.detailsSize = "3"; },
+         "нет пакета деталей номер 3 из 3"},
+        {"no quantity", [](V1Task& t) { t.packs[1].quantity = ""; }, "DetailPack [p2] quantity"},
+        {"a negative quantity", [](V1Task& t) { t.packs[1].quantity = "-2"; },
+         "недопустимое количество деталей -3"},
+        {"a quantity beyond the field's bounds", [](V1Task& t) { t.packs[1].quantity = "333334"; },
+         "недопустимое количество деталей 1000002"},
+        {"a quantity overflowing",
+         [](V1Task& t) {
+             t.multiplicator = "2000000";
+             t.packs[1].quantity = "2000";
+         },
+         "недопустимое количество деталей"},
+    };
+    for (const auto& c : cases) {
+        order.parts.resize(1);
+        order.label = L"З-1";
+        V1Task task;
+        c.change(task);
+        const std::string error = failure(task);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST_F(V1TaskFileTest, ParseErrorsNameTheLineAndColumn) {
+    qz::testing::TempFolder::write(folder.file("task.tv"), "<SerializationDocument>\n<a></b>");
+    try {
+        parseV1Document(path());
+        ADD_FAILURE() << "parsed";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Ошибка разбора XML ["), std::string::npos)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find("строка 2, колонка"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_THROW(parseV1Document(qz::testing::TempFolder::wide(folder.file("missing.tv"))),
+                 std::logic_error);
+    // Another document: no count to read.
+    qz::testing::TempFolder::write(folder.file("task.tv"), "<Serialized/>");
+    const auto other = parseV1Document(path());
+    EXPECT_THROW(importV1Document(order, *other), std::logic_error);
+    EXPECT_EQ(order.parts.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::testing

@@ -1,0 +1,167 @@
+// The cut-map page's keys as the user presses them, under a window manager:
+// the count box and the sheet choice keep the keys they edit with, the
+// page's keys work from its other controls, and every key its tooltips
+// name (undo and redo included) does what the tool does.
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/spinctrl.h>
+
+#include "app/ui/cut_map/cut_map_page_fixture.h"
+#include "dpm/data_grid.h"
+#include "support/window_manager.h"
+#include "support/wx_test.h"
+
+namespace qz::Tavrin::testing {
+namespace {
+
+using wx::testing::focusAndYield;
+using wx::testing::pressKey;
+using wx::testing::typeText;
+
+class CutMapPageKeysTest : public CutMapPageTest {
+protected:
+    void SetUp() override {
+        CutMapPageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(manager.running());
+        ASSERT_TRUE(openPage());
+        // Two patterns of sides, the second one shown, zoomed in once.
+        page->setOptimizer([](const std::shared_ptr<cutting::Task>& parts, const pvn::SheetBatches& sheets,
+                              tools::ProcessMonitor&) {
+            std::vector<cutting::PatternBatch> made;
+            for (int i = 0; i < 2; ++i) {
+                auto pattern = std::make_shared<cutting::Pattern>(sheets.at(0)->sheetScheme);
+                pattern->rootNode->applyOperation(pattern->tool->hsOperation,
+                                                  parts->parts.at(0)->partScheme->part(), 2);
+                made.emplace_back(pattern, 1);
+            }
+            return made;
+        });
+        command(cutmap::cutTask);
+        ASSERT_TRUE(page->model().selectPattern(1));
+        page->refreshView();
+        command(cutmap::zoomIn);
+        // The run's progress box hands the focus back to the frame once it has gone.
+        wx::testing::settle();
+        wx::testing::yieldFor(300);
+        ASSERT_EQ(task()->patterns.size(), 2u);
+        ASSERT_EQ(page->model().currentIndex(), 1);
+    }
+
+    // The page as it was set up: no pattern gone or added, the same one shown, the same zoom.
+    void expectPageUntouched(const char* key) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(task()->patterns.size(), 2u);
+        EXPECT_EQ(page->model().currentIndex(), 1);
+        EXPECT_EQ(page->model().zoom(), 2);
+    }
+
+    wx::testing::ScopedWindowManager manager;
+};
+
+TEST_F(CutMapPageKeysTest, TheCountBoxKeepsTheKeysItEditsWith) {
+    wxSpinCtrl* box = page->quantitySpin();
+    focusAndYield(box);
+    ASSERT_EQ(wxWindow::FindFocus(), box);
+    pressKey('A', wxMOD_CONTROL);  // all of the "1", replaced by what is typed
+    typeText("3");
+    EXPECT_EQ(box->GetTextValue(), L"3");
+    EXPECT_EQ(task()->patterns.at(1).quantity, 3);
+    // The box's own editing (an emptied box shows its least count again): the page does nothing.
+    pressKey(WXK_BACK);
+    EXPECT_NE(box->GetTextValue(), L"3");
+    expectPageUntouched("Backspace");
+    pressKey(WXK_LEFT);
+    expectPageUntouched("Left");
+    pressKey(WXK_DELETE);
+    expectPageUntouched("Delete");
+    pressKey('A', wxMOD_CONTROL);
+    typeText("2");
+    EXPECT_EQ(box->GetTextValue(), L"2");
+    struct Case {
+        const char* name;
+        int key;
+    };
+    const Case keys[] = {{"-", '-'}, {"Space", WXK_SPACE}, {"Insert", WXK_INSERT},
+                         {"Right", WXK_RIGHT}, {"numpad -", WXK_NUMPAD_SUBTRACT}};
+    for (const auto& c : keys) {
+        pressKey(c.key);
+        expectPageUntouched(c.name);
+    }
+    EXPECT_EQ(wxWindow::FindFocus(), box);
+    EXPECT_EQ(task()->patterns.at(1).quantity, 2);  // what was typed counts
+}
+
+TEST_F(CutMapPageKeysTest, TheSheetChoiceKeepsItsKeys) {
+    focusAndYield(page->sheetChoice());
+    // The window manager may hand the focus over a little later.
+    ASSERT_TRUE(wx::testing::waitUntil([&] { return wxWindow::FindFocus() == page->sheetChoice(); }));
+    for (const int key : {int(WXK_DELETE), int('-'), int(WXK_INSERT)}) {
+        pressKey(key);
+        expectPageUntouched("a key of the choice");
+    }
+}
+
+TEST_F(CutMapPageKeysTest, ThePageKeysWorkFromTheListAndThePattern) {
+    struct Case {
+        const char* name;
+        int key;
+        int modifiers;
+        std::size_t patterns;  // afterwards
+        int shown;             // the index of the pattern shown afterwards, -1 not checked
+    };
+    // Each step from the state the one before it left.
+    const Case steps[] = {
+        {"Left", WXK_LEFT, 0, 2, 0},
+        {"Right", WXK_RIGHT, 0, 2, 1},
+        {"Delete", WXK_DELETE, 0, 1, -1},
+        {"Alt+Backspace (undo)", WXK_BACK, wxMOD_ALT, 2, -1},
+        {"Ctrl+Backspace (redo)", WXK_BACK, wxMOD_CONTROL, 1, -1},
+        {"Ctrl+Z (undo)", 'Z', wxMOD_CONTROL, 2, -1},
+        {"Ctrl+Y (redo)", 'Y', wxMOD_CONTROL, 1, -1},
+        {"Insert", WXK_INSERT, 0, 2, -1},
+        {"Ctrl+Delete", WXK_DELETE, wxMOD_CONTROL, 0, -1},
+        {"Alt+Backspace after Ctrl+Delete", WXK_BACK, wxMOD_ALT, 2, -1},
+    };
+    for (wxWindow* focus : {page->patternWindow(), static_cast<wxWindow*>(page->partsGrid())}) {
+        SCOPED_TRACE(focus == page->patternWindow() ? "pattern focused" : "parts list focused");
+        focusAndYield(focus);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            pressKey(step.key, step.modifiers);
+            EXPECT_EQ(task()->patterns.size(), step.patterns);
+            if (step.shown >= 0) {
+                EXPECT_EQ(page->model().currentIndex(), step.shown);
+            }
+        }
+        command(cutmap::deleteAllPatterns);
+        command(cutmap::addPattern);
+        command(cutmap::addPattern);
+    }
+    // The zoom keys, "-" as typed and on the number pad, "+" as typed (Shift and "=").
+    focusAndYield(page->patternWindow());
+    const int zoom = page->model().zoom();
+    pressKey('=', wxMOD_SHIFT);
+    EXPECT_EQ(page->model().zoom(), zoom + 1);
+    pressKey('-');
+    EXPECT_EQ(page->model().zoom(), zoom);
+    pressKey(WXK_NUMPAD_ADD);
+    EXPECT_EQ(page->model().zoom(), zoom + 1);
+    pressKey(WXK_NUMPAD_SUBTRACT);
+    EXPECT_EQ(page->model().zoom(), zoom);
+}
+
+TEST_F(CutMapPageKeysTest, UndoAndRedoKeysWorkFromTheCountBox) {
+    focusAndYield(page->patternWindow());
+    pressKey(WXK_DELETE);
+    ASSERT_EQ(task()->patterns.size(), 1u);
+    focusAndYield(page->quantitySpin());
+    pressKey(WXK_BACK, wxMOD_ALT);
+    EXPECT_EQ(task()->patterns.size(), 2u);
+    pressKey(WXK_BACK, wxMOD_CONTROL);
+    EXPECT_EQ(task()->patterns.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::testing

@@ -1,0 +1,76 @@
+// Save (Ctrl+S, as typed) on the order content page while a cell is being
+// typed in: the frame asks the page first, so the saved order holds the
+// typed value, on each database.
+#include <gtest/gtest.h>
+
+#include "app/core/shell/command_rules.h"
+#include "app/ui/shell/main_frame.h"
+#include "app/ui/orders/order_content_ids.h"
+#include "app/ui/orders/order_content_panel.h"
+#include "app/ui/orders/order_pages.h"
+#include "dpm/data_grid.h"
+#include "app/ui/orders/order_pages_fixture.h"
+#include "pvn/pvn_classes.h"
+#include "support/window_manager.h"
+
+namespace qz::Tavrin::testing {
+namespace {
+
+template <class Backend>
+class OrderContentSaveTest : public OrderPagesTest<Backend> {
+protected:
+    void SetUp() override {
+        OrderPagesTest<Backend>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        PageMakers pages;
+        addOrderPages(pages, *this->shell);
+        frame = new TavrinMainFrame(*this->shell, std::move(pages));
+        frameRef = frame;
+        this->shell->setMainFrame(frame);
+        frame->Show();
+        wx::testing::yieldFor(50);
+    }
+
+    void TearDown() override {
+        if (frameRef) frameRef->Destroy();
+        wx::testing::yieldFor(20);
+        OrderPagesTest<Backend>::TearDown();
+    }
+
+    TavrinMainFrame* frame = nullptr;
+    wxWeakRef<TavrinMainFrame> frameRef;
+};
+
+TYPED_TEST_SUITE(OrderContentSaveTest, Backends, BackendNames);
+
+TYPED_TEST(OrderContentSaveTest, CtrlSStoresWhatIsTypedInAnOpenCell) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    this->frame->showPage(commands::orderContent);
+    auto* page = dynamic_cast<OrderContentPanel*>(this->frame->page());
+    ASSERT_NE(page, nullptr);
+    sendTool(page, orderContent::addPart);
+    const auto order = this->order();
+    ASSERT_EQ(order->parts.size(), 1u);
+    dpm::DataGrid* grid = page->partsGrid();
+    constexpr int nameColumn = 2;
+    grid->SetGridCursor(0, nameColumn);
+    wx::testing::focusAndYield(grid->GetGridWindow());
+    wx::testing::typeText("Shelf");  // the first letter opens the cell's editor
+    ASSERT_TRUE(grid->IsCellEditControlShown());
+    EXPECT_EQ(order->parts[0].getName(), L"");  // still in the editor only
+
+    wx::testing::pressKey('S', wxMOD_CONTROL);
+    EXPECT_FALSE(grid->IsCellEditControlShown());
+    EXPECT_EQ(order->parts[0].getName(), L"Shelf");
+    EXPECT_TRUE(this->messages.messages.empty());
+    const std::int32_t key = order->peekId();
+    ASSERT_GT(key, 0) << "the order was not saved";
+    const auto saved = this->template loadFresh<pvn::OrderClass>(key);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->parts.size(), 1u);
+    EXPECT_EQ(saved->parts[0].getName(), L"Shelf");
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::testing
