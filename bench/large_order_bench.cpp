@@ -231,7 +231,7 @@ int run(int parts) {
 
     auto shell = std::make_unique<ApplicationShell>(scratch.wstring() + L"/");
     shell->openDatabase();
-    const fs::path reports = fs::path(QZ_SOURCE_DIR) / "src" / "app" / "reports";
+    const fs::path reports = fs::path(QZ_SOURCE_DIR) / "src" / "app" / "core" / "reports";
     shell->getReportList().load(reports.wstring() + L"/", L"reports.xml");
     storeCatalogue(shell->data());
     shell->newOrder();
