@@ -63,9 +63,10 @@ function(qz_tests folder)
     set_tests_properties(${library}_tests PROPERTIES
       LABELS ${library} RESOURCE_LOCK display TIMEOUT 1500 COST 10000)
   else()
+    # Without a display: the run proves these tests need none.
     gtest_discover_tests(${library}_tests
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-      PROPERTIES LABELS ${library})
+      PROPERTIES LABELS ${library} ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   endif()
 endfunction()
