@@ -27,29 +27,49 @@ CatalogueController::CatalogueController(const Description& description, Catalog
                                          CatalogueView& view)
     : description_(description), records_(records), view_(view) {}
 
+std::optional<int> CatalogueController::commandOf(int id) const {
+    if (description_.commandIds.empty()) return id;
+    for (const auto& own : description_.commandIds)
+        if (own.id == id) return own.command;
+    return std::nullopt;
+}
+
 std::optional<bool> CatalogueController::isEnabled(int id) const {
+    const auto command = commandOf(id);
+    return command ? isCommandEnabled(*command) : std::nullopt;
+}
+
+std::optional<bool> CatalogueController::isCommandEnabled(int command) const {
+    // Choosing needs a row with a key (Enter chooses even so: see perform).
+    if (command == activateRecord) return view_.selectedKey() > 0;
     if (description_.editing == Editing::inPlace) {
-        if (id == deleteSubstitution) return view_.selectedKey() > 0;
+        if (command == deleteSubstitution) return view_.selectedKey() > 0;
         return std::nullopt;
     }
     PanelState state;
     state.selectedId = view_.selectedKey();
     if (!description_.folders) {
-        if (id == addFolder || id == deleteFolder) return std::nullopt;
-        return catalogue::isEnabled(id, state);
+        if (command == addFolder || command == deleteFolder) return std::nullopt;
+        return catalogue::isEnabled(command, state);
     }
     state.folderSelected = view_.folderSelected();
     state.folderIsRoot = state.folderSelected && view_.folderIsRoot();
     state.rows = view_.rowCount();
-    return catalogue::isEnabled(id, state);
+    return catalogue::isEnabled(command, state);
 }
 
 void CatalogueController::command(int id) {
+    if (const auto command = commandOf(id)) perform(*command);
+}
+
+void CatalogueController::activate() { perform(activateRecord); }
+
+void CatalogueController::perform(int command) {
     if (description_.editing == Editing::inPlace) {
-        inPlaceCommand(id);
+        inPlaceCommand(command);
         return;
     }
-    switch (id) {
+    switch (command) {
         case addFolder:
             view_.addFolder(tools::translate(L"Новая группа"));
             return;
@@ -64,7 +84,7 @@ void CatalogueController::command(int id) {
             return;
         default:
             // A tool disabled by the rules still answers its key: ask them again.
-            if (isEnabled(id).value_or(true)) recordCommand(id);
+            if (isCommandEnabled(command).value_or(true)) recordCommand(command);
     }
 }
 
@@ -129,10 +149,12 @@ void CatalogueController::saveAndSelect(const Record& record) {
 void CatalogueController::deleteSelected() {
     const int key = view_.selectedKey();
     if (key <= 0 || !view_.ask(tools::translate(description_.deleteQuestion))) return;
+    // Whatever refused the deletion (the database, or a record still in
+    // use) is shown once here and the rows stay as they were.
     try {
         records_.remove(key);
         view_.refreshRows();
-    } catch (const odbc::odbc_error&) {
+    } catch (...) {
         view_.showError(std::current_exception());
     }
 }

@@ -68,9 +68,13 @@ class CatalogueController {
 public:
     CatalogueController(const Description& description, CatalogueRecords& records, CatalogueView& view);
 
-    // A command of the tools, keys or double click.
+    // A command of the tools or keys, by the description's ids.
     void command(int id);
-    // Whether a tool is enabled; empty leaves it as it is.
+    // Enter or a double click on a row: in a chooser the row is chosen,
+    // on a page its record opened.
+    void activate();
+    // Whether a tool (or a button given a command) is enabled; empty
+    // leaves it as it is.
     std::optional<bool> isEnabled(int id) const;
 
     // The record of the cursor's row (stored first when edited in place),
@@ -86,6 +90,10 @@ public:
     void refuseFolderDeletion(int folderKey, const std::wstring& folderName);
 
 private:
+    // The catalogue command an id of the description gives, if any.
+    std::optional<int> commandOf(int id) const;
+    std::optional<bool> isCommandEnabled(int command) const;
+    void perform(int command);
     void recordCommand(int id);
     void inPlaceCommand(int id);
     void deleteSelected();

@@ -84,9 +84,22 @@ struct Folders {
     std::wstring countQuery;
 };
 
-// The grid's (or the folder splitter's) margin of 3 pixels: on its left, or
-// on its left, right and bottom.
-enum class GridMargin { left, sides };
+// The grid's (or the folder splitter's) margin of 3 pixels: on its left, on
+// its left, right and bottom, or on every side (the toolbar then keeps none
+// below it, the grid's top margin standing for it).
+enum class GridMargin { left, sides, all };
+
+// Where the keys act: while the focus is in the grid (the folder tree keeps
+// its own keys), or anywhere in the window that hosts the catalogue, such as
+// a dialog with buttons of its own.
+enum class KeyScope { grid, host };
+
+// An id of the catalogue's own (of a tool, a key or the hosting dialog's
+// button) that gives one of the catalogue commands (catalogue_commands.h).
+struct CommandId {
+    int id;
+    int command;
+};
 
 // Records kept through a dialog, or rows edited in place in the grid.
 enum class Editing { dialog, inPlace };
@@ -121,6 +134,11 @@ struct Description {
     std::optional<ParameterCheck> check;
     std::vector<Tool> tools;
     std::vector<KeyBinding> keys;
+    KeyScope keyScope = KeyScope::grid;
+    // Empty: the tools and keys carry the catalogue commands' own ids.
+    // Otherwise the ids the catalogue numbers its commands with, and no
+    // other id is a command of it.
+    std::vector<CommandId> commandIds;
     std::optional<Folders> folders;
     GridMargin gridMargin = GridMargin::left;
     Editing editing = Editing::dialog;

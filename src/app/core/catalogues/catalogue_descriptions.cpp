@@ -203,6 +203,19 @@ Description ordersJournal() {
                  {L"archive", T::flag, F::flag, L"Архивный", 0, 1, false, true}};
     d.condition = queries::ordersShown;
     d.parameters = {{L"archiveFilter", 0, T::flag}};
+    d.header = L" Журнал заказов ";
+    d.tools = {{journal::openOrder, L"OPEN", L"Открыть заказ (Enter)"},
+               {journal::deleteOrder, L"DELETE", L"Удалить заказ (Delete)"}};
+    d.check = ParameterCheck{journal::showArchive, L"Показать архивные", L"archiveFilter"};
+    d.keys = {{Modifier::none, Key::del, journal::deleteOrder},
+              {Modifier::none, Key::enter, journal::openOrder}};
+    // Open chooses the order: the dialog ends and the frame opens it.
+    d.commandIds = {{journal::deleteOrder, deleteRecord},
+                    {journal::openOrder, activateRecord},
+                    {journal::okButton, activateRecord}};
+    d.keyScope = KeyScope::host;
+    d.gridMargin = GridMargin::all;
+    d.deleteQuestion = L"Удалить заказ?";
     return d;
 }
 

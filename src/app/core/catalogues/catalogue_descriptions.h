@@ -20,8 +20,17 @@ Description sheetStockCatalogue(EditRecord<pvn::SheetBalance> edit);
 constexpr int showZeroStock = 4353;
 Description substitutionsCatalogue(bool chooseMode, std::function<int()> newKey);
 Description toolsCatalogue(bool chooseMode, EditRecord<cutting::Tool> edit);
-// The rows of the orders journal: archived first, then by state (ready
-// first), then by code; archived orders only while "archiveFilter" is 1.
+// The orders journal, always hosted by its dialog as a chooser: its rows
+// (archived first, then by state, ready first, then by code; archived
+// orders only while "archiveFilter" is 1, after the check box), Open and
+// Delete under numbers of their own, and the dialog's OK button enabled
+// like Open.
 Description ordersJournal();
+namespace journal {
+constexpr int deleteOrder = 4097;
+constexpr int openOrder = 4098;
+constexpr int showArchive = 4099;
+constexpr int okButton = 5100;  // the dialog's wxID_OK
+}  // namespace journal
 
 }  // namespace qz::Tavrin::catalogue

@@ -1,5 +1,6 @@
 #include "app/ui/catalogues/catalogue_window.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
@@ -34,6 +35,21 @@ int rootKey(const catalogue::Description& description, odbc::Connection& data) {
     return loadRubricRoot(data, folders.key, folders.rootName)->getId();
 }
 
+int gridSides(catalogue::GridMargin margin) {
+    switch (margin) {
+        case catalogue::GridMargin::sides:
+            return wxLEFT | wxRIGHT | wxBOTTOM;
+        case catalogue::GridMargin::all:
+            return wxALL;
+        default:
+            return wxLEFT;
+    }
+}
+
+int toolbarSides(catalogue::GridMargin margin) {
+    return margin == catalogue::GridMargin::all ? wxLEFT | wxRIGHT | wxTOP : wxALL;
+}
+
 PageKey pageKey(const catalogue::KeyBinding& binding) {
     const int flags = binding.modifier == catalogue::Modifier::shift ? wxACCEL_SHIFT : wxACCEL_NORMAL;
     int key = WXK_RETURN;
@@ -59,10 +75,7 @@ CatalogueWindow::CatalogueWindow(wxWindow* parent, const catalogue::Description&
         createFolderControls();
     } else {
         createGrid(this);
-        const int sides = description_.gridMargin == catalogue::GridMargin::sides
-                              ? wxLEFT | wxRIGHT | wxBOTTOM
-                              : wxLEFT;
-        GetSizer()->Add(grid_, 1, wxEXPAND | sides, 3);
+        GetSizer()->Add(grid_, 1, wxEXPAND | gridSides(description_.gridMargin), 3);
     }
     bindKeys();
 }
@@ -95,7 +108,7 @@ void CatalogueWindow::createToolbar() {
     }
     if (!description_.tools.empty()) toolbar_->AddSeparator();
     toolbar_->Realize();
-    GetSizer()->Add(toolbar_, 0, wxEXPAND | wxALL, 2);
+    GetSizer()->Add(toolbar_, 0, wxEXPAND | toolbarSides(description_.gridMargin), 2);
     if (const auto& check = description_.check) {
         toolbar_->AddControl(new wxStaticText(toolbar_, wxID_ANY, wxS(" ")));
         check_ = new wxCheckBox(toolbar_, check->id, tools::translate(check->label));
@@ -136,9 +149,15 @@ void CatalogueWindow::createFolderControls() {
 void CatalogueWindow::bindKeys() {
     std::vector<PageKey> keys;
     for (const auto& binding : description_.keys) keys.push_back(pageKey(binding));
-    // An open cell editor keeps every key: Enter ends the edit, Delete deletes a character.
+    // An open cell editor keeps every key (Enter ends the edit, Delete
+    // deletes a character), and a focused button keeps Enter: "Отменить" cancels.
     dpm::DataGrid* grid = grid_;
-    bindPageKeys(grid, std::move(keys), [grid](const wxKeyEvent&) { return grid->IsCellEditControlShown(); });
+    const auto controlNeeds = [grid](const wxKeyEvent& key) {
+        return grid->IsCellEditControlShown() ||
+               (key.GetKeyCode() == WXK_RETURN && dynamic_cast<wxButton*>(FindFocus()));
+    };
+    wxWindow* scope = description_.keyScope == catalogue::KeyScope::host ? wxGetTopLevelParent(this) : grid;
+    bindPageKeys(scope, std::move(keys), controlNeeds);
 }
 
 void CatalogueWindow::fitColumns() { grid_->AutoSizeColumns(true); }
@@ -184,7 +203,15 @@ void CatalogueWindow::selectByKey(int key) {
 
 bool CatalogueWindow::ask(const std::wstring& question) { return wx::askYesNo(question, false); }
 
-void CatalogueWindow::showError(const std::exception_ptr& error) { wx::showError(wx::errorTextOf(error)); }
+void CatalogueWindow::showError(const std::exception_ptr& error) {
+    // Logged and shown as the dispatcher shows an error that escapes a command.
+    if (!error) return;
+    try {
+        std::rethrow_exception(error);
+    } catch (...) {
+        wx::showCurrentException();
+    }
+}
 
 void CatalogueWindow::endChooser() {
     auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(this));
@@ -228,10 +255,12 @@ void CatalogueWindow::onCellDoubleClick(wxGridEvent& event) {
     }
     if (event.GetRow() >= 0 && event.GetRow() != grid_->GetGridCursorRow())
         grid_->SetGridCursor(event.GetRow(), std::max(event.GetCol(), 0));
-    controller_->command(catalogue::activateRecord);
+    controller_->activate();
 }
 
-void CatalogueWindow::onCheck(wxCommandEvent&) {
+void CatalogueWindow::onCheck(wxCommandEvent&) { applyParameterCheck(); }
+
+void CatalogueWindow::applyParameterCheck() {
     setParameter(description_.check->parameter, check_->GetValue() ? 1 : 0);
 }
 

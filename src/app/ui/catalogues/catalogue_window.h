@@ -2,9 +2,10 @@
 // The one window of every catalogue page, built from the catalogue's
 // description: a header and tools over the grid of the rows, the folder
 // tree beside the grid when the catalogue has folders (a row dragged onto a
-// folder moves its record there), the grid's keys, and the check box of a
-// query parameter. It shows what the controller asks; the page that holds
-// it sends the commands to the controller.
+// folder moves its record there), the keys (of the grid or of the hosting
+// window), and the check box of a query parameter. It shows what the
+// controller asks; the page or dialog that holds it sends the commands to
+// the controller.
 #include <memory>
 #include <string>
 
@@ -55,6 +56,8 @@ public:
     wxCheckBox* parameterCheck() const { return check_; }
     // Sets a parameter of the query and reads the rows again.
     void setParameter(const std::wstring& name, int value);
+    // Sets the check box's parameter to 1 or 0 as it is ticked, as its click does.
+    void applyParameterCheck();
 
     // catalogue::CatalogueView
     bool chooseMode() const override { return chooseMode_; }

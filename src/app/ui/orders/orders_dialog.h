@@ -2,21 +2,19 @@
 // The orders journal behind Open: the orders of table "Orders" (archived
 // ones only on request), archived first, then by state (ready first), then
 // by code; the chosen order's key for the frame, and deletion of orders
-// other than the open one. It reads the rows itself and never loads an order.
+// other than the open one. It shows the one catalogue window in choose mode
+// over the journal's description, its commands in the catalogue controller;
+// it reads the rows itself and never loads an order.
 #include <cstdint>
 #include <memory>
 
-#include "app/core/catalogues/catalogue_store.h"
+#include "app/core/catalogues/catalogue_descriptions.h"
 #include "wx/dialog_base.h"
 
 class wxCheckBox;
-class wxGridEvent;
 class wxToolBar;
 class wxUpdateUIEvent;
 
-namespace qz::odbc_dpm {
-class ODBCDataSource;
-}
 namespace qz::dpm {
 class DataGrid;
 }
@@ -24,12 +22,16 @@ class DataGrid;
 namespace qz::Tavrin {
 
 class AppContext;
-class CatalogueRows;
+class CatalogueWindow;
+namespace catalogue {
+class CatalogueController;
+class CatalogueRecords;
+}  // namespace catalogue
 
 namespace ordersList {
-constexpr int deleteOrder = 4097;
-constexpr int openOrder = 4098;
-constexpr int showArchive = 4099;
+constexpr int deleteOrder = catalogue::journal::deleteOrder;
+constexpr int openOrder = catalogue::journal::openOrder;
+constexpr int showArchive = catalogue::journal::showArchive;
 }  // namespace ordersList
 
 class OrdersDialog : public wx::Dialog {
@@ -41,10 +43,10 @@ public:
     // The key of the cursor's row, -1 when the cursor is on no row.
     std::int32_t getSelectedOrderId() const;
 
-    dpm::DataGrid* grid() const { return grid_; }
-    wxCheckBox* archiveBox() const { return archiveBox_; }
-    wxToolBar* toolbar() const { return toolbar_; }
-    odbc_dpm::ODBCDataSource& rows() const;
+    CatalogueWindow& window() const { return *window_; }
+    dpm::DataGrid* grid() const;
+    wxCheckBox* archiveBox() const;
+    wxToolBar* toolbar() const;
 
     void onArchiveFilter(wxCommandEvent& event);
     void onDelete(wxCommandEvent& event);
@@ -52,12 +54,11 @@ public:
 
 private:
     void onUpdateUI(wxUpdateUIEvent& event);
-    void onCellDoubleClick(wxGridEvent& event);
-    CatalogueDatabase db_;
-    std::unique_ptr<CatalogueRows> rows_;
-    dpm::DataGrid* grid_ = nullptr;
-    wxToolBar* toolbar_ = nullptr;
-    wxCheckBox* archiveBox_ = nullptr;
+
+    catalogue::Description description_;
+    std::unique_ptr<catalogue::CatalogueRecords> records_;
+    CatalogueWindow* window_ = nullptr;
+    std::unique_ptr<catalogue::CatalogueController> controller_;
 };
 
 // Shows the journal modally: the key of the order to open, 0 for none.

@@ -4,6 +4,7 @@
 // that write down what they were asked.
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <map>
 #include <optional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "app/core/catalogues/catalogue_commands.h"
 #include "app/core/catalogues/catalogue_controller.h"
+#include "app/core/catalogues/catalogue_descriptions.h"
 #include "app/core/catalogues/catalogue_records.h"
 #include "odbc/handle.h"
 #include "odbc/odbc_error.h"
@@ -83,7 +85,7 @@ public:
         stored[card->id] = card;
     }
     void remove(int key) override {
-        if (failDelete) throw databaseError();
+        if (deleteRefusal) std::rethrow_exception(deleteRefusal);
         stored.erase(key);
     }
     int countInFolder(const std::wstring& query, int folderKey) override {
@@ -95,7 +97,8 @@ public:
 
     std::map<int, std::shared_ptr<Card>> stored;
     int nextKey = 100;
-    bool failSave = false, failDelete = false;
+    bool failSave = false;
+    std::exception_ptr deleteRefusal;
     std::vector<std::wstring> countQueries;
 };
 
@@ -176,18 +179,24 @@ TEST_F(CatalogueControllerTest, DeleteAsksFirstAndAFailedDeleteIsShownOnceAndKee
     EXPECT_EQ(view.questions, std::vector<std::wstring>{L"Удалить карточку?"});
     EXPECT_EQ(records.stored.count(5), 1u);
 
+    // The database's refusal and the mapping's (a record still in use) are
+    // shown once alike, the rows as they were.
     view.answer = true;
-    records.failDelete = true;
-    c.command(deleteRecord);
-    EXPECT_EQ(view.errors, 1);
-    EXPECT_EQ(view.refreshes, 0);
-    EXPECT_EQ(records.stored.count(5), 1u);
+    int shown = 0;
+    for (const auto& refusal : {std::make_exception_ptr(databaseError()),
+                                std::make_exception_ptr(std::logic_error("still in use"))}) {
+        records.deleteRefusal = refusal;
+        c.command(deleteRecord);
+        EXPECT_EQ(view.errors, ++shown);
+        EXPECT_EQ(view.refreshes, 0);
+        EXPECT_EQ(records.stored.count(5), 1u);
+    }
 
-    records.failDelete = false;
+    records.deleteRefusal = nullptr;
     c.command(deleteRecord);
     EXPECT_EQ(records.stored.count(5), 0u);
     EXPECT_EQ(view.refreshes, 1);
-    EXPECT_EQ(view.errors, 1);
+    EXPECT_EQ(view.errors, 2);
 }
 
 TEST_F(CatalogueControllerTest, AFailedSaveIsShownOnceAndTheCursorStillFollowsTheRecord) {
@@ -232,9 +241,41 @@ TEST_F(CatalogueControllerTest, EnterChoosesInAChooserAndOpensOnAPage) {
     c.command(activateRecord);
     EXPECT_EQ(edited.size(), 1u);
     view.choosing = true;
-    c.command(activateRecord);
+    c.activate();  // a double click
     EXPECT_EQ(edited.size(), 1u);
     EXPECT_EQ(view.chooserEnds, 1);
+}
+
+// The orders journal numbers its commands itself (Delete 4097, Open 4098,
+// the check box 4099) and is always a chooser: Open, Enter and a double
+// click choose, also without a row; Open, Delete and the dialog's OK button
+// need a row with a key; no other id is a command of it.
+TEST_F(CatalogueControllerTest, TheJournalsOwnIdsChooseDeleteAndFollowTheRow) {
+    namespace ids = journal;
+    const Description d = ordersJournal();
+    view.choosing = true;
+    CatalogueController c(d, records, view);
+
+    view.cursorKey = -1;
+    for (const int id : {ids::openOrder, ids::deleteOrder, ids::okButton}) EXPECT_EQ(c.isEnabled(id), false);
+    EXPECT_EQ(c.isEnabled(ids::showArchive), std::nullopt);
+    c.command(ids::deleteOrder);  // the Delete key on no row
+    EXPECT_TRUE(view.questions.empty());
+    c.command(ids::openOrder);  // Enter on no row still ends the chooser
+    EXPECT_EQ(view.chooserEnds, 1);
+
+    view.cursorKey = 5;
+    for (const int id : {ids::openOrder, ids::deleteOrder, ids::okButton}) EXPECT_EQ(c.isEnabled(id), true);
+    c.command(ids::showArchive);  // the check box is the window's, not a command
+    c.activate();
+    EXPECT_EQ(view.chooserEnds, 2);
+    EXPECT_TRUE(edited.empty());
+    EXPECT_EQ(records.stored.count(5), 1u);
+
+    c.command(ids::deleteOrder);
+    EXPECT_EQ(view.questions, std::vector<std::wstring>{L"Удалить заказ?"});
+    EXPECT_EQ(records.stored.count(5), 0u);
+    EXPECT_EQ(view.refreshes, 1);
 }
 
 TEST_F(CatalogueControllerTest, KeysOfDisabledToolsDoNothing) {

@@ -63,7 +63,9 @@ TEST(CatalogueDescriptionsTest, EveryCatalogueCopiesByOneRule) {
         EXPECT_NE(copy, original);
         EXPECT_EQ(rules.copyMark(copy), L"[Копия] Шкаф");
         EXPECT_EQ(rules.copyMark(original), L"Шкаф");
-        if (c.ownParts) EXPECT_TRUE(c.ownParts(copy, original));
+        if (c.ownParts) {
+            EXPECT_TRUE(c.ownParts(copy, original));
+        }
 
         // A full-width name or code loses its end to the prefix, and a copy
         // of a copy is marked again.

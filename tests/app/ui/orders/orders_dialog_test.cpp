@@ -89,22 +89,26 @@ TYPED_TEST(OrdersDialogTest, HandsTheChosenKeyToOpenAndNothingWhenCancelled) {
     }), 0);
 }
 
-// Typed keys: Enter in the list opens the order under the cursor; Enter on
-// the focused "Отменить" is that button's, and cancels.
-TYPED_TEST(OrdersDialogTest, EnterOpensFromTheListAndCancelsOnTheCancelButton) {
+// Typed keys and the pointer: Enter in the list and a double click on a row
+// open that order; Enter on the focused "Отменить" is that button's, and
+// cancels; Delete asks about the cursor's order wherever the focus is in
+// the dialog.
+TYPED_TEST(OrdersDialogTest, EnterAndADoubleClickOpenFromTheListAndEnterCancelsOnTheCancelButton) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
     this->storeOrder(L"А-1", pvn::waiting, false);
     const std::int32_t second = this->storeOrder(L"Б-2", pvn::waiting, false);
-    // Enter on the control, then the dialog is waited for; one left open is cancelled as a fault.
-    const auto enterOn = [](wxWindow* control) {
+    // The dialog is waited for; one left open is cancelled as a fault.
+    const auto waitClosed = [](wxDialog& dialog, const char* what) {
+        if (!wx::testing::waitUntil([&] { return !dialog.IsModal(); })) {
+            ADD_FAILURE() << what << " left the dialog open";
+            dialog.EndModal(wxID_CANCEL);
+        }
+    };
+    const auto enterOn = [&](wxWindow* control) {
         wx::testing::focusAndYield(control);
         wxUIActionSimulator().Char(WXK_RETURN);
-        auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(control));
-        if (!wx::testing::waitUntil([&] { return !dialog->IsModal(); })) {
-            ADD_FAILURE() << "Enter left the dialog open";
-            dialog->EndModal(wxID_CANCEL);
-        }
+        waitClosed(*dynamic_cast<wxDialog*>(wxGetTopLevelParent(control)), "Enter");
     };
     EXPECT_EQ(this->choose([&](OrdersDialog& dialog) {
         dialog.grid()->SetGridCursor(1, 0);
@@ -114,6 +118,24 @@ TYPED_TEST(OrdersDialogTest, EnterOpensFromTheListAndCancelsOnTheCancelButton) {
         dialog.grid()->SetGridCursor(1, 0);
         enterOn(dialog.FindWindow(wxID_CANCEL));
     }), 0);
+    EXPECT_EQ(this->choose([&](OrdersDialog& dialog) {
+        dpm::DataGrid* grid = dialog.grid();
+        const wxRect cell = grid->CellToRect(1, 0);
+        const wxPoint centre = grid->CalcScrolledPosition(cell.GetPosition()) +
+                               wxPoint(cell.GetWidth() / 2, cell.GetHeight() / 2);
+        wx::testing::movePointer(grid->GetGridWindow()->ClientToScreen(centre));
+        wxUIActionSimulator().MouseDblClick();
+        waitClosed(dialog, "A double click");
+    }), second);
+    EXPECT_EQ(this->rows(L"Orders"), 2);
+
+    OrdersDialog dialog(*this->shell);
+    dialog.Show();
+    this->messages.answers = {false};
+    wx::testing::focusAndYield(dialog.archiveBox());
+    wx::testing::pressKey(WXK_DELETE);
+    ASSERT_EQ(this->messages.messages.size(), 1u);
+    EXPECT_EQ(this->messages.messages[0].text, L"Удалить заказ?");
     EXPECT_EQ(this->rows(L"Orders"), 2);
 }
 
@@ -137,7 +159,7 @@ TYPED_TEST(OrdersDialogTest, DeletesAfterYesKeepsAfterNoAndRefusesTheOpenOrder) 
     ASSERT_EQ(this->shell->getCurrentOrder()->getId(), first);
     dialog.grid()->SetGridCursor(0, 0);
     this->pressDelete(dialog);
-    ASSERT_EQ(this->errors().size(), 1u);  // the refusal reaches the dispatcher
+    ASSERT_EQ(this->errors().size(), 1u);  // the refusal, shown once
     EXPECT_EQ(this->rows(L"Orders"), 1);
     EXPECT_EQ(this->labels(dialog), std::vector<std::wstring>{L"А-1"});
 }
