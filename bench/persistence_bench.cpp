@@ -21,9 +21,9 @@
 #include "odbc_persistence/id_generator.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/mapper.h"
+#include "odbc_persistence/model_database.h"
 #include "odbc_persistence/output_serializer.h"
 #include "odbc_persistence/structure_builder.h"
-#include "odbc_persistence/model_database.h"
 #include "round_trip_proxy.h"
 #include "support/odbc_backend.h"
 

@@ -19,8 +19,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/core/imports/v1_task_file.h"
 #include "app/core/imports/v1_fixtures.h"
+#include "app/core/imports/v1_task_file.h"
 #include "cutting/cutting_classes.h"
 #include "pvn/order.h"
 #include "pvn/pvn_classes.h"

@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "meta/string_class.h"
-#include "odbc/recordset.h"
 #include "odbc/database_work.h"
+#include "odbc/recordset.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/output_serializer.h"
 #include "tools/translation.h"

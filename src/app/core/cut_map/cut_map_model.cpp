@@ -5,9 +5,9 @@
 
 #include <boost/format.hpp>
 
+#include "app/core/cut_map/cut_map_ids.h"
 #include "app/core/snapshots/cached_output_stream_serializer.h"
 #include "app/core/snapshots/refresh_stream_serializer.h"
-#include "app/core/cut_map/cut_map_ids.h"
 #include "cutting/cutting_classes.h"
 #include "domains/unit_formats.h"
 #include "pvn/task_optimization.h"

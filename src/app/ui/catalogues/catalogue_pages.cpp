@@ -1,12 +1,12 @@
 #include "app/ui/catalogues/catalogue_pages.h"
 
+#include "app/core/shell/command_rules.h"
 #include "app/ui/catalogues/items_panel.h"
 #include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/parts_panel.h"
 #include "app/ui/catalogues/sheet_balance_panel.h"
 #include "app/ui/catalogues/substitutions_panel.h"
 #include "app/ui/catalogues/tools_panel.h"
-#include "app/core/shell/command_rules.h"
 #include "app/ui/shell/page_makers.h"
 
 namespace qz::Tavrin {

@@ -9,12 +9,12 @@
 #include <wx/toolbar.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/core/catalogues/rubric.h"
 #include "app/ui/catalogues/catalogue_rows.h"
 #include "app/ui/catalogues/grid_drag_agent.h"
-#include "app/core/catalogues/rubric.h"
 #include "app/ui/context/app_context.h"
+#include "app/ui/shell/page_header.h"
 #include "app/ui/shell/page_keys.h"
-#include "app/ui/orders/page_header.h"
 #include "dpm/data_grid.h"
 #include "odbc_dpm/odbc_data_fields.h"
 #include "odbc_dpm/odbc_data_source.h"

@@ -1,8 +1,8 @@
 #include "app/ui/catalogues/items_panel.h"
 
 #include "app/core/catalogues/catalogue_descriptions.h"
-#include "app/ui/catalogues/item_edit_dialog.h"
 #include "app/ui/catalogues/catalogue_context.h"
+#include "app/ui/catalogues/item_edit_dialog.h"
 
 namespace qz::Tavrin {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/catalogues/catalogue_panel.h"
 #include "app/core/catalogues/catalogue_store.h"
+#include "app/ui/catalogues/catalogue_panel.h"
 #include "pvn/pvn_classes.h"
 
 namespace qz::Tavrin {

@@ -6,8 +6,8 @@
 #include <wx/stattext.h>
 
 #include "app/core/catalogues/material_rules.h"
-#include "app/ui/catalogues/record_edit.h"
 #include "app/core/orders/order_operations.h"
+#include "app/ui/catalogues/record_edit.h"
 #include "app/ui/shell/ok_cancel_sizer.h"
 #include "domains/unit_formats.h"
 #include "dpm/property_data_fields.h"

@@ -5,9 +5,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "app/ui/catalogues/catalogue_chooser.h"
 #include "app/ui/catalogues/record_edit.h"
 #include "app/ui/catalogues/substitutions_panel.h"
-#include "app/ui/catalogues/catalogue_chooser.h"
 #include "app/ui/shell/ok_cancel_sizer.h"
 #include "domains/unit_formats.h"
 #include "dpm/lookup_data_field_editor.h"

@@ -1,8 +1,8 @@
 #include "app/ui/catalogues/parts_panel.h"
 
 #include "app/core/catalogues/catalogue_descriptions.h"
-#include "app/ui/catalogues/part_edit_dialog.h"
 #include "app/ui/catalogues/catalogue_context.h"
+#include "app/ui/catalogues/part_edit_dialog.h"
 
 namespace qz::Tavrin {
 

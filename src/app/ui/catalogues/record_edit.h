@@ -7,8 +7,8 @@
 
 #include <wx/defs.h>
 
-#include "app/ui/context/app_context.h"
 #include "app/core/snapshots/record_snapshot.h"
+#include "app/ui/context/app_context.h"
 
 namespace qz::Tavrin {
 

@@ -2,10 +2,10 @@
 
 #include <wx/sizer.h>
 
+#include "app/ui/catalogues/catalogue_chooser.h"
 #include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/record_edit.h"
 #include "app/ui/catalogues/tools_panel.h"
-#include "app/ui/catalogues/catalogue_chooser.h"
 #include "app/ui/shell/ok_cancel_sizer.h"
 #include "domains/unit_formats.h"
 #include "dpm/lookup_data_field_editor.h"

@@ -4,8 +4,8 @@
 // whether the optimiser may take it.
 #include <memory>
 
-#include "app/ui/catalogues/record_dialog.h"
 #include "app/core/catalogues/sheet_stock_parts.h"
+#include "app/ui/catalogues/record_dialog.h"
 #include "pvn/sheet_balance.h"
 
 namespace qz::dpm {

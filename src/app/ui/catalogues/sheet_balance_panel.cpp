@@ -1,8 +1,8 @@
 #include "app/ui/catalogues/sheet_balance_panel.h"
 
+#include "app/ui/catalogues/catalogue_context.h"
 #include "app/ui/catalogues/catalogue_window.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
-#include "app/ui/catalogues/catalogue_context.h"
 
 namespace qz::Tavrin {
 

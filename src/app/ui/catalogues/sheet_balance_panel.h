@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/core/catalogues/catalogue_descriptions.h"
-#include "app/ui/catalogues/catalogue_panel.h"
 #include "app/core/catalogues/catalogue_store.h"
+#include "app/ui/catalogues/catalogue_panel.h"
 #include "pvn/pvn_classes.h"
 
 class wxCheckBox;

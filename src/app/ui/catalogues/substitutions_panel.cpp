@@ -1,8 +1,8 @@
 #include "app/ui/catalogues/substitutions_panel.h"
 
 #include "app/core/catalogues/catalogue_descriptions.h"
-#include "app/ui/catalogues/catalogue_window.h"
 #include "app/ui/catalogues/catalogue_context.h"
+#include "app/ui/catalogues/catalogue_window.h"
 #include "persistence/id_support.h"
 #include "pvn/pvn_classes.h"
 

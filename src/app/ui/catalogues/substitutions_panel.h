@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/catalogues/catalogue_panel.h"
 #include "app/core/catalogues/catalogue_store.h"
+#include "app/ui/catalogues/catalogue_panel.h"
 #include "app/ui/shell/page_makers.h"
 #include "pvn/catalogue.h"
 

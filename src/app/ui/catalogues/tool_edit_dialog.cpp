@@ -5,8 +5,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "app/ui/shell/ok_cancel_sizer.h"
 #include "app/ui/catalogues/record_edit.h"
+#include "app/ui/shell/ok_cancel_sizer.h"
 #include "cutting/cutting_classes.h"
 #include "domains/unit_formats.h"
 #include "dpm/property_data_fields.h"

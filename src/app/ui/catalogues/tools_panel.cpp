@@ -1,8 +1,8 @@
 #include "app/ui/catalogues/tools_panel.h"
 
 #include "app/core/catalogues/catalogue_descriptions.h"
-#include "app/ui/catalogues/tool_edit_dialog.h"
 #include "app/ui/catalogues/catalogue_context.h"
+#include "app/ui/catalogues/tool_edit_dialog.h"
 
 namespace qz::Tavrin {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/catalogues/catalogue_panel.h"
 #include "app/core/catalogues/catalogue_store.h"
+#include "app/ui/catalogues/catalogue_panel.h"
 #include "cutting/cutting_classes.h"
 
 namespace qz::Tavrin {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/context/part_imports.h"
 #include "app/core/orders/busy_status.h"
+#include "app/ui/context/part_imports.h"
 
 class wxCursor;
 class wxFrame;

@@ -15,15 +15,15 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/ui/context/app_context.h"
+#include "app/core/cut_map/cut_map_ids.h"
+#include "app/core/cut_map/task_cut.h"
 #include "app/core/orders/order_operations.h"
+#include "app/core/shell/task_items.h"
+#include "app/ui/context/app_context.h"
+#include "app/ui/pattern_view/pattern_view.h"
+#include "app/ui/pattern_view/view_fit.h"
 #include "app/ui/shell/page_keys.h"
 #include "app/ui/shell/run_with_progress.h"
-#include "app/core/shell/task_items.h"
-#include "app/core/cut_map/cut_map_ids.h"
-#include "app/ui/pattern_view/pattern_view.h"
-#include "app/core/cut_map/task_cut.h"
-#include "app/ui/pattern_view/view_fit.h"
 #include "domains/unit_formats.h"
 #include "dpm/data_grid.h"
 #include "dpm/property_data_fields.h"

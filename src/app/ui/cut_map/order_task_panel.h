@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/ui/shell/page_makers.h"
 #include "app/core/cut_map/cut_map_model.h"
+#include "app/ui/shell/page_makers.h"
 #include "dpm/vector_data_source.h"
 #include "pvn/task_optimization.h"
 

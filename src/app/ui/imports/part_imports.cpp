@@ -6,14 +6,14 @@
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 
-#include "app/ui/catalogues/catalogue_chooser.h"
-#include "app/ui/catalogues/materials_panel.h"
 #include "app/core/imports/imported_text.h"
-#include "app/ui/imports/text_import_dialog.h"
 #include "app/core/imports/transfer_file.h"
 #include "app/core/imports/v1_task_file.h"
-#include "app/ui/context/app_context.h"
 #include "app/core/orders/order_operations.h"
+#include "app/ui/catalogues/catalogue_chooser.h"
+#include "app/ui/catalogues/materials_panel.h"
+#include "app/ui/context/app_context.h"
+#include "app/ui/imports/text_import_dialog.h"
 #include "app/ui/shell/status_message.h"
 #include "pvn/order.h"
 #include "tools/text.h"

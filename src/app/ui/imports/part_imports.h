@@ -5,8 +5,8 @@
 // which shows them in the box "Ошибка".
 #include <string>
 
-#include "app/ui/context/part_imports.h"
 #include "app/core/imports/material_lookup.h"
+#include "app/ui/context/part_imports.h"
 
 namespace qz::pvn {
 class Order;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/context/part_imports.h"
 #include "app/core/imports/material_lookup.h"
 #include "app/core/imports/text_import_choices.h"
+#include "app/ui/context/part_imports.h"
 #include "dpm/vector_data_source.h"
 #include "wx/dialog_base.h"
 

@@ -11,7 +11,7 @@
 #include "app/ui/orders/order_content_ids.h"
 #include "app/ui/orders/order_content_sources.h"
 #include "app/ui/orders/order_part_dialog.h"
-#include "app/ui/orders/page_header.h"
+#include "app/ui/shell/page_header.h"
 #include "dpm/data_grid.h"
 #include "dpm/property_data_fields.h"
 #include "dpm/single_data_source.h"

@@ -11,8 +11,8 @@
 #include "app/ui/catalogues/items_panel.h"
 #include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/parts_panel.h"
-#include "app/ui/shell/page_makers.h"
 #include "app/ui/orders/deferred_chooser.h"
+#include "app/ui/shell/page_makers.h"
 #include "pvn/order.h"
 
 class wxToolBar;

@@ -6,9 +6,9 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
-#include "app/ui/context/app_context.h"
 #include "app/core/orders/order_operations.h"
-#include "app/ui/orders/page_header.h"
+#include "app/ui/context/app_context.h"
+#include "app/ui/shell/page_header.h"
 #include "domains/unit_formats.h"
 #include "dpm/property_data_fields.h"
 #include "dpm/value_choice_controls.h"

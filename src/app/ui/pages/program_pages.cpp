@@ -1,10 +1,10 @@
 #include "app/ui/pages/program_pages.h"
 
 #include "app/ui/catalogues/catalogue_pages.h"
-#include "app/ui/imports/part_imports.h"
-#include "app/ui/reports/report_panel.h"
-#include "app/ui/orders/order_pages.h"
 #include "app/ui/cut_map/order_task_panel.h"
+#include "app/ui/imports/part_imports.h"
+#include "app/ui/orders/order_pages.h"
+#include "app/ui/reports/report_panel.h"
 
 namespace qz::Tavrin {
 

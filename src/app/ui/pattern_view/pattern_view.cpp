@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "app/ui/shell/font_codes.h"
 #include "app/core/shell/options_values.h"
 #include "app/ui/pattern_view/pattern_drawing.h"
 #include "app/ui/pattern_view/pattern_layout.h"
 #include "app/ui/pattern_view/virtual_pattern_controller.h"
+#include "app/ui/shell/font_codes.h"
 #include "domains/unit_formats.h"
 #include "tools/errors.h"
 #include "tools/property_registry.h"

@@ -2,9 +2,9 @@
 
 #include <wx/dc.h>
 
-#include "app/ui/reports/edges_cell.h"
 #include "app/core/reports/pattern_bands.h"
 #include "app/ui/pattern_view/pattern_view.h"
+#include "app/ui/reports/edges_cell.h"
 #include "cutting/pattern.h"
 #include "tools/property_registry.h"
 

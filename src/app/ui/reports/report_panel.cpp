@@ -14,8 +14,8 @@
 #include <wx/utils.h>
 
 #include "app/core/reports/report.h"
-#include "app/ui/reports/report_tags.h"
 #include "app/core/reports/report_zoom.h"
+#include "app/ui/reports/report_tags.h"
 #include "app/ui/shell/page_makers.h"
 #include "app/ui/shell/status_message.h"
 #include "tools/translation.h"

@@ -5,11 +5,11 @@
 #include <wx/html/m_templ.h>
 #include <wx/html/winpars.h>
 
+#include "app/core/database/application_data.h"
+#include "app/core/reports/tag_attributes.h"
 #include "app/ui/reports/edges_cell.h"
 #include "app/ui/reports/page_blocks_cell.h"
 #include "app/ui/reports/pattern_cell.h"
-#include "app/core/reports/tag_attributes.h"
-#include "app/core/database/application_data.h"
 #include "cutting/cutting_classes.h"
 #include "cutting/loaded_pattern_check.h"
 #include "meta/pointer_class.h"

@@ -5,13 +5,13 @@
 #include <wx/utils.h>
 
 #include "app/core/shell/command_rules.h"
+#include "app/core/shell/window_title.h"
 #include "app/ui/shell/import_commands.h"
 #include "app/ui/shell/main_frame.h"
 #include "app/ui/shell/options_dialog.h"
 #include "app/ui/shell/order_commands.h"
 #include "app/ui/shell/page_remaking.h"
 #include "app/ui/shell/status_message.h"
-#include "app/core/shell/window_title.h"
 #include "tools/errors.h"
 #include "tools/property_registry.h"
 #include "wx/guarded_dispatch.h"

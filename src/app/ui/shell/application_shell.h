@@ -13,10 +13,10 @@
 #include <wx/cursor.h>
 #include <wx/weakref.h>
 
-#include "app/ui/context/app_context.h"
 #include "app/core/database/application_data.h"
 #include "app/core/orders/order_operations.h"
 #include "app/core/reports/report_list.h"
+#include "app/ui/context/app_context.h"
 #include "app/ui/shell/help_book.h"
 
 class wxEvent;

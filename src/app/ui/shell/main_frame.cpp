@@ -6,10 +6,10 @@
 
 #include "app/core/optimisation/algorithm_options.h"
 #include "app/core/optimisation/optimisation_run.h"
-#include "app/ui/context/app_context.h"
 #include "app/core/orders/order_operations.h"
 #include "app/core/reports/report_list.h"
 #include "app/core/shell/command_rules.h"
+#include "app/ui/context/app_context.h"
 #include "tools/property_registry.h"
 #include "tools/translation.h"
 #include "wx/resources.h"

@@ -11,8 +11,8 @@
 #include <wx/frame.h>
 
 #include "app/core/optimisation/algorithm_options.h"
-#include "app/ui/shell/page_makers.h"
 #include "app/core/shell/task_items.h"
+#include "app/ui/shell/page_makers.h"
 
 class wxSplitterWindow;
 class wxMenuBar;

@@ -1,10 +1,10 @@
 // The main frame's menu commands.
 #include <wx/splitter.h>
 
-#include "app/ui/context/app_context.h"
 #include "app/core/orders/order_operations.h"
-#include "app/ui/shell/about_dialog.h"
 #include "app/core/shell/command_rules.h"
+#include "app/ui/context/app_context.h"
+#include "app/ui/shell/about_dialog.h"
 #include "app/ui/shell/help_book.h"
 #include "app/ui/shell/import_commands.h"
 #include "app/ui/shell/main_frame.h"

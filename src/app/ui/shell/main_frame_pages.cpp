@@ -3,11 +3,11 @@
 #include <wx/splitter.h>
 #include <wx/toolbar.h>
 
-#include "app/ui/context/app_context.h"
 #include "app/core/reports/report_list.h"
 #include "app/core/shell/command_rules.h"
-#include "app/ui/shell/page_makers.h"
+#include "app/ui/context/app_context.h"
 #include "app/ui/shell/main_frame.h"
+#include "app/ui/shell/page_makers.h"
 #include "pvn/order.h"
 #include "pvn/order_task.h"
 #include "wx/window_selector.h"

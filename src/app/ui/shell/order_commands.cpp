@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/ui/context/app_context.h"
 #include "app/core/orders/order_operations.h"
+#include "app/ui/context/app_context.h"
 #include "odbc/odbc_error.h"
 #include "tools/errors.h"
 #include "tools/logger.h"

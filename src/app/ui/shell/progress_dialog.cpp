@@ -5,8 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/ui/context/app_context.h"
 #include "app/core/shell/progress_model.h"
+#include "app/ui/context/app_context.h"
 #include "tools/process_monitor.h"
 #include "tools/translation.h"
 

@@ -12,9 +12,9 @@
 
 #include "app/core/database/data_source_text.h"
 #include "app/core/database/fatal_database_error.h"
-#include "app/ui/shell/application_shell.h"
 #include "app/core/shell/command_line.h"
 #include "app/core/shell/command_rules.h"
+#include "app/ui/shell/application_shell.h"
 #include "app/ui/shell/import_commands.h"
 #include "app/ui/shell/main_frame.h"
 #include "dpm/lookup_chooser.h"

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "app/core/catalogues/rubric_edits.h"
-#include "app/core/database/app_database_fixture.h"
 #include "app/core/catalogues/rubric_fixtures.h"
+#include "app/core/database/app_database_fixture.h"
 #include "odbc/odbc_error.h"
 
 namespace qz::Tavrin::testing {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/core/catalogues/rubric.h"
-#include "app/core/database/app_database_fixture.h"
 #include "app/core/catalogues/rubric_fixtures.h"
+#include "app/core/database/app_database_fixture.h"
 #include "odbc/odbc_error.h"
 #include "odbc/transaction.h"
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/core/optimisation/optimisation_thread.h"
 #include "app/core/cut_map/cut_map_fixtures.h"
+#include "app/core/optimisation/optimisation_thread.h"
 #include "tools/process_monitor.h"
 
 namespace qz::Tavrin {

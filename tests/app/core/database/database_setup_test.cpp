@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app/core/catalogues/rubric.h"
-#include "app/core/database/fatal_database_error.h"
 #include "app/core/database/app_database_fixture.h"
+#include "app/core/database/fatal_database_error.h"
 
 namespace qz::Tavrin::testing {
 namespace {

@@ -12,11 +12,11 @@
 #include "app/core/imports/delimited_text.h"
 #include "app/core/imports/imported_text.h"
 #include "app/core/imports/transfer_file.h"
+#include "app/core/imports/v1_fixtures.h"
 #include "app/core/imports/v1_task_file.h"
 #include "pvn/fixtures.h"
 #include "pvn/order.h"
 #include "support/damaged_copies.h"
-#include "app/core/imports/v1_fixtures.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin::testing {

@@ -6,9 +6,9 @@
 
 #include "app/core/imports/profile_text.h"
 #include "app/core/imports/transfer_file.h"
+#include "app/core/imports/utf16_bytes.h"
 #include "pvn/fixtures.h"
 #include "pvn/order.h"
-#include "app/core/imports/utf16_bytes.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin::testing {

@@ -6,10 +6,10 @@
 #include <functional>
 #include <stdexcept>
 
+#include "app/core/imports/v1_fixtures.h"
 #include "app/core/imports/v1_task_file.h"
 #include "pvn/fixtures.h"
 #include "pvn/order.h"
-#include "app/core/imports/v1_fixtures.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin::testing {

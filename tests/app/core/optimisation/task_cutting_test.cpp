@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/core/cut_map/task_cut.h"
 #include "app/core/optimisation/optimisation_fixtures.h"
 #include "app/core/optimisation/optimisation_run.h"
-#include "app/core/cut_map/task_cut.h"
 #include "cutting/random.h"
 #include "tools/process_monitor.h"
 #include "tools/text.h"

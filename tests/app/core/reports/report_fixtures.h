@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "support/source_folder.h"
 #include "app/core/reports/report.h"
 #include "app/core/reports/report_list.h"
 #include "persistence/value_registry.h"
 #include "pvn/fixtures.h"
 #include "pvn/order_task.h"
+#include "support/source_folder.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin::testing {

@@ -13,9 +13,9 @@
 #include <xalanc/XalanTransformer/XalanTransformer.hpp>
 
 #include "app/core/reports/report.h"
+#include "app/core/reports/report_fixtures.h"
 #include "app/core/reports/report_list.h"
 #include "app/core/reports/stylesheet_source.h"
-#include "app/core/reports/report_fixtures.h"
 #include "xml_tools/dom_writer.h"
 #include "xml_tools/xml_text.h"
 

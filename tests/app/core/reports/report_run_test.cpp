@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/core/reports/report.h"
-#include "app/core/reports/report_list.h"
 #include "app/core/reports/report_fixtures.h"
+#include "app/core/reports/report_list.h"
 #include "xml_tools/dom_writer.h"
 
 namespace qz::Tavrin::testing {

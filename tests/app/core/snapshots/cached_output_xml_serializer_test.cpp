@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "pvn/order_task.h"
 #include "app/core/snapshots/snapshot_fixtures.h"
+#include "pvn/order_task.h"
 
 namespace qz::Tavrin::testing {
 namespace {

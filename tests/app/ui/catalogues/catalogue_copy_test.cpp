@@ -12,23 +12,23 @@
 #include <vector>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/item_edit_dialog.h"
 #include "app/ui/catalogues/items_panel.h"
 #include "app/ui/catalogues/material_edit_dialog.h"
 #include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/part_edit_dialog.h"
 #include "app/ui/catalogues/parts_panel.h"
+#include "app/ui/catalogues/record_dialog_helpers.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
 #include "app/ui/catalogues/sheet_balance_panel.h"
 #include "app/ui/catalogues/tool_edit_dialog.h"
 #include "app/ui/catalogues/tools_panel.h"
-#include "app/ui/catalogues/catalogue_fixture.h"
 #include "cutting/cutting_classes.h"
 #include "dpm/value_int_control.h"
 #include "dpm/value_text_controls.h"
 #include "pvn/fixtures.h"
 #include "pvn/pvn_classes.h"
-#include "app/ui/catalogues/record_dialog_helpers.h"
 #include "tools/text.h"
 
 namespace qz::Tavrin::testing {

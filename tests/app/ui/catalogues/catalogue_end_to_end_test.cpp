@@ -8,14 +8,15 @@
 #include <wx/textctrl.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/ui/catalogues/catalogue_context.h"
+#include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/material_edit_dialog.h"
 #include "app/ui/catalogues/materials_panel.h"
+#include "app/ui/catalogues/record_dialog_helpers.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
 #include "app/ui/catalogues/sheet_balance_panel.h"
 #include "app/ui/catalogues/tool_edit_dialog.h"
 #include "app/ui/catalogues/tools_panel.h"
-#include "app/ui/catalogues/catalogue_context.h"
-#include "app/ui/catalogues/catalogue_fixture.h"
 #include "cutting/optimizer_settings.h"
 #include "dpm/lookup_data_field_editor.h"
 #include "dpm/value_choice_controls.h"
@@ -23,7 +24,6 @@
 #include "dpm/value_lookup_control.h"
 #include "pvn/order.h"
 #include "pvn/task_optimization.h"
-#include "app/ui/catalogues/record_dialog_helpers.h"
 #include "tools/process_monitor.h"
 
 namespace qz::Tavrin::testing {

@@ -14,11 +14,11 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
-#include "app/ui/catalogues/catalogue_panel.h"
 #include "app/core/catalogues/rubric.h"
-#include "app/ui/catalogues/rubricator_tree.h"
 #include "app/core/database/app_database_fixture.h"
 #include "app/ui/catalogues/catalogue_pages.h"
+#include "app/ui/catalogues/catalogue_panel.h"
+#include "app/ui/catalogues/rubricator_tree.h"
 #include "app/ui/shell/application_shell.h"
 #include "app/ui/shell/page_makers.h"
 #include "app/ui/shell/shell_fixture.h"

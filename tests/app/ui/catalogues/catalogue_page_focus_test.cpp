@@ -5,10 +5,10 @@
 
 #include <wx/timer.h>
 
-#include "app/ui/catalogues/catalogue_panel.h"
-#include "app/ui/catalogues/record_dialog.h"
 #include "app/core/shell/command_rules.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
+#include "app/ui/catalogues/catalogue_panel.h"
+#include "app/ui/catalogues/record_dialog.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/flat_button.h"

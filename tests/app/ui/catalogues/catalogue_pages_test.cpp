@@ -6,21 +6,21 @@
 #include <wx/splitter.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/core/shell/command_rules.h"
+#include "app/ui/catalogues/catalogue_chooser.h"
+#include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/catalogue_pages.h"
 #include "app/ui/catalogues/grid_drag_agent.h"
 #include "app/ui/catalogues/items_panel.h"
 #include "app/ui/catalogues/substitutions_panel.h"
 #include "app/ui/catalogues/tool_edit_dialog.h"
 #include "app/ui/catalogues/tools_panel.h"
-#include "app/core/shell/command_rules.h"
 #include "app/ui/shell/page_makers.h"
+#include "app/ui/shell/shell_fixture.h"
 #include "domains/unit_formats.h"
 #include "odbc_dpm/odbc_data_fields.h"
-#include "wx/window_selector.h"
-#include "app/ui/catalogues/catalogue_fixture.h"
-#include "app/ui/catalogues/catalogue_chooser.h"
 #include "pvn/pvn_classes.h"
-#include "app/ui/shell/shell_fixture.h"
+#include "wx/window_selector.h"
 
 namespace qz::Tavrin::testing {
 namespace {

@@ -9,17 +9,17 @@
 #include <wx/choice.h>
 #include <wx/splitter.h>
 
+#include "app/core/catalogues/rubric_fixtures.h"
+#include "app/core/shell/command_rules.h"
+#include "app/ui/catalogues/catalogue_chooser.h"
+#include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/catalogue_pages.h"
 #include "app/ui/catalogues/items_panel.h"
 #include "app/ui/catalogues/substitutions_panel.h"
 #include "app/ui/catalogues/tool_edit_dialog.h"
 #include "app/ui/catalogues/tools_panel.h"
-#include "app/core/shell/command_rules.h"
 #include "app/ui/shell/page_makers.h"
 #include "app/ui/shell/shell_fixture.h"
-#include "app/ui/catalogues/catalogue_fixture.h"
-#include "app/core/catalogues/rubric_fixtures.h"
-#include "app/ui/catalogues/catalogue_chooser.h"
 #include "pvn/pvn_classes.h"
 #include "wx/window_selector.h"
 

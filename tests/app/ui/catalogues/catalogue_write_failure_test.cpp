@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/tool_edit_dialog.h"
 #include "app/ui/catalogues/tools_panel.h"
-#include "app/ui/catalogues/catalogue_fixture.h"
 #include "odbc/odbc_error.h"
 #include "tools/text.h"
 

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string>
 
+#include "app/core/database/app_database_fixture.h"
+#include "app/ui/catalogues/catalogue_chooser.h"
 #include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/rubricator_tree.h"
-#include "app/core/database/app_database_fixture.h"
 #include "app/ui/shell/shell_fixture.h"
 #include "dpm/data_grid.h"
-#include "app/ui/catalogues/catalogue_chooser.h"
 #include "pvn/pvn_classes.h"
 #include "tools/property_registry.h"
 

@@ -9,12 +9,12 @@
 #include <wx/uiaction.h>
 
 #include "app/ui/catalogues/catalogue_context.h"
-#include "app/ui/catalogues/item_edit_dialog.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
+#include "app/ui/catalogues/item_edit_dialog.h"
+#include "app/ui/catalogues/record_dialog_helpers.h"
 #include "dpm/data_grid.h"
 #include "pvn/fixtures.h"
 #include "pvn/pvn_classes.h"
-#include "app/ui/catalogues/record_dialog_helpers.h"
 
 namespace qz::Tavrin::testing {
 namespace {

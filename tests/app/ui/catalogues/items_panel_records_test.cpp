@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/item_edit_dialog.h"
 #include "app/ui/catalogues/items_panel.h"
-#include "app/ui/catalogues/catalogue_fixture.h"
+#include "app/ui/catalogues/record_dialog_helpers.h"
 #include "pvn/fixtures.h"
 #include "pvn/pvn_classes.h"
-#include "app/ui/catalogues/record_dialog_helpers.h"
 
 namespace qz::Tavrin::testing {
 namespace {

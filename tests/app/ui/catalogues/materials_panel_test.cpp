@@ -9,14 +9,14 @@
 #include "dpm/value_choice_controls.h"
 
 #include "app/core/catalogues/catalogue_commands.h"
-#include "app/ui/catalogues/material_edit_dialog.h"
 #include "app/core/catalogues/material_rules.h"
-#include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
+#include "app/ui/catalogues/material_edit_dialog.h"
+#include "app/ui/catalogues/materials_panel.h"
+#include "app/ui/catalogues/record_dialog_helpers.h"
 #include "dpm/data_grid.h"
 #include "pvn/fixtures.h"
 #include "pvn/pvn_classes.h"
-#include "app/ui/catalogues/record_dialog_helpers.h"
 
 namespace qz::Tavrin::testing {
 namespace {

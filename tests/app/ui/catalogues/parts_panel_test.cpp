@@ -7,16 +7,16 @@
 #include <wx/checkbox.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
-#include "app/ui/catalogues/part_edit_dialog.h"
-#include "app/ui/catalogues/parts_panel.h"
 #include "app/core/catalogues/rubric.h"
 #include "app/core/catalogues/rubric_edits.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
+#include "app/ui/catalogues/part_edit_dialog.h"
+#include "app/ui/catalogues/parts_panel.h"
+#include "app/ui/catalogues/record_dialog_helpers.h"
 #include "dpm/value_choice_controls.h"
 #include "dpm/value_lookup_control.h"
 #include "pvn/fixtures.h"
 #include "pvn/pvn_classes.h"
-#include "app/ui/catalogues/record_dialog_helpers.h"
 
 namespace qz::Tavrin::testing {
 namespace {

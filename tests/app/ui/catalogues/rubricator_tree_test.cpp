@@ -11,10 +11,10 @@
 #include <wx/uiaction.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
-#include "app/ui/catalogues/materials_panel.h"
 #include "app/core/catalogues/rubric.h"
 #include "app/core/catalogues/rubric_edits.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
+#include "app/ui/catalogues/materials_panel.h"
 #include "pvn/fixtures.h"
 #include "support/window_manager.h"
 

@@ -9,13 +9,13 @@
 #include "app/core/catalogues/catalogue_commands.h"
 #include "app/core/catalogues/rubric.h"
 #include "app/core/catalogues/rubric_edits.h"
+#include "app/ui/catalogues/catalogue_fixture.h"
+#include "app/ui/catalogues/record_dialog_helpers.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
 #include "app/ui/catalogues/sheet_balance_panel.h"
-#include "app/ui/catalogues/catalogue_fixture.h"
 #include "dpm/value_int_control.h"
 #include "pvn/fixtures.h"
 #include "pvn/pvn_classes.h"
-#include "app/ui/catalogues/record_dialog_helpers.h"
 
 namespace qz::Tavrin::testing {
 namespace {

@@ -12,15 +12,15 @@
 #include <functional>
 #include <string>
 
+#include "app/core/shell/command_rules.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
 #include "app/ui/catalogues/sheet_balance_panel.h"
-#include "app/core/shell/command_rules.h"
+#include "app/ui/orders/workspace_shell_fixture.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/flat_button.h"
 #include "wx/placement_checks.h"
 #include "wx/window_selector.h"
-#include "app/ui/orders/workspace_shell_fixture.h"
 
 namespace qz::Tavrin::testing {
 namespace {

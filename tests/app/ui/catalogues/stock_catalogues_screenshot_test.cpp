@@ -8,20 +8,20 @@
 #include <wx/checkbox.h>
 #include <wx/notebook.h>
 
+#include "app/core/catalogues/rubric_fixtures.h"
+#include "app/core/shell/command_rules.h"
+#include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/catalogue_pages.h"
 #include "app/ui/catalogues/item_edit_dialog.h"
 #include "app/ui/catalogues/material_edit_dialog.h"
 #include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/part_edit_dialog.h"
 #include "app/ui/catalogues/parts_panel.h"
+#include "app/ui/catalogues/record_dialog_helpers.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
 #include "app/ui/catalogues/sheet_balance_panel.h"
-#include "app/core/shell/command_rules.h"
-#include "app/ui/catalogues/catalogue_fixture.h"
 #include "pvn/fixtures.h"
 #include "pvn/pvn_classes.h"
-#include "app/ui/catalogues/record_dialog_helpers.h"
-#include "app/core/catalogues/rubric_fixtures.h"
 
 namespace qz::Tavrin::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
-#include "app/ui/catalogues/substitutions_panel.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
+#include "app/ui/catalogues/substitutions_panel.h"
 #include "persistence/id_support.h"
 #include "pvn/pvn_classes.h"
 #include "support/window_manager.h"

@@ -6,9 +6,9 @@
 #include <wx/checkbox.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/tool_edit_dialog.h"
 #include "app/ui/catalogues/tools_panel.h"
-#include "app/ui/catalogues/catalogue_fixture.h"
 #include "cutting/cutting_classes.h"
 #include "dpm/value_text_controls.h"
 

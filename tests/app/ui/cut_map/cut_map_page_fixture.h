@@ -7,8 +7,8 @@
 #include "app/core/cut_map/cut_map_ids.h"
 #include "app/ui/cut_map/order_task_panel.h"
 #include "app/ui/pattern_view/pattern_view_fixture.h"
-#include "cutting/fixtures.h"
 #include "app/ui/shell/shell_fixture.h"
+#include "cutting/fixtures.h"
 
 namespace qz::Tavrin::testing {
 

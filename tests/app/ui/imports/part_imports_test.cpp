@@ -8,16 +8,16 @@
 #include <wx/filedlg.h>
 #include <wx/testing.h>
 
-#include "app/ui/imports/part_imports.h"
 #include "app/core/imports/text_import_choices.h"
-#include "app/ui/imports/text_import_dialog.h"
+#include "app/core/imports/v1_fixtures.h"
 #include "app/core/shell/command_rules.h"
+#include "app/ui/imports/part_imports.h"
+#include "app/ui/imports/text_import_dialog.h"
+#include "app/ui/shell/shell_fixture.h"
 #include "meta/pointer_class.h"
 #include "odbc/transaction.h"
 #include "odbc_persistence/output_serializer.h"
-#include "app/ui/shell/shell_fixture.h"
 #include "tools/property_registry.h"
-#include "app/core/imports/v1_fixtures.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin::testing {

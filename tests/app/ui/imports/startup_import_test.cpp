@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/source_folder.h"
 #include "app/core/imports/v1_fixtures.h"
+#include "support/source_folder.h"
 #include "xml_tools/temp_folder.h"
 
 extern char** environ;

@@ -9,11 +9,11 @@
 
 #include "app/ui/orders/order_content_ids.h"
 #include "app/ui/orders/order_content_panel.h"
+#include "app/ui/orders/order_pages_fixture.h"
 #include "app/ui/orders/order_part_dialog.h"
 #include "dpm/data_grid.h"
 #include "dpm/value_choice_controls.h"
 #include "dpm/value_lookup_control.h"
-#include "app/ui/orders/order_pages_fixture.h"
 #include "pvn/pvn_classes.h"
 
 namespace qz::Tavrin::testing {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "app/core/shell/command_rules.h"
-#include "app/ui/shell/main_frame.h"
 #include "app/ui/orders/order_content_ids.h"
 #include "app/ui/orders/order_content_panel.h"
 #include "app/ui/orders/order_pages.h"
-#include "dpm/data_grid.h"
 #include "app/ui/orders/order_pages_fixture.h"
+#include "app/ui/shell/main_frame.h"
+#include "dpm/data_grid.h"
 #include "pvn/pvn_classes.h"
 #include "support/window_manager.h"
 

@@ -6,10 +6,10 @@
 #include "app/core/shell/command_rules.h"
 #include "app/ui/orders/order_content_panel.h"
 #include "app/ui/orders/order_pages.h"
+#include "app/ui/orders/order_pages_fixture.h"
 #include "app/ui/orders/order_part_dialog.h"
 #include "app/ui/orders/orders_dialog.h"
 #include "dpm/data_grid.h"
-#include "app/ui/orders/order_pages_fixture.h"
 #include "pvn/pvn_classes.h"
 #include "tools/property_registry.h"
 

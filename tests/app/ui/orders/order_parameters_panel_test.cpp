@@ -5,11 +5,11 @@
 
 #include <wx/choice.h>
 
+#include "app/ui/orders/order_pages_fixture.h"
 #include "app/ui/orders/order_parameters_panel.h"
 #include "cutting/fixtures.h"
 #include "dpm/value_choice_controls.h"
 #include "dpm/value_text_controls.h"
-#include "app/ui/orders/order_pages_fixture.h"
 #include "pvn/pvn_classes.h"
 
 namespace qz::Tavrin::testing {

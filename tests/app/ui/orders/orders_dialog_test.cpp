@@ -5,10 +5,10 @@
 #include <wx/checkbox.h>
 #include <wx/uiaction.h>
 
+#include "app/ui/orders/order_pages_fixture.h"
 #include "app/ui/orders/orders_dialog.h"
 #include "dpm/data_grid.h"
 #include "odbc_dpm/odbc_data_source.h"
-#include "app/ui/orders/order_pages_fixture.h"
 #include "support/window_manager.h"
 #include "tools/property_registry.h"
 

@@ -4,8 +4,8 @@
 // content pages and the cut-map page.
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/catalogue_pages.h"
-#include "app/ui/orders/order_pages.h"
 #include "app/ui/cut_map/order_task_panel.h"
+#include "app/ui/orders/order_pages.h"
 
 namespace qz::Tavrin::testing {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/pattern_view/fixed_measurer.h"
 #include "app/core/cut_map/pattern_fixtures.h"
+#include "app/ui/pattern_view/fixed_measurer.h"
 
 namespace qz::Tavrin {
 namespace {

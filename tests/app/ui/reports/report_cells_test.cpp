@@ -5,9 +5,9 @@
 #include <wx/dcmemory.h>
 #include <wx/html/htmlcell.h>
 
+#include "app/core/reports/report_fixtures.h"
 #include "app/ui/reports/edges_cell.h"
 #include "app/ui/reports/pattern_cell.h"
-#include "app/core/reports/report_fixtures.h"
 #include "tools/property_registry.h"
 
 namespace qz::Tavrin::testing {

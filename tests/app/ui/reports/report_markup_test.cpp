@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/reports/rendered_page.h"
 #include "app/core/reports/report_fixtures.h"
+#include "app/ui/reports/rendered_page.h"
 
 namespace qz::Tavrin::testing {
 namespace {

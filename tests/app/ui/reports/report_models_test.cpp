@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/core/reports/edge_pens.h"
-#include "app/ui/reports/edges_cell.h"
 #include "app/core/reports/pattern_bands.h"
 #include "app/core/reports/report_zoom.h"
 #include "app/core/reports/tag_attributes.h"
+#include "app/ui/reports/edges_cell.h"
 #include "pvn/fixtures.h"
 #include "tools/property_registry.h"
 

@@ -6,9 +6,9 @@
 
 #include <wx/image.h>
 
-#include "app/ui/reports/report_panel.h"
-#include "app/core/shell/command_rules.h"
 #include "app/core/reports/report_fixtures.h"
+#include "app/core/shell/command_rules.h"
+#include "app/ui/reports/report_panel.h"
 #include "app/ui/shell/shell_fixture.h"
 
 namespace qz::Tavrin::testing {

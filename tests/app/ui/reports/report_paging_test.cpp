@@ -8,9 +8,9 @@
 
 #include <wx/html/winpars.h>
 
+#include "app/core/reports/report_fixtures.h"
 #include "app/ui/reports/page_blocks_cell.h"
 #include "app/ui/reports/rendered_page.h"
-#include "app/core/reports/report_fixtures.h"
 
 namespace qz::Tavrin::testing {
 namespace {

@@ -20,13 +20,13 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include "app/core/reports/report_zoom.h"
 #include "app/ui/reports/edges_cell.h"
 #include "app/ui/reports/pattern_cell.h"
-#include "app/core/reports/report_zoom.h"
-#include "cutting/cutting_classes.h"
-#include "odbc_persistence/input_serializer.h"
 #include "app/ui/reports/pdf_printing.h"
 #include "app/ui/reports/report_page_fixture.h"
+#include "cutting/cutting_classes.h"
+#include "odbc_persistence/input_serializer.h"
 #include "tools/property_registry.h"
 #include "wx/html_window.h"
 

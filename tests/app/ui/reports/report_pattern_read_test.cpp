@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "app/core/database/app_database_fixture.h"
+#include "app/core/reports/report_fixtures.h"
 #include "app/ui/reports/report_tags.h"
 #include "app/ui/shell/application_shell.h"
 #include "cutting/cutting_classes.h"
-#include "app/core/reports/report_fixtures.h"
 #include "support/recording_message_sink.h"
 
 namespace qz::Tavrin::testing {

@@ -6,14 +6,14 @@
 
 #include <wx/splitter.h>
 
-#include "app/ui/reports/report_panel.h"
 #include "app/core/shell/command_rules.h"
+#include "app/ui/orders/workspace_shell_fixture.h"
 #include "app/ui/reports/report_page_fixture.h"
+#include "app/ui/reports/report_panel.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/flat_button.h"
 #include "wx/window_selector.h"
-#include "app/ui/orders/workspace_shell_fixture.h"
 
 namespace qz::Tavrin::testing {
 namespace {

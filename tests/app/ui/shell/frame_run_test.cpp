@@ -13,9 +13,9 @@
 
 #include "app/core/shell/command_rules.h"
 #include "app/ui/shell/progress_dialog.h"
+#include "app/ui/shell/shell_fixture.h"
 #include "cutting/fixtures.h"
 #include "odbc/transaction.h"
-#include "app/ui/shell/shell_fixture.h"
 #include "tools/process_monitor.h"
 
 namespace qz::Tavrin::testing {

@@ -11,13 +11,13 @@
 #include <wx/notebook.h>
 #include <wx/uiaction.h>
 
-#include "app/ui/shell/about_dialog.h"
 #include "app/core/shell/command_rules.h"
+#include "app/ui/reports/report_page_fixture.h"
+#include "app/ui/shell/about_dialog.h"
 #include "app/ui/shell/options_dialog.h"
 #include "app/ui/shell/progress_dialog.h"
-#include "domains/unit_formats.h"
-#include "app/ui/reports/report_page_fixture.h"
 #include "app/ui/shell/shell_fixture.h"
+#include "domains/unit_formats.h"
 #include "tools/process_monitor.h"
 #include "tools/property_registry.h"
 #include "wx/window_selector.h"

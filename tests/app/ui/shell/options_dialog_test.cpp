@@ -10,11 +10,11 @@
 #include <wx/textctrl.h>
 
 #include "app/ui/shell/options_dialog.h"
-#include "dpm/value_control.h"
-#include "tools/text.h"
 #include "domains/unit_formats.h"
+#include "dpm/value_control.h"
 #include "support/wx_test.h"
 #include "tools/property_registry.h"
+#include "tools/text.h"
 
 namespace qz::Tavrin {
 namespace {

@@ -10,8 +10,8 @@
 #include <wx/weakref.h>
 
 #include "app/core/database/app_database_fixture.h"
-#include "app/ui/shell/application_shell.h"
 #include "app/core/shell/command_rules.h"
+#include "app/ui/shell/application_shell.h"
 #include "app/ui/shell/main_frame.h"
 #include "app/ui/shell/page_makers.h"
 #include "cutting/fixtures.h"

@@ -12,10 +12,10 @@
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
+#include "app/core/shell/command_rules.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/parts_panel.h"
-#include "app/core/shell/command_rules.h"
 #include "app/ui/shell/shell_fixture.h"
 #include "odbc/odbc_error.h"
 #include "support/source_folder.h"

@@ -8,9 +8,9 @@
 #include <wx/choice.h>
 
 #include "app/core/shell/command_rules.h"
-#include "app/ui/shell/shell_fixture.h"
 #include "app/ui/orders/order_pages.h"
 #include "app/ui/orders/order_parameters_panel.h"
+#include "app/ui/shell/shell_fixture.h"
 #include "wx/window_selector.h"
 
 namespace qz::Tavrin::testing {

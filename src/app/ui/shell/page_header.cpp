@@ -1,4 +1,4 @@
-#include "app/ui/orders/page_header.h"
+#include "app/ui/shell/page_header.h"
 
 #include <wx/font.h>
 #include <wx/stattext.h>
