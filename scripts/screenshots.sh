@@ -6,8 +6,9 @@
 # executables. Each builds its window with real data (Cyrillic text
 # included), brings it into the state to show and calls
 # qz::wx::testing::saveScreenshot(window, "name") (tests/support/wx_test.h),
-# which writes <folder>/<name>.png. Without QZ_SCREENSHOT_DIR, as in the
-# ordinary test run, these tests skip themselves. To add a shot, add such a
+# which writes <folder>/<name>.png; each runs in a process of its own.
+# Without QZ_SCREENSHOT_DIR, as in the ordinary test run, these tests skip
+# themselves. To add a shot, add such a
 # test to any window folder's tests; nothing here changes.
 #
 # The executables are built without sanitizers in build/screenshots-build
@@ -48,13 +49,21 @@ source scripts/xvfb.sh
 trap stop_xvfb EXIT
 start_xvfb
 
+# Each shot is taken in a process of its own: a shot taken after others in
+# one process depends on them (settings they stored, the frame size GTK
+# learnt from a window manager an earlier case started), so pictures of two
+# builds could differ only because their cases run in another order.
 for target in "${built[@]}"; do
   # The tests' working folder, as under CTest.
-  if ! (cd "$build/tests" && QZ_SCREENSHOT_DIR="$out" "./$target" --gtest_filter='*Screenshot*' \
-          --gtest_brief=1); then
-    echo "screenshots: shots of $target failed" >&2
-    status=1
-  fi
+  shots=$(cd "$build/tests" && "./$target" --gtest_list_tests --gtest_filter='*Screenshot*' |
+            awk '/^[^ ]/ {suite = $1; next} /^  / {print suite $1}')
+  for shot in $shots; do
+    if ! (cd "$build/tests" && QZ_SCREENSHOT_DIR="$out" "./$target" --gtest_filter="$shot" \
+            --gtest_brief=1); then
+      echo "screenshots: $target $shot failed" >&2
+      status=1
+    fi
+  done
 done
 
 echo "Screenshots in $out:"
