@@ -8,8 +8,8 @@
 # qz::wx::testing::saveScreenshot(window, "name") (tests/support/wx_test.h),
 # which writes <folder>/<name>.png; each runs in a process of its own.
 # Without QZ_SCREENSHOT_DIR, as in the ordinary test run, these tests skip
-# themselves. To add a shot, add such a
-# test to any window folder's tests; nothing here changes.
+# themselves. To add a shot, add such a test to any window folder's tests;
+# nothing here changes.
 #
 # The executables are built without sanitizers in build/screenshots-build
 # (configured on first use) and run on a private Xvfb server that this script
