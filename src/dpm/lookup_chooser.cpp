@@ -58,6 +58,7 @@ LookupChooserDialog::~LookupChooserDialog() {
 }
 
 void LookupChooserDialog::placePanel(wxWindow* panel) {
+    panel_ = panel;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     panel->Fit();
@@ -87,7 +88,12 @@ void LookupChooserDialog::EndModal(int returnCode) {
     if (IsModal()) wx::Dialog::EndModal(returnCode);
 }
 
-bool LookupChooserDialog::showChooser() { return ShowModal() == wxID_OK; }
+bool LookupChooserDialog::showChooser() {
+    // The keys start in the panel: when "Выбрать" cannot take the focus, the
+    // toolkit may give it to no control, and Escape then does nothing.
+    if (panel_) panel_->SetFocus();
+    return ShowModal() == wxID_OK;
+}
 
 ChooserWindow::~ChooserWindow() { delete dialog_.get(); }
 

@@ -39,6 +39,7 @@ public:
 
 private:
     std::wstring section_;
+    wxWindow* panel_ = nullptr;  // a child, placed by placePanel
     wxSize givenSize_;        // from the settings
     wxSize givenClientSize_;  // what that size left inside the frame then
 };

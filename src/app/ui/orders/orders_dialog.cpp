@@ -9,6 +9,7 @@
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/ui/catalogues/catalogue_context.h"
 #include "app/ui/catalogues/catalogue_window.h"
+#include "dpm/data_grid.h"
 #include "dpm/lookup_chooser.h"
 #include "pvn/pvn_classes.h"
 #include "tools/logger.h"
@@ -52,6 +53,9 @@ OrdersDialog::OrdersDialog(AppContext& context)
     Layout();
     SetSize(dpm::loadChooserSize(settingsSection));
     Centre();
+    // The keys start in the list: with no order to open, "Открыть" cannot
+    // take the focus, and a dialog whose focus is nowhere ignores Escape.
+    window_->grid()->SetFocus();
 }
 
 OrdersDialog::~OrdersDialog() {

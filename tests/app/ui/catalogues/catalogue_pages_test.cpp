@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/splitter.h>
+#include <wx/uiaction.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
 #include "app/core/shell/command_rules.h"
@@ -12,6 +13,7 @@
 #include "app/ui/catalogues/catalogue_pages.h"
 #include "app/ui/catalogues/grid_drag_agent.h"
 #include "app/ui/catalogues/items_panel.h"
+#include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/substitutions_panel.h"
 #include "app/ui/catalogues/tool_edit_dialog.h"
 #include "app/ui/catalogues/tools_panel.h"
@@ -20,6 +22,7 @@
 #include "domains/unit_formats.h"
 #include "odbc_dpm/odbc_data_fields.h"
 #include "pvn/pvn_classes.h"
+#include "support/window_manager.h"
 #include "wx/window_selector.h"
 
 namespace qz::Tavrin::testing {
@@ -226,6 +229,30 @@ TEST_F(CataloguePagesTest, TheChooserReturnsTheLiveMachineAndKeepsItsSize) {
     }
     Chooser again(choosingPanelMaker<ToolsPanel>(*shell));
     EXPECT_EQ(again.dialog().GetSize(), wxSize(700, 520));
+}
+
+// Escape pressed as soon as a chooser is up cancels it: a catalogue with
+// folders (materials) and one without (machines).
+TEST_F(CataloguePagesTest, EscapeAsAChooserOpensCancelsIt) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    using Window = dpm::LookupChooserDialog;
+    const auto escapeCancels = [](dpm::ILookupDataFieldEditor& chooser) {
+        bool cancelled = false;
+        whenModal<Window>([&cancelled](Window& dialog) {
+            wx::testing::waitUntil([] { return wxWindow::FindFocus() != nullptr; });
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            cancelled = wx::testing::waitUntil([&] { return !dialog.IsModal(); });
+            if (!cancelled) dialog.EndModal(wxID_CANCEL);
+        });
+        dpm::LookupValue value;
+        EXPECT_FALSE(chooser.chooseValue(value));
+        return cancelled;
+    };
+    dpm::LookupDataFieldEditor<MaterialsPanel> materials(choosingPanelMaker<MaterialsPanel>(*shell));
+    EXPECT_TRUE(escapeCancels(materials)) << "materials";
+    dpm::LookupDataFieldEditor<ToolsPanel> machines(choosingPanelMaker<ToolsPanel>(*shell));
+    EXPECT_TRUE(escapeCancels(machines)) << "machines";
 }
 
 TEST_F(CataloguePagesTest, CancelInTheMachineDialogLeavesTheMachine) {

@@ -139,6 +139,25 @@ TYPED_TEST(OrdersDialogTest, EnterAndADoubleClickOpenFromTheListAndEnterCancelsO
     EXPECT_EQ(this->rows(L"Orders"), 2);
 }
 
+// Escape pressed as soon as the journal is up cancels it, whether or not
+// there is an order to open (with none, "Открыть" cannot take the focus).
+TYPED_TEST(OrdersDialogTest, EscapeAsTheJournalOpensCancelsItWithOrWithoutOrders) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    for (const bool withOrders : {false, true}) {
+        SCOPED_TRACE(withOrders ? "with orders" : "without orders");
+        if (withOrders) this->storeOrder(L"А-1", pvn::waiting, false);
+        bool cancelled = false;
+        EXPECT_EQ(this->choose([&](OrdersDialog& dialog) {
+            wx::testing::waitUntil([] { return wxWindow::FindFocus() != nullptr; });
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            cancelled = wx::testing::waitUntil([&] { return !dialog.IsModal(); });
+            if (!cancelled) dialog.EndModal(wxID_OK);
+        }), 0);
+        EXPECT_TRUE(cancelled) << "Escape left the journal open";
+    }
+}
+
 TYPED_TEST(OrdersDialogTest, DeletesAfterYesKeepsAfterNoAndRefusesTheOpenOrder) {
     const std::int32_t first = this->storeOrder(L"А-1", pvn::waiting, false);
     this->storeOrder(L"Б-2", pvn::waiting, false);
