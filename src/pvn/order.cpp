@@ -210,7 +210,7 @@ PartComponent* Order::mergePart(const std::shared_ptr<cutting::PartScheme>& part
         if (part.partScheme == partScheme && part.material == material &&
             part.leftEdge == leftEdge && part.rightEdge == rightEdge && part.topEdge == topEdge &&
             part.bottomEdge == bottomEdge) {
-            // Both fit 62 bits: the sum never overflows.
+            // An int and at most the product of two ints: the sum never overflows.
             part.quantity = checkedPartQuantity(part.quantity + quantity, partScheme->label);
             return nullptr;
         }
