@@ -4,7 +4,6 @@
 #include <map>
 
 #include "cutting/loaded_pattern_check.h"
-#include "domains/unit_formats.h"
 #include "pvn/order_task.h"
 #include "tools/errors.h"
 
@@ -31,12 +30,7 @@ void checkPartValues(const cutting::PartScheme& scheme, std::int32_t quantity,
     const auto part = [&] { return tools::formatMessage(L"%1%, деталь [%2%]", where, scheme.getLabel()); };
     if (!std::isfinite(scheme.getWidth()) || !std::isfinite(scheme.getHeight()))
         refuseLoaded(part(), L"размеры детали не являются конечными числами");
-    const auto& pieces = domains::DisplayUnits::instance().pieces;
-    if (quantity < pieces.min || quantity > pieces.max)
-        refuseLoaded(part(), tools::formatMessage(
-                               L"количество деталей [%1%] вне допустимого диапазона [%2%...%3%]",
-                               pieces.toString(quantity), pieces.toString(pieces.min),
-                               pieces.toString(pieces.max)));
+    if (!partQuantityInRange(quantity)) refuseLoaded(part(), partQuantityOutOfRange(quantity));
 }
 
 // Per scheme object, a sum that is refused as soon as it leaves the int

@@ -7,7 +7,7 @@ namespace qz::pvn {
 
 // Throws persistence::invalid_object_graph naming the first fault found:
 // - every part has its part scheme, which refers to itself, of finite
-//   sizes, and a quantity within the bounds of the quantity field;
+//   sizes, and a quantity within the part quantity range (order.h);
 // - every task is there, with no empty part in its parts (each part
 //   scheme referring to itself, its sizes and quantity as above), and every
 //   pattern batch has a pattern (sound by checkLoadedPattern) and cuts at

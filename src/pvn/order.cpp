@@ -6,8 +6,11 @@
 #include <unordered_set>
 #include <utility>
 
+#include "domains/number_text.h"
+#include "domains/unit_formats.h"
 #include "pvn/order_task.h"
 #include "pvn/text_order.h"
+#include "tools/errors.h"
 
 namespace qz::pvn {
 namespace {
@@ -70,6 +73,26 @@ void rebuildOwnSets(std::vector<ItemComponent>& lines, ItemComponent* extra) {
 }
 
 }  // namespace
+
+// Part quantities.
+
+bool partQuantityInRange(std::int64_t quantity) {
+    const auto& pieces = domains::DisplayUnits::instance().pieces;
+    return quantity >= pieces.min && quantity <= pieces.max;
+}
+
+std::wstring partQuantityOutOfRange(std::int64_t quantity) {
+    const auto& pieces = domains::DisplayUnits::instance().pieces;
+    return tools::formatMessage(L"количество деталей [%1%] вне допустимого диапазона [%2%...%3%]",
+                                domains::number_text::formatInt(quantity),
+                                pieces.toString(pieces.min), pieces.toString(pieces.max));
+}
+
+std::int32_t checkedPartQuantity(std::int64_t quantity, const std::wstring& label) {
+    if (!partQuantityInRange(quantity))
+        QZ_THROW(std::logic_error, L"Деталь [%1%]: %2%", label, partQuantityOutOfRange(quantity));
+    return static_cast<std::int32_t>(quantity);
+}
 
 // Order lines.
 
@@ -173,7 +196,7 @@ void Order::addExpandedPart(const std::shared_ptr<cutting::PartScheme>& partSche
                             const std::shared_ptr<Material>& leftEdge,
                             const std::shared_ptr<Material>& rightEdge,
                             const std::shared_ptr<Material>& topEdge,
-                            const std::shared_ptr<Material>& bottomEdge, std::int32_t quantity) {
+                            const std::shared_ptr<Material>& bottomEdge, std::int64_t quantity) {
     mergePart(partScheme, material, leftEdge, rightEdge, topEdge, bottomEdge, quantity);
 }
 
@@ -182,16 +205,17 @@ PartComponent* Order::mergePart(const std::shared_ptr<cutting::PartScheme>& part
                                 const std::shared_ptr<Material>& leftEdge,
                                 const std::shared_ptr<Material>& rightEdge,
                                 const std::shared_ptr<Material>& topEdge,
-                                const std::shared_ptr<Material>& bottomEdge, std::int32_t quantity) {
+                                const std::shared_ptr<Material>& bottomEdge, std::int64_t quantity) {
     for (auto& part : parts) {
         if (part.partScheme == partScheme && part.material == material &&
             part.leftEdge == leftEdge && part.rightEdge == rightEdge && part.topEdge == topEdge &&
             part.bottomEdge == bottomEdge) {
-            part.quantity = pieceCount(static_cast<double>(part.quantity) + quantity);
+            // An int and at most the product of two ints: the sum never overflows.
+            part.quantity = checkedPartQuantity(part.quantity + quantity, partScheme->label);
             return nullptr;
         }
     }
-    PartComponent part(partScheme, quantity);
+    PartComponent part(partScheme, checkedPartQuantity(quantity, partScheme->label));
     part.material = material;
     part.leftEdge = leftEdge;
     part.rightEdge = rightEdge;

@@ -21,6 +21,17 @@ class OrderTask;
 
 enum OrderState : std::int32_t { waiting = 0, inProduction = 1, ready = 2 };
 
+// The range of an order part's quantity: the bounds of the quantity field.
+// Every way that sets a part's quantity keeps to it and opening an order
+// checks it, so an order the program saved opens again.
+bool partQuantityInRange(std::int64_t quantity);
+// Why quantity is refused: "количество деталей [q] вне допустимого
+// диапазона [min...max]".
+std::wstring partQuantityOutOfRange(std::int64_t quantity);
+// The quantity as a part keeps it; std::logic_error "Деталь [label]: " and
+// the text above when it lies outside the range.
+std::int32_t checkedPartQuantity(std::int64_t quantity, const std::wstring& label);
+
 // An order line: a product and how many.
 class ItemComponent {
 public:
@@ -108,7 +119,9 @@ public:
 
     // Parts.
     // Adds quantity to the part of the same scheme and materials (by
-    // identity), or appends a new one.
+    // identity), or appends a new one; a quantity, or a sum, outside the
+    // part quantity range is refused by checkedPartQuantity, the parts as
+    // they were.
     void addPart(const std::shared_ptr<cutting::PartScheme>& partScheme,
                  const std::shared_ptr<Material>& material, const std::shared_ptr<Material>& leftEdge,
                  const std::shared_ptr<Material>& rightEdge, const std::shared_ptr<Material>& topEdge,
@@ -117,18 +130,18 @@ public:
     // catalogue's own part schemes: they are left as they are (another
     // order, or a textured board of the same part, must not find one made
     // rotable), and rebuildParts applies the boards' rule to each part's
-    // own scheme.
+    // own scheme. The quantity is the exact product of the expansion.
     void addExpandedPart(const std::shared_ptr<cutting::PartScheme>& partScheme,
                          const std::shared_ptr<Material>& material,
                          const std::shared_ptr<Material>& leftEdge,
                          const std::shared_ptr<Material>& rightEdge,
                          const std::shared_ptr<Material>& topEdge,
-                         const std::shared_ptr<Material>& bottomEdge, std::int32_t quantity);
+                         const std::shared_ptr<Material>& bottomEdge, std::int64_t quantity);
     // Appends one part with a new scheme of the catalogue part's values.
     void addPartFromScheme(PartProductionScheme& scheme);
     // Replaces the parts by the expansion of the lines and drops the tasks.
     // std::logic_error, the order unchanged, when a material contains itself
-    // or a count of parts leaves the int range.
+    // or a part's quantity leaves the part quantity range.
     void rebuildParts();
     // The distinct materials of the parts, the empty one first, then by name.
     std::vector<std::shared_ptr<Material>> collectMaterials() const;
@@ -164,13 +177,14 @@ public:
 private:
     friend class OrderClass;
     // The part equal to the one given grows by quantity; otherwise a new
-    // part is appended and returned.
+    // part is appended and returned. A quantity outside the part quantity
+    // range is refused before anything changes.
     PartComponent* mergePart(const std::shared_ptr<cutting::PartScheme>& partScheme,
                              const std::shared_ptr<Material>& material,
                              const std::shared_ptr<Material>& leftEdge,
                              const std::shared_ptr<Material>& rightEdge,
                              const std::shared_ptr<Material>& topEdge,
-                             const std::shared_ptr<Material>& bottomEdge, std::int32_t quantity);
+                             const std::shared_ptr<Material>& bottomEdge, std::int64_t quantity);
 
     std::int32_t state = waiting;  // changed by setState only
 };

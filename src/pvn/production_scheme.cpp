@@ -103,7 +103,7 @@ void expandInto(const ProductionScheme& scheme, Order& order, const Substitution
         order.addExpandedPart(part.part(), resolve(set, part.material), resolve(set, part.leftEdge),
                               resolve(set, part.rightEdge), resolve(set, part.topEdge),
                               resolve(set, part.bottomEdge),
-                              pieceCount(static_cast<double>(quantity) * line.quantity));
+                              std::int64_t{quantity} * line.quantity);
     }
     for (const auto& line : scheme.materials) {
         const auto material = lineMaterial(line, set);

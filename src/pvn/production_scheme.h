@@ -15,9 +15,9 @@ class PartProductionScheme;
 class SubstitutionSet;
 class Order;
 
-// A count of parts worked out from the quantities of lines and products,
-// as the int the order keeps; std::logic_error when it is no number or
-// beyond that range (a stored quantity may be anything).
+// A count of semi-finished pieces worked out from the quantities of lines
+// and products, as an int; std::logic_error when it is no number or beyond
+// that range (a stored quantity may be anything).
 std::int32_t pieceCount(double count);
 
 // A material and its quantity in the material's own unit.
@@ -63,7 +63,8 @@ public:
     void collectSubstitutions(SubstitutionSet& set, const SubstitutionSet* previous) const;
     // Adds the parts of quantity pieces to order, resolving substitutions
     // through set (which may be absent); the catalogue's part schemes are
-    // merged by identity and left unchanged. std::logic_error as above.
+    // merged by identity and left unchanged. std::logic_error as above, or
+    // naming the part whose quantity leaves the part quantity range (order.h).
     void expand(Order& order, const SubstitutionSet* set, std::int32_t quantity) const;
     // Adds factor times the scheme's material lines to list, semi-finished
     // materials replaced by what they consist of. std::logic_error as above.

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "fixtures.h"
+#include "pvn/loaded_order_check.h"
 
 namespace qz::pvn::testing {
 namespace {
@@ -45,7 +46,6 @@ TEST_F(ExpansionTest, Quantities) {
         {"2.5 semi-finished pieces count as 2", 1, 2.5, 1, 2},
         {"2.9999999999995 pieces count as 3", 1, 2.9999999999995, 1, 3},
         {"2 products of 1.5 pieces of 2 parts", 2, 1.5, 2, 6},
-        {"the most an order keeps", 1, 0, 2147483647, 2147483647},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,21 +59,33 @@ TEST_F(ExpansionTest, Quantities) {
     }
 }
 
-// Quantities of a stored order or catalogue may be anything: a count of
-// parts beyond what the order keeps is refused, and the order stays as it was.
-TEST_F(ExpansionTest, CountsBeyondTheIntRangeAreRefused) {
+// Every part the expansion makes keeps to the part quantity range, the one
+// that opening an order checks: a part outside it is refused, naming the
+// part and the range, and the order keeps its parts and tasks.
+TEST_F(ExpansionTest, PartQuantitiesStayWithinTheirRange) {
     struct Case {
         const char* name;
         std::int32_t lineQuantity;
         double semiFinishedQuantity;  // 0: the part line is the product's own
         std::int32_t partQuantity;
         std::int32_t secondLine;  // 0: none; else a second line whose parts merge with the first's
+        std::int32_t expected;    // the part's quantity, or -1: refused
+        const char* refusal;      // the text refused with, when the quantity is shown
     };
     const Case cases[] = {
-        {"products times parts", 2147483647, 0, 2, 0},
-        {"semi-finished pieces", 2, 2147483647.0, 1, 0},
-        {"semi-finished pieces that are no number", 1, std::nan(""), 1, 0},
-        {"two lines that merge", 2147483647, 0, 1, 1},
+        {"a line of the most", 1000000, 0, 1, 0, 1000000, nullptr},
+        {"products times parts at the most", 500000, 0, 2, 0, 1000000, nullptr},
+        {"semi-finished pieces at the most", 1, 1000000.0, 1, 0, 1000000, nullptr},
+        {"two lines that merge to the most", 999999, 0, 1, 1, 1000000, nullptr},
+        {"no parts at all", 0, 0, 5, 0, 0, nullptr},
+        {"a stored line beyond the field", 1000001, 0, 1, 0, -1, "[1000001]"},
+        {"products times parts", 500001, 0, 2, 0, -1, "[1000002]"},
+        {"semi-finished pieces", 1, 1000001.0, 1, 0, -1, "[1000001]"},
+        {"two lines that merge", 1000000, 0, 1, 1, -1, "[1000001]"},
+        {"a negative stored line", -1, 0, 1, 0, -1, "[-1]"},
+        {"a product beyond the int range", 2147483647, 0, 2, 0, -1, "[4294967294]"},
+        {"semi-finished pieces beyond the int range", 2, 2147483647.0, 1, 0, -1, nullptr},
+        {"semi-finished pieces that are no number", 1, std::nan(""), 1, 0, -1, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,11 +93,77 @@ TEST_F(ExpansionTest, CountsBeyondTheIntRangeAreRefused) {
         const auto product = productOf(part, c.semiFinishedQuantity, c.partQuantity);
         auto o = order();
         o->addPartFromScheme(*part);
+        o->rebuildTasks();
+        const auto formerScheme = o->parts[0].partScheme;
+        const auto formerTask = o->tasks.begin()->second;
         addLine(o, product, c.lineQuantity);
         if (c.secondLine != 0) addLine(o, product, c.secondLine);
-        EXPECT_THROW(o->rebuildParts(), std::logic_error);
+        if (c.expected >= 0) {
+            o->rebuildParts();
+            ASSERT_EQ(o->parts.size(), 1u);
+            EXPECT_EQ(o->parts[0].quantity, c.expected);
+            EXPECT_NO_THROW(checkLoadedOrder(*o));
+            continue;
+        }
+        try {
+            o->rebuildParts();
+            ADD_FAILURE() << "not refused";
+        } catch (const std::logic_error& e) {
+            if (c.refusal)
+                EXPECT_EQ(std::string(e.what()).rfind(std::string("Деталь [Д-1]: количество деталей ") +
+                                                          c.refusal +
+                                                          " вне допустимого диапазона [0...1000000]",
+                                                      0),
+                          0u)
+                    << e.what();
+        }
         ASSERT_EQ(o->parts.size(), 1u);
+        EXPECT_EQ(o->parts[0].partScheme, formerScheme);
         EXPECT_EQ(o->parts[0].quantity, 1);
+        ASSERT_EQ(o->tasks.size(), 1u);
+        EXPECT_EQ(o->tasks.begin()->second, formerTask);
+    }
+}
+
+// Adding parts by hand or from a program keeps to the same range, whether
+// the part is new or merges with an equal one; a refusal changes nothing.
+TEST_F(ExpansionTest, AddedPartsStayWithinTheQuantityRange) {
+    struct Case {
+        const char* name;
+        std::int32_t present;  // the equal part already in the order; 0: none
+        std::int32_t added;
+        std::int32_t expected;  // the part's quantity, or -1: refused
+    };
+    const Case cases[] = {
+        {"a new part of the most", 0, 1000000, 1000000},
+        {"a new part of none", 0, 0, 0},
+        {"a merge to the most", 999999, 1, 1000000},
+        {"a new part beyond the most", 0, 1000001, -1},
+        {"a new part below none", 0, -1, -1},
+        {"a merge beyond the most", 1000000, 1, -1},
+        {"a merge beyond the int range", 1000000, 2147483647, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scheme = cutting::makePartScheme(L"П-2", L"Полка", false, 0.4, 0.3);
+        auto o = order();
+        if (c.present != 0) o->addPart(scheme, oak, nullptr, nullptr, nullptr, nullptr, c.present);
+        const auto before = o->parts.size();
+        if (c.expected >= 0) {
+            o->addPart(scheme, oak, nullptr, nullptr, nullptr, nullptr, c.added);
+            ASSERT_EQ(o->parts.size(), 1u);
+            EXPECT_EQ(o->parts[0].quantity, c.expected);
+            continue;
+        }
+        try {
+            o->addPart(scheme, oak, nullptr, nullptr, nullptr, nullptr, c.added);
+            ADD_FAILURE() << "not refused";
+        } catch (const std::logic_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Деталь [П-2]: количество деталей [", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("вне допустимого диапазона [0...1000000]"), std::string::npos);
+        }
+        ASSERT_EQ(o->parts.size(), before);
+        if (before != 0) EXPECT_EQ(o->parts[0].quantity, c.present);
     }
 }
 

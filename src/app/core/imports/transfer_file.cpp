@@ -25,13 +25,12 @@ void applyValue(const std::wstring& section, const wchar_t* key, Apply apply) {
     }
 }
 
-std::int32_t readQuantity(const std::wstring& text) {
+std::int32_t readQuantity(const std::wstring& text, const std::wstring& label) {
     const auto value = domains::number_text::parseInt32(text);
     if (!value) QZ_THROW(std::logic_error, L"Некорректный числовой формат [%1%]", text);
-    // A negative count of parts would make the order's balances meaningless.
-    if (*value < 0) QZ_THROW(std::logic_error, L"Отрицательное количество деталей [%1%]", text);
-    // Beyond the bounds of the quantity field, the order saved would not load again.
-    return domains::DisplayUnits::instance().pieces.fromString(text);
+    // Outside the part quantity range the order saved would not open again
+    // (and a negative count would make its balances meaningless).
+    return pvn::checkedPartQuantity(*value, label);
 }
 
 }  // namespace
@@ -55,7 +54,9 @@ std::size_t importTransferText(pvn::Order& order, const std::wstring& text,
         if (const auto height = value(L"H"))
             applyValue(section, L"H", [&] { part.setHeight(length.fromString(*height)); });
         if (const auto quantity = value(L"Quantity"))
-            applyValue(section, L"Quantity", [&] { part.setQuantity(readQuantity(*quantity)); });
+            applyValue(section, L"Quantity", [&] {
+                part.setQuantity(readQuantity(*quantity, part.getLabel()));
+            });
         if (const auto rotate = value(L"Rotate")) part.setRotable(*rotate == L"0");
         if (const auto material = value(L"Material")) part.setMaterial(lookup(*material));
     }

@@ -193,7 +193,7 @@ public:
                 withoutControlCharacters(withoutEnclosing(details_.firstText(detail, detailId))));
             part.setWidth(size(detail, detailWidth, L"width"));
             part.setHeight(size(detail, detailHeight, L"height"));
-            part.setQuantity(quantity(pack));
+            part.setQuantity(quantity(pack, part.getLabel()));
             part.setRotable(details_.firstText(detail, detailRotable) == L"true");
         }
         return parts;
@@ -214,18 +214,16 @@ private:
                  index + 1, count_);
     }
 
-    std::int32_t quantity(const std::wstring& pack) const {
+    std::int32_t quantity(const std::wstring& pack, const std::wstring& label) const {
         const std::wstring where = L"DetailPack [" + pack + L"]";
         const std::int64_t quantity =
             std::int64_t{wholeNumber(packs_.firstText(pack, packQuantity), where + L" quantity")} *
             multiplicator_;
         // A negative count of parts would make the order's balances meaningless;
-        // one beyond the bounds of the quantity field, an order that does not load.
-        const auto& pieces = domains::DisplayUnits::instance().pieces;
-        if (quantity < pieces.min || quantity > pieces.max)
-            QZ_THROW(std::logic_error,
-                     L"Неверный формат задания: недопустимое количество деталей %1% в [%2%]",
-                     quantity, where);
+        // one outside the part quantity range, an order that does not open again.
+        if (!pvn::partQuantityInRange(quantity))
+            QZ_THROW(std::logic_error, L"Неверный формат задания, %1%, деталь [%2%]: %3%", where,
+                     label, pvn::partQuantityOutOfRange(quantity));
         return static_cast<std::int32_t>(quantity);
     }
 

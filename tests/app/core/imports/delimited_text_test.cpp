@@ -108,6 +108,12 @@ TEST_F(DelimitedTextTest, SkipsPiecesThatFailAndKeepsThePart) {
     EXPECT_DOUBLE_EQ(order.parts[1].getWidth(), 0.5);
     EXPECT_EQ(order.parts[1].getHeight(), defaults.getHeight());
     EXPECT_EQ(order.parts[1].getQuantity(), 3);
+
+    // A count is kept to the part quantity range that opening an order checks.
+    import(L"500\t300\t1000000\n500\t300\t1000001", settings);
+    ASSERT_EQ(order.parts.size(), 4u);
+    EXPECT_EQ(order.parts[2].getQuantity(), 1000000);
+    EXPECT_EQ(order.parts[3].getQuantity(), defaults.getQuantity());
 }
 
 TEST_F(DelimitedTextTest, ScalesSizesAndMatchesPiecesToColumns) {

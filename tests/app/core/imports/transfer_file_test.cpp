@@ -137,10 +137,13 @@ TEST_F(TransferFileTest, BadValuesEndTheImportNamingTheSectionAndChangeNothing) 
         {L"W=600,5", "ключ [W]: Некорректный числовой формат [600,5]"},  // no decimal comma here
         {L"H=200000", "ключ [H]: Значение"},
         {L"Quantity=2.5", "ключ [Quantity]: Некорректный числовой формат"},
-        {L"Quantity=-2", "раздел [Detal2], ключ [Quantity]: Отрицательное количество деталей [-2]"},
+        {L"Quantity=-2",
+         "раздел [Detal2], ключ [Quantity]: Деталь [b]: количество деталей [-2] вне допустимого "
+         "диапазона [0...1000000]"},
         {L"Quantity=99999999999", "ключ [Quantity]"},
         {L"Quantity=1000001",
-         "ключ [Quantity]: Значение [1000001] находится вне диапазона [0...1000000]"},
+         "ключ [Quantity]: Деталь [b]: количество деталей [1000001] вне допустимого диапазона "
+         "[0...1000000]"},
     };
     for (const auto& c : cases) {
         order.parts.resize(1);

@@ -187,15 +187,16 @@ TEST_F(V1TaskFileTest, AnErrorLeavesTheOrderAsItWas) {
          "нет пакета деталей номер 3 из 3"},
         {"no quantity", [](V1Task& t) { t.packs[1].quantity = ""; }, "DetailPack [p2] quantity"},
         {"a negative quantity", [](V1Task& t) { t.packs[1].quantity = "-2"; },
-         "недопустимое количество деталей -3"},
+         "DetailPack [p2], деталь [B]: количество деталей [-3] вне допустимого диапазона "
+         "[0...1000000]"},
         {"a quantity beyond the field's bounds", [](V1Task& t) { t.packs[1].quantity = "333334"; },
-         "недопустимое количество деталей 1000002"},
+         "деталь [B]: количество деталей [1000002] вне допустимого диапазона [0...1000000]"},
         {"a quantity overflowing",
          [](V1Task& t) {
              t.multiplicator = "2000000";
              t.packs[1].quantity = "2000";
          },
-         "недопустимое количество деталей"},
+         "деталь [A1]: количество деталей [8000000] вне допустимого диапазона"},
     };
     for (const auto& c : cases) {
         order.parts.resize(1);

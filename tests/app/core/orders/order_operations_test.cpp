@@ -380,6 +380,47 @@ TEST(SheetBatchSchemesTest, AvailableLessUsedPerFormat) {
     }
 }
 
+// The largest order the program accepts, a part the expansion makes of the
+// most the quantity field holds beside one added of that much, saves and
+// opens again; an expansion beyond it is refused and the order still saves
+// and opens as it was.
+TYPED_TEST(OrderOperationsTest, LargestPartQuantitiesSaveAndOpenAgain) {
+    const auto board = pvn::testing::material(L"ЛДСП Бук");
+    const auto side = pvn::testing::catalogPart(L"Б-1", nullptr);
+    const auto cupboard = pvn::testing::item(L"Шкаф");
+    cupboard->productionScheme.parts.push_back(pvn::testing::partLine(side, 2));
+    this->template save<pvn::MaterialClass>(board);
+    this->template save<pvn::PartProductionSchemeClass>(side);
+    this->template save<pvn::ItemClass>(cupboard);
+
+    auto order = this->app->getCurrentOrder();
+    order->label = L"З-8";
+    pvn::testing::addLine(order, cupboard, 500000);
+    order->rebuildParts();
+    order->addPart(cutting::makePartScheme(L"Д", L"Дверь", false, 0.6, 0.4), board, nullptr,
+                   nullptr, nullptr, nullptr, 1000000);
+    order->rebuildTasks();
+    ASSERT_NO_THROW(this->operations->saveOrder());
+    order->items[0].quantity = 500001;
+    EXPECT_THROW(order->rebuildParts(), std::logic_error);
+    ASSERT_NO_THROW(this->operations->saveOrder());
+
+    const std::int32_t key = order->getId();
+    order.reset();  // opened while alive, the order would be taken as it is
+    this->operations->newOrder();
+    ASSERT_NO_THROW(this->operations->openOrder(key));
+    const auto opened = this->app->getCurrentOrder();
+    ASSERT_EQ(opened->label, L"З-8");
+    ASSERT_EQ(opened->items.size(), 1u);
+    EXPECT_EQ(opened->items[0].quantity, 500001);
+    ASSERT_EQ(opened->parts.size(), 2u);
+    EXPECT_EQ(opened->parts[0].getLabel(), L"Б-1");
+    EXPECT_EQ(opened->parts[0].quantity, 1000000);
+    EXPECT_EQ(opened->parts[1].getLabel(), L"Д");
+    EXPECT_EQ(opened->parts[1].quantity, 1000000);
+    EXPECT_EQ(opened->tasks.size(), 2u);
+}
+
 // A damaged row (a pattern link set to NULL) is refused where the order is
 // opened, naming what is wrong, before the order becomes current.
 TYPED_TEST(OrderOperationsTest, DamagedOrderIsRefusedWhenOpened) {

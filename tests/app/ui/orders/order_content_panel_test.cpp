@@ -169,15 +169,33 @@ TEST_F(OrderContentPanelTest, FormingAsksOnlyWhenPartsExist) {
 }
 
 TEST_F(OrderContentPanelTest, AfterAFailedFormTheGridShowsExactlyTheOrdersParts) {
-    // More parts than a count can hold: the model refuses the forming.
-    wardrobe->productionScheme.parts[0].quantity = 3000;
-    pvn::testing::addLine(order(), wardrobe, 1000000);
+    // One part more than the quantity field holds (2 per product): the model
+    // refuses the forming, which the dispatcher shows once.
+    pvn::testing::addLine(order(), wardrobe, 500001);
     auto* page = showContent();
     for (int i = 0; i < 3; ++i) sendTool(page, ids::addPart);
-    sendTool(page, ids::formParts);  // the dispatcher shows the model's refusal
-    EXPECT_EQ(errors().size(), 1u);
+    messages.answers = {true};
+    sendTool(page, ids::formParts);
+    const auto shown = errors();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(L"Деталь [Б-1]: количество деталей [1000002] вне допустимого диапазона "
+                             L"[0...1000000]",
+                             0),
+              0u)
+        << shown[0];
+    // The order keeps its parts, and the line the quantity typed for it: the
+    // user lowers it and forms again.
     EXPECT_EQ(order()->parts.size(), 3u);
     EXPECT_EQ(page->partsGrid()->GetNumberRows(), static_cast<int>(order()->parts.size()));
+    EXPECT_EQ(order()->items[0].quantity, 500001);
+
+    order()->items[0].quantity = 500000;
+    messages.answers = {true};
+    sendTool(page, ids::formParts);
+    EXPECT_EQ(errors().size(), 1u);
+    ASSERT_EQ(order()->parts.size(), 1u);
+    EXPECT_EQ(order()->parts[0].quantity, 1000000);
+    EXPECT_EQ(page->partsGrid()->GetNumberRows(), 1);
 }
 
 TEST_F(OrderContentPanelTest, AnOrderPastWaitingIsShownReadOnly) {
