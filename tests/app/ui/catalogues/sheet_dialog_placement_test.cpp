@@ -15,7 +15,7 @@
 #include "app/core/shell/command_rules.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
 #include "app/ui/catalogues/sheet_balance_panel.h"
-#include "app/ui/orders/workspace_shell_fixture.h"
+#include "app/ui/shell/workspace_shell_fixture.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/flat_button.h"

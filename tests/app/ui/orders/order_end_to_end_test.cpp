@@ -24,7 +24,7 @@
 #include "app/ui/orders/order_pages_fixture.h"
 #include "app/ui/orders/order_parameters_panel.h"
 #include "app/ui/orders/orders_dialog.h"
-#include "app/ui/orders/workspace_shell_fixture.h"
+#include "app/ui/shell/workspace_shell_fixture.h"
 #include "dpm/data_grid.h"
 #include "dpm/value_choice_controls.h"
 #include "dpm/value_int_control.h"

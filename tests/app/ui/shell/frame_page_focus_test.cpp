@@ -7,9 +7,9 @@
 #include <wx/splitter.h>
 
 #include "app/core/shell/command_rules.h"
-#include "app/ui/orders/workspace_shell_fixture.h"
 #include "app/ui/reports/report_page_fixture.h"
 #include "app/ui/reports/report_panel.h"
+#include "app/ui/shell/workspace_shell_fixture.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/flat_button.h"
