@@ -24,7 +24,12 @@ void typeText(const char* text);
 // waits until the toolkit sees it there; clicks the left button at a point.
 void movePointer(const wxPoint& screenPoint);
 void clickAt(const wxPoint& screenPoint);
-// The centre of a window, on the screen.
+// Waits until the top-level window of `window` is shown where it stays:
+// under a window manager it is mapped in the manager's own time and moved
+// into a frame, so a point on the screen computed before that misses. False
+// (with a test failure) after the deadline.
+bool waitPlaced(const wxWindow* window);
+// The centre of a window, on the screen, once the window is placed.
 wxPoint screenCentre(const wxWindow* window);
 // Runs the events that are pending and the idle updates after them.
 void settle();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 #include <wx/toplevel.h>
@@ -14,6 +15,7 @@
 #include <functional>
 
 #include "support/wx_test.h"
+#include "wx/window_manager_presence.h"
 
 namespace qz::wx::testing {
 namespace {
@@ -93,7 +95,34 @@ void clickAt(const wxPoint& screenPoint) {
     settle();
 }
 
+bool waitPlaced(const wxWindow* window) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(const_cast<wxWindow*>(window)));
+    const bool managed = windowManagerRunning();
+    // The manager gives a dialog the focus once it has framed and placed
+    // it; a frame shown before the manager started is framed where it stood.
+    const bool shown = waitUntil([&] {
+        if (!top || !top->IsShownOnScreen()) return false;
+        if (!managed || top->IsActive()) return true;
+        return !dynamic_cast<wxDialog*>(top) && top->GetSize() != top->GetClientSize();
+    });
+    // And it stays where it is for a while.
+    constexpr long stillMs = 100;
+    wxPoint last = window->GetScreenPosition();
+    wxStopWatch still;
+    const bool settled = shown && waitUntil([&] {
+        const wxPoint now = window->GetScreenPosition();
+        if (now != last) {
+            last = now;
+            still.Start();
+        }
+        return still.Time() >= stillMs;
+    });
+    if (!settled) ADD_FAILURE() << "the window was not placed within " << deadlineMs << " ms";
+    return settled;
+}
+
 wxPoint screenCentre(const wxWindow* window) {
+    waitPlaced(window);
     const wxSize size = window->GetClientSize();
     return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
 }

@@ -185,6 +185,7 @@ TEST_F(CutMapPageTest, APartDraggedFromTheListWithTheMouseIsPlacedAndUndoneOnce)
     const auto pattern = page->currentPattern();
     ASSERT_TRUE(pattern && pattern->rootNode->isLeaf());
     dpm::DataGrid* grid = page->partsGrid();
+    wx::testing::waitPlaced(grid);
     const wxRect cell = grid->CellToRect(0, 0);
     wx::testing::movePointer(grid->GetGridWindow()->ClientToScreen(
         cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));

@@ -120,6 +120,7 @@ TYPED_TEST(OrdersDialogTest, EnterAndADoubleClickOpenFromTheListAndEnterCancelsO
     }), 0);
     EXPECT_EQ(this->choose([&](OrdersDialog& dialog) {
         dpm::DataGrid* grid = dialog.grid();
+        wx::testing::waitPlaced(grid);
         const wxRect cell = grid->CellToRect(1, 0);
         const wxPoint centre = grid->CalcScrolledPosition(cell.GetPosition()) +
                                wxPoint(cell.GetWidth() / 2, cell.GetHeight() / 2);
