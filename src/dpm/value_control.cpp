@@ -10,6 +10,17 @@ void flushValueControls(wxWindow* root) {
     for (wxWindow* child : root->GetChildren()) flushValueControls(child);
 }
 
+void flushFocusedValueControl(wxWindow* root) {
+    if (!root) return;
+    for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent()) {
+        if (window == root) return;
+        if (auto* control = dynamic_cast<IValueControl*>(window)) {
+            if (root->IsDescendant(window)) control->flush();
+            return;
+        }
+    }
+}
+
 namespace detail {
 
 FlushOnDialogOk::FlushOnDialogOk(wxWindow* control, IValueControl& value) : value_(value) {

@@ -7,7 +7,8 @@
 // control has seen its focus loss, so a control writes its text when Enter
 // reaches it and whenever a wxID_OK button of its dialog is clicked, before
 // the dialog ends. A dialog that ends itself another way calls
-// flushValueControls first.
+// flushValueControls first. A window whose command (a key or a menu) can
+// come while a control still has the focus flushes the focused one.
 #include <memory>
 
 #include <wx/event.h>
@@ -27,6 +28,9 @@ public:
 
 // Flushes every value control in the window and its children.
 void flushValueControls(wxWindow* root);
+// Flushes the value control that has the keyboard, or holds the control
+// that has it, when it lies in root; the others wrote theirs on leaving.
+void flushFocusedValueControl(wxWindow* root);
 
 namespace detail {
 

@@ -344,6 +344,19 @@ TEST_F(ValueControlsTest, FlushWritesWithoutLeaving) {
     EXPECT_EQ(board.count, 30);
 }
 
+// A command that comes while a control has the keyboard writes that
+// control alone, and only when it lies in the window the command is for.
+TEST_F(ValueControlsTest, FlushingTheFocusedControlWritesItAlone) {
+    length->ChangeValue(L"600");  // left unwritten, as no user leaves a box so
+    testing::focusForKeys(count);
+    count->SetValue(30);  // as if typed, still focused
+    flushFocusedValueControl(name);  // the focus lies outside it
+    EXPECT_EQ(board.count, 4);
+    flushFocusedValueControl(dialog);
+    EXPECT_EQ(board.count, 30);
+    EXPECT_DOUBLE_EQ(board.length, 0.764);
+}
+
 // Enter on the default button ends the modal dialog before GTK moves the
 // focus: the typed value must be in the object when the dialog handles OK.
 TEST_F(ValueControlsTest, EnterToOkKeepsTheTypedValue) {

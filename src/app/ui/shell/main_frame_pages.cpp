@@ -8,6 +8,7 @@
 #include "app/ui/context/app_context.h"
 #include "app/ui/shell/main_frame.h"
 #include "app/ui/shell/page_makers.h"
+#include "dpm/value_control.h"
 #include "pvn/order.h"
 #include "pvn/order_task.h"
 #include "wx/window_selector.h"
@@ -46,6 +47,9 @@ void focusFirstControl(wxWindow* page) {
 wxWindow* TavrinMainFrame::page() const { return splitter_->GetWindow2(); }
 
 bool TavrinMainFrame::pageMayLeave() {
+    // A key or a menu command can come while a text box still holds what was
+    // typed: it belongs to the order before the page is left or saved.
+    dpm::flushFocusedValueControl(page());
     auto* guard = dynamic_cast<IPageGuard*>(page());
     return !guard || guard->mayLeave();
 }
