@@ -20,7 +20,9 @@ start_xvfb() {
   for display in $(seq 90 189); do
     # A display is taken when its lock file or socket exists.
     [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ] && continue
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # No auto-repeat (-r): on a loaded machine the server may see a
+    # simulated key's release late, and a repeated press would act twice.
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -r >/dev/null 2>&1 &
     xvfb_pid=$!
     local _
     for _ in $(seq 1 100); do
