@@ -11,14 +11,13 @@ void flushValueControls(wxWindow* root) {
 }
 
 void flushFocusedValueControl(wxWindow* root) {
-    if (!root) return;
-    for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent()) {
-        if (window == root) return;
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!root || !focus || !root->IsDescendant(focus)) return;
+    for (wxWindow* window = focus; window != root; window = window->GetParent())
         if (auto* control = dynamic_cast<IValueControl*>(window)) {
-            if (root->IsDescendant(window)) control->flush();
+            control->flush();
             return;
         }
-    }
 }
 
 namespace detail {
