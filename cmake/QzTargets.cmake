@@ -27,7 +27,7 @@ function(qz_library folder)
   endforeach()
 endfunction()
 
-# qz_tests(<folder> [NAME <library>] [GUI] [DEPENDS <libs>...]): builds
+# qz_tests(<folder> [NAME <library>] [GUI [ALONE <gtest filter>]] [DEPENDS <libs>...]): builds
 # <library>_tests from tests/<folder>/*.cpp against the library of that
 # folder (named as qz_library names it); its tests carry the label <library>.
 #
@@ -37,8 +37,9 @@ endfunction()
 # meet another executable's windows on the one X server of the run, so the
 # window executables take the display one at a time. Their cases can still be
 # picked with --gtest_filter. A high cost starts them first, beside the rest.
+# The cases ALONE names run as a second CTest test, while no other test runs.
 function(qz_tests folder)
-  cmake_parse_arguments(ARG "GUI" "NAME" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME;ALONE" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
   set(library ${folder})
@@ -58,7 +59,18 @@ function(qz_tests folder)
   target_link_libraries(${library}_tests PRIVATE ${library} ${ARG_DEPENDS}
                         GTest::gtest GTest::gmock ${test_main})
   if(ARG_GUI)
-    add_test(NAME ${library}_tests COMMAND ${library}_tests --gtest_brief=1
+    set(others "")
+    if(ARG_ALONE)
+      # Cases that disturb what the other tests share (they stop the
+      # database server): a test of their own, run while no other runs.
+      add_test(NAME ${library}_tests_alone
+               COMMAND ${library}_tests --gtest_brief=1 "--gtest_filter=${ARG_ALONE}"
+               WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      set_tests_properties(${library}_tests_alone PROPERTIES
+        LABELS ${library} RUN_SERIAL TRUE TIMEOUT 1500)
+      set(others "--gtest_filter=-${ARG_ALONE}")
+    endif()
+    add_test(NAME ${library}_tests COMMAND ${library}_tests --gtest_brief=1 ${others}
              WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set_tests_properties(${library}_tests PROPERTIES
       LABELS ${library} RESOURCE_LOCK display TIMEOUT 1500 COST 10000)
