@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "odbc/driver_info.h"
@@ -145,7 +146,19 @@ int run(int lines, int materials, bool relayed, int delayMs) {
         for (const auto& record : catalogue.items) save<pvn::ItemClass>(connection, live, record);
         const long catalogueRows = totalRows(connection);
 
-        const Phase saving = measure(proxy.get(), [&] { save<pvn::OrderClass>(connection, live, made.order); });
+        // The order's row as the save wrote it: the next save is guarded by
+        // it, as the program guards its saves against other desktops.
+        std::optional<odbc_persistence::RowSnapshot> orderRow;
+        const auto saveOrder = [&] {
+            odbc::Transaction transaction(connection);
+            odbc_persistence::OutputODBCSerializer serializer(connection, live, nullptr);
+            if (orderRow) serializer.expectRootRow(*orderRow);
+            auto order = made.order;
+            odbc_persistence::saveValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, &order);
+            transaction.commit();
+            orderRow = serializer.getRootRow();
+        };
+        const Phase saving = measure(proxy.get(), saveOrder);
         const long allRows = totalRows(connection);
         const long orderRows = allRows - catalogueRows;
 
@@ -162,7 +175,7 @@ int run(int lines, int materials, bool relayed, int delayMs) {
         // costs when almost nothing changed.
         auto& scheme = *made.order->parts[made.order->parts.size() / 2].partScheme;
         scheme.setWidth(scheme.getWidth() + 0.015);
-        const Phase resaving = measure(proxy.get(), [&] { save<pvn::OrderClass>(connection, live, made.order); });
+        const Phase resaving = measure(proxy.get(), saveOrder);
         if (!loaded || loaded->items.size() != made.order->items.size() ||
             loaded->tasks.size() != made.order->tasks.size()) {
             std::fprintf(stderr, "the order read back differs from the one saved\n");

@@ -30,6 +30,11 @@ public:
         return kind_ == Kind::sqlite ? L"NULLIF(quote(%1%), 'NULL')" : std::wstring();
     }
 
+    // What follows a selection that locks its rows against other writers
+    // until the transaction ends. SQLite locks no rows: a writer holds the
+    // whole file, so two writers never interleave there.
+    std::wstring rowLockClause() const { return kind_ == Kind::sqlite ? std::wstring() : L" FOR UPDATE"; }
+
     // The name under which the key connection keeps the key table. SQLite lets
     // one writer at a time into a database file, and the data connection holds
     // its write lock until it commits a save; the keys that save needs would

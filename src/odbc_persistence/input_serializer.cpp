@@ -78,6 +78,7 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
     auto rs = Mapper::instance().borrowRecordset(record, connection);
     const bool rowFound = readAhead.read(record, key, *rs);
     QZ_ASSERT(rowFound);
+    if (context.root) rootRow.emplace(*rs);
 
     const std::shared_ptr<void> made = descriptor.makePointer(record.newInstance());
     ownRegistry->add(typeName, key, made);

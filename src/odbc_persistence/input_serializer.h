@@ -5,6 +5,7 @@
 // in the process; each new object is registered before its content is
 // read, so references back to it resolve to it.
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     // Stores the object of the pointee class with that key into the pointer
     // at pointer; the pointer is left as it was when the load fails.
     void load(const meta::IXPClass& descriptor, std::int32_t key, void* pointer);
+    // After load: the root's row as read, or none when the root was known
+    // already and so not read.
+    const std::optional<RowSnapshot>& getRootRow() const { return rootRow; }
 
     void visitString(const meta::IStringClass& descriptor, void* object) override;
     void visitPointer(const meta::IXPClass& descriptor, void* object) override;
@@ -57,6 +61,7 @@ private:
     void planLinks(const meta::IClass& descriptor, MappingPath& path, odbc::Recordset& recordset,
                    LinkPlan& plan);
 
+    std::optional<RowSnapshot> rootRow;
     ReadAhead readAhead;
     MappingCache mapping;  // the columns of the pooled recordsets, asked for every row
     std::unordered_map<const odbc::Recordset*, LinkPlan> linkPlans;  // by read-ahead recordset

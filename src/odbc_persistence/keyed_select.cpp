@@ -8,7 +8,7 @@
 namespace qz::odbc_persistence {
 
 KeyedSelect::KeyedSelect(std::shared_ptr<odbc::Recordset> table, const std::wstring& column,
-                         std::size_t groupSize)
+                         std::size_t groupSize, const std::wstring& lockClause)
     : recordset_(std::move(table)) {
     condition_ = recordset_->getTableName() + L"." + column + L" IN (";
     for (std::size_t i = 0; i < groupSize; ++i) {
@@ -19,6 +19,11 @@ KeyedSelect::KeyedSelect(std::shared_ptr<odbc::Recordset> table, const std::wstr
         condition_ += (i ? L", ?" : L"?") + name + L"?";
     }
     condition_ += L")";
+    // A lock ends the statement, where no ORDER BY may follow it.
+    if (!lockClause.empty()) {
+        condition_ += lockClause;
+        return;
+    }
     // Collection rows stand for positions: their keys keep the order.
     recordset_->getColumnByName(L"id")->orderIndex = 1;
 }

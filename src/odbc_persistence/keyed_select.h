@@ -16,8 +16,11 @@ namespace qz::odbc_persistence {
 class KeyedSelect {
 public:
     // table: a recordset of the table's columns of its own; groupSize: keys
-    // asked for in one query.
-    KeyedSelect(std::shared_ptr<odbc::Recordset> table, const std::wstring& column, std::size_t groupSize);
+    // asked for in one query; lockClause: the dialect's row lock, to keep the
+    // rows read from other writers until the transaction ends (the rows then
+    // come in no particular order), or empty.
+    KeyedSelect(std::shared_ptr<odbc::Recordset> table, const std::wstring& column, std::size_t groupSize,
+                const std::wstring& lockClause = std::wstring());
 
     std::size_t getGroupSize() const { return keys_.size(); }
     // Where the rows that fetch returns restore.

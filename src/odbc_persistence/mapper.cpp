@@ -1,6 +1,8 @@
 #include "odbc_persistence/mapper.h"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/fields_builder.h"
@@ -142,23 +144,35 @@ std::vector<std::shared_ptr<odbc::Recordset>>& Mapper::poolOf(ClassEntry& entry)
     return *entry.pool;
 }
 
+template <class Build>
+tools::Pooled<odbc::Recordset> Mapper::takeFrom(std::vector<std::shared_ptr<odbc::Recordset>>& stack,
+                                                odbc::Connection& connection, Build build) {
+    // A recordset runs its statements on the connection it was built on: two
+    // connections of one process (two desktops in a test) must not run each
+    // other's. With one connection the last one is taken at once.
+    auto same = std::find_if(stack.rbegin(), stack.rend(),
+                             [&](const auto& recordset) { return &recordset->getConnection() == &connection; });
+    std::shared_ptr<odbc::Recordset> recordset;
+    if (same == stack.rend()) {
+        recordset = build();
+    } else {
+        recordset = std::move(*same);
+        stack.erase(std::next(same).base());
+    }
+    return tools::Pooled<odbc::Recordset>(std::move(recordset), stack);
+}
+
 tools::Pooled<odbc::Recordset> Mapper::borrowRecordset(const meta::IClass& descriptor,
                                                        odbc::Connection& connection) {
     auto& stack = poolOf(classEntry(descriptor));
-    if (stack.empty()) stack.push_back(buildTable(connection, descriptor));
-    auto recordset = std::move(stack.back());
-    stack.pop_back();
-    return tools::Pooled<odbc::Recordset>(std::move(recordset), stack);
+    return takeFrom(stack, connection, [&] { return buildTable(connection, descriptor); });
 }
 
 tools::Pooled<odbc::Recordset> Mapper::borrowElementRecordset(
     const MappingPath& path, odbc::Connection& connection,
     const meta::IContainerClass& descriptor) {
     auto& stack = recordsetPool[path.getKey()];
-    if (stack.empty()) stack.push_back(buildElementTable(connection, descriptor, path));
-    auto recordset = std::move(stack.back());
-    stack.pop_back();
-    return tools::Pooled<odbc::Recordset>(std::move(recordset), stack);
+    return takeFrom(stack, connection, [&] { return buildElementTable(connection, descriptor, path); });
 }
 
 void Mapper::clearRecordsetPool() {

@@ -77,6 +77,10 @@ private:
     Mapper() = default;
     static std::wstring settingKey(const MappingPath& path, int number);
     ClassEntry& classEntry(const meta::IClass& descriptor) const;
+    // An idle recordset of the stack on connection, or a new one from build.
+    template <class Build>
+    static tools::Pooled<odbc::Recordset> takeFrom(std::vector<std::shared_ptr<odbc::Recordset>>& stack,
+                                                   odbc::Connection& connection, Build build);
     std::vector<std::shared_ptr<odbc::Recordset>>& poolOf(ClassEntry& entry);
 
     std::map<std::wstring, std::wstring> nameOverrides;

@@ -7,6 +7,7 @@
 #include "meta/string_class.h"
 #include "odbc_persistence/column_value.h"
 #include "odbc_persistence/delete_serializer.h"
+#include "odbc_persistence/dialect.h"
 #include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/row_snapshot.h"
@@ -55,6 +56,7 @@ void OutputODBCSerializer::save(const meta::IXPClass& descriptor, void* pointer)
     WriteContext walk{walkPass, true, false, pointer, 0, MappingPath(descriptor), nullptr, nullptr};
     descriptor.accept(*this, &walk);
     readStoredRows();
+    checkRootRow();
     expectRowKeys();
     ownRegistry = std::make_shared<persistence::ControlledValueRegistry>();
     WriteContext work{planPass, true, false, pointer, 0, MappingPath(descriptor), nullptr, nullptr};
@@ -153,6 +155,10 @@ void OutputODBCSerializer::walkObject(const meta::IXPClass& descriptor, void* ob
     if (!context.root && mapping.isIndependent(record)) return;
 
     const std::wstring& typeName = record.getTypeName();
+    if (context.root) {
+        rootType = &typeName;
+        rootKey = key;
+    }
     if (callerRegistry && callerRegistry->contains(typeName, key)) return;
     if (ownRegistry->contains(typeName, key)) return;
     ownRegistry->add(typeName, key, nullptr);
@@ -210,9 +216,19 @@ void OutputODBCSerializer::expectRowKeys() {
 
 void OutputODBCSerializer::readStoredRows() {
     const auto groupFor = [](std::size_t keys) { return std::min(keys, TableWriter::maxValuesPerStatement); };
-    for (const auto& [typeName, wanted] : wantedRows) {
+    // A guarded root's table comes first, its rows locked: what the save reads
+    // after it is then what no other writer changes before this one commits.
+    std::vector<const std::pair<const std::wstring, Wanted>*> tables;
+    for (const auto& entry : wantedRows) {
+        const bool guarded = knownRootRow && rootType && entry.first == *rootType;
+        tables.insert(guarded ? tables.begin() : tables.end(), &entry);
+    }
+    for (const auto* entry : tables) {
+        const auto& [typeName, wanted] = *entry;
+        const bool lock = knownRootRow && rootType && typeName == *rootType;
         KeyedSelect select(Mapper::instance().buildTable(connection, *wanted.record), L"id",
-                           groupFor(wanted.keys.size()));
+                           groupFor(wanted.keys.size()),
+                           lock ? Dialect::of(connection).rowLockClause() : std::wstring());
         for (RowSnapshot& row : select.fetchAll(wanted.keys)) {
             row.restore(select.getRecordset());
             storedRows.emplace(RowKey(typeName, keyColumn(select.getRecordset(), L"id").getValue()), std::move(row));
@@ -236,6 +252,17 @@ void OutputODBCSerializer::readStoredRows() {
             byOwner[keyColumn(select.getRecordset(), L"ownerId").getValue()].push_back(std::move(row));
         }
     }
+}
+
+void OutputODBCSerializer::checkRootRow() const {
+    if (!knownRootRow || !rootType) return;
+    const auto stored = storedRows.find(RowKey(*rootType, rootKey));
+    // No row: none to write over (a new object, or one deleted elsewhere).
+    if (stored == storedRows.end()) return;
+    if (stored->second != *knownRootRow)
+        throw row_changed_error(tools::toNarrow(tools::formatMessage(
+            L"Строка объекта класса [%1%] с первичным ключом [%2%] изменена другим соединением",
+            *rootType, rootKey)));
 }
 
 void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void* object) {
@@ -280,6 +307,7 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
     WriteContext inner{planPass, false, false, target.get(), key, MappingPath(record), &*rs, &links};
     record.accept(*this, &inner);
     RowSnapshot wanted(*rs);
+    if (context.root) rootRow = wanted;
     if (stored == storedRows.end())
         plan.insert(typeName, *rs, std::move(wanted), std::move(links));
     else if (wanted != stored->second)

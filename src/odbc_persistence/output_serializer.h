@@ -8,7 +8,9 @@
 // reach are deleted at the end.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "meta/aggregate_class.h"
@@ -21,6 +23,13 @@
 
 namespace qz::odbc_persistence {
 
+// A save refused before it wrote anything: the root's stored row is not the
+// one the caller expected (another connection changed it).
+class row_changed_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class OutputODBCSerializer : public IODBCSerializer {
 public:
     // The caller's registry names objects this save must leave alone.
@@ -32,6 +41,15 @@ public:
     // Saves the object the pointer at pointer refers to; an empty pointer
     // saves nothing.
     void save(const meta::IXPClass& descriptor, void* pointer);
+
+    // Before save: the root's row as the caller last read or wrote it. The
+    // root's stored row is then read first, locked against other writers
+    // until the transaction ends, and a stored row that differs from known
+    // refuses the save with row_changed_error. A root without a stored row
+    // is saved as before. Without this call nothing is compared.
+    void expectRootRow(const RowSnapshot& known) { knownRootRow = known; }
+    // After save: the root's row as the save left it.
+    const std::optional<RowSnapshot>& getRootRow() const { return rootRow; }
 
     void visitString(const meta::IStringClass& descriptor, void* object) override;
     void visitPointer(const meta::IXPClass& descriptor, void* object) override;
@@ -46,6 +64,7 @@ private:
     void walkObject(const meta::IXPClass& descriptor, void* object);
     void walkContainer(const meta::IContainerClass& descriptor, void* object);
     void readStoredRows();
+    void checkRootRow() const;
     void planObjectRow(const meta::IXPClass& descriptor, void* object);
     void planContainerRows(const meta::IContainerClass& descriptor, void* object);
     void writeValue(const meta::IClass& descriptor, void* object);
@@ -97,6 +116,11 @@ private:
     std::set<RowKey> addedRows;
     WritePlan plan;
     MappingCache mapping;
+    // The root's type name (its descriptor's) and key, once the walk has met it.
+    const std::wstring* rootType = nullptr;
+    std::int32_t rootKey = 0;
+    std::optional<RowSnapshot> knownRootRow;
+    std::optional<RowSnapshot> rootRow;
 };
 
 // One serializer serves one call.

@@ -67,6 +67,12 @@ void WeakControlledValueRegistry::add(const std::wstring& typeName, std::int32_t
     objects_[typeName][key] = object;
 }
 
+void WeakControlledValueRegistry::replaceWith(const WeakControlledValueRegistry& newer) {
+    for (const auto& [typeName, byKey] : newer.objects_)
+        for (const auto& [key, object] : byKey)
+            if (!object.expired()) objects_[typeName][key] = object;
+}
+
 UnionValueRegistry::UnionValueRegistry(std::shared_ptr<IValueRegistry> first,
                                        std::shared_ptr<IValueRegistry> second)
     : first_(std::move(first)), second_(std::move(second)) {}

@@ -47,9 +47,12 @@ ApplicationData::~ApplicationData() {
     keyConnection_.reset();
 }
 
-void ApplicationData::setCurrentOrder(std::shared_ptr<pvn::Order> order) {
+void ApplicationData::setCurrentOrder(std::shared_ptr<pvn::Order> order,
+                                      std::optional<odbc_persistence::RowSnapshot> storedRow) {
     if (!order) throw std::invalid_argument("ApplicationData::setCurrentOrder: no order");
     currentOrder_ = std::move(order);
+    currentOrderRow_ = std::move(storedRow);
+    currentOrderChangedElsewhere_ = false;
 }
 
 void ApplicationData::openDatabase(const std::wstring& homeDir) {

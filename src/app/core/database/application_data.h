@@ -4,9 +4,11 @@
 // generator and the current order. The application object owns one and
 // delegates to it.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "odbc/connection.h"
+#include "odbc_persistence/row_snapshot.h"
 #include "persistence/value_registry.h"
 #include "pvn/order.h"
 
@@ -54,8 +56,21 @@ public:
 
     // Never empty.
     const std::shared_ptr<pvn::Order>& getCurrentOrder() const { return currentOrder_; }
-    // An empty pointer is refused (std::invalid_argument).
-    void setCurrentOrder(std::shared_ptr<pvn::Order> order);
+    // An empty pointer is refused (std::invalid_argument). storedRow: the
+    // order's row as just read or written, none for an order not stored.
+    void setCurrentOrder(std::shared_ptr<pvn::Order> order,
+                         std::optional<odbc_persistence::RowSnapshot> storedRow = std::nullopt);
+
+    // The current order's row as this desktop last read or wrote it: another
+    // desktop's change shows as a stored row that differs. None when the
+    // order was never read or written here.
+    const std::optional<odbc_persistence::RowSnapshot>& getCurrentOrderRow() const { return currentOrderRow_; }
+    void setCurrentOrderRow(odbc_persistence::RowSnapshot row) { currentOrderRow_ = std::move(row); }
+    // Whether a save or a change of state of the current order was refused
+    // because another desktop had changed it: opening it again then reads it
+    // anew. Cleared when another order becomes current.
+    bool isCurrentOrderChangedElsewhere() const { return currentOrderChangedElsewhere_; }
+    void markCurrentOrderChangedElsewhere() { currentOrderChangedElsewhere_ = true; }
 
 private:
     // The connection string and the attributes of either connection, then the connection.
@@ -68,6 +83,8 @@ private:
     std::unique_ptr<odbc::Connection> dataConnection_;
     std::shared_ptr<persistence::WeakControlledValueRegistry> valueRegistry_;
     std::shared_ptr<pvn::Order> currentOrder_;
+    std::optional<odbc_persistence::RowSnapshot> currentOrderRow_;
+    bool currentOrderChangedElsewhere_ = false;
     bool generatorInstalled_ = false;
     bool databaseOpen_ = false;
 };

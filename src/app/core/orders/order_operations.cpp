@@ -2,26 +2,40 @@
 
 #include <climits>
 #include <limits>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "app/core/database/application_data.h"
 #include "app/core/orders/busy_status.h"
 #include "app/core/orders/order_snapshot.h"
+#include "meta/class_registry.h"
 #include "meta/pointer_class.h"
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
+#include "odbc_persistence/dialect.h"
 #include "odbc_persistence/input_serializer.h"
+#include "odbc_persistence/keyed_select.h"
+#include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
+#include "odbc_persistence/serializer_support.h"
+#include "persistence/value_registry.h"
 #include "pvn/loaded_order_check.h"
 #include "pvn/pvn_classes.h"
 #include "pvn/task_optimization.h"
 #include "tools/errors.h"
+#include "tools/logger.h"
+#include "tools/text.h"
 #include "tools/translation.h"
 
 namespace qz::Tavrin {
 
 using odbc_persistence::InputODBCSerializer;
 using odbc_persistence::OutputODBCSerializer;
+using odbc_persistence::RowSnapshot;
+
+order_changed_elsewhere::order_changed_elsewhere()
+    : std::runtime_error(tools::toNarrow(tools::translate(orderChangedElsewhereText))) {}
 
 namespace {
 
@@ -54,6 +68,93 @@ template <class C>
 void save(ApplicationData& data, std::shared_ptr<typename C::Type> object) {
     OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
     odbc_persistence::saveValue(meta::SPClass<C>::instance(), serializer, &object);
+}
+
+// Marks the current order as changed elsewhere, so that opening it reads it
+// anew, and refuses the action that found it so.
+[[noreturn]] void refuseChangedOrder(ApplicationData& data) {
+    data.markCurrentOrderChangedElsewhere();
+    tools::Logger::instance().log(tools::translate(orderChangedElsewhereText));
+    throw order_changed_elsewhere();
+}
+
+// Writes the order, refused when its stored row is not the one last read or
+// written here; gives the row as written.
+RowSnapshot storeOrder(ApplicationData& data, std::shared_ptr<pvn::Order> order) {
+    OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
+    if (const auto& known = data.getCurrentOrderRow()) serializer.expectRootRow(*known);
+    try {
+        odbc_persistence::saveValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, &order);
+    } catch (const odbc_persistence::row_changed_error&) {
+        refuseChangedOrder(data);
+    }
+    return *serializer.getRootRow();
+}
+
+// The order's stored row, locked against other writers until the
+// transaction ends (SQLite's write lock serialises writers on its own); the
+// action is refused when its state is not the one in memory or the row not
+// the one last read or written here. An order without a row passes.
+void checkStoredOrder(ApplicationData& data, const pvn::Order& order) {
+    if (order.peekId() == 0) return;
+    odbc::Connection& connection = data.getDataConnection();
+    odbc_persistence::KeyedSelect select(
+        odbc_persistence::Mapper::instance().buildTable(connection, pvn::OrderClass::instance()), L"id", 1,
+        odbc_persistence::Dialect::of(connection).rowLockClause());
+    const std::vector<RowSnapshot> rows = select.fetch({order.peekId()});
+    if (rows.empty()) return;
+    odbc::Recordset& row = select.getRecordset();
+    rows.front().restore(row);
+    const auto& state = dynamic_cast<const odbc::LongDataHolder&>(*row.getColumnByName(L"state")->holder);
+    const auto& known = data.getCurrentOrderRow();
+    if (state.isNull() || state.getValue() != order.getState() || (known && rows.front() != *known))
+        refuseChangedOrder(data);
+}
+
+// The live objects that an order read anew shares with the rest of the
+// program: the records stored on their own (catalogue records). The order
+// and the objects it owns are left out, so that their stored rows are read
+// even where a page still holds the copy that was refused.
+class SharedRecords : public persistence::IValueRegistry {
+public:
+    explicit SharedRecords(std::shared_ptr<persistence::WeakControlledValueRegistry> live)
+        : live_(std::move(live)) {}
+    bool contains(const std::wstring& typeName, std::int32_t key) const override {
+        return isSharedRecord(typeName) && live_->contains(typeName, key);
+    }
+    std::shared_ptr<void> find(const std::wstring& typeName, std::int32_t key) const override {
+        return live_->find(typeName, key);
+    }
+
+private:
+    bool isSharedRecord(const std::wstring& typeName) const {
+        const auto known = answers_.find(typeName);
+        if (known != answers_.end()) return known->second;
+        const meta::IClass& descriptor = meta::ClassRegistry::instance().findClass(typeName);
+        const bool shared =
+            &descriptor != &pvn::OrderClass::instance() && odbc_persistence::isIndependent(descriptor);
+        return answers_.emplace(typeName, shared).first->second;
+    }
+
+    std::shared_ptr<persistence::WeakControlledValueRegistry> live_;
+    mutable std::map<std::wstring, bool> answers_;
+};
+
+struct LoadedOrder {
+    std::shared_ptr<pvn::Order> order;
+    std::optional<RowSnapshot> row;
+};
+
+// live: the registry the load looks in and adds to; caller: what it reuses
+// besides, or none.
+LoadedOrder readOrder(ApplicationData& data, std::int32_t key,
+                      std::shared_ptr<persistence::WeakControlledValueRegistry> live,
+                      std::shared_ptr<persistence::IValueRegistry> caller) {
+    InputODBCSerializer serializer(data.getDataConnection(), std::move(live), std::move(caller));
+    LoadedOrder loaded;
+    odbc_persistence::loadValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, key, &loaded.order);
+    loaded.row = serializer.getRootRow();
+    return loaded;
 }
 
 // changeSheetBalance with the first quantities kept for the caller.
@@ -108,16 +209,25 @@ OrderOperations::OrderOperations(ApplicationData& data, IBusyStatus* status)
 
 void OrderOperations::saveOrder() {
     ScopedBusyStatus busy(status_, tools::translate(L"Сохранение заказа..."));
-    odbc::writeToDatabase(data_.getDataConnection(),
-                          [&] { save<pvn::OrderClass>(data_, data_.getCurrentOrder()); });
+    const auto order = data_.getCurrentOrder();
+    RowSnapshot written = odbc::writeToDatabase(data_.getDataConnection(), [&] { return storeOrder(data_, order); });
+    data_.setCurrentOrderRow(std::move(written));
 }
 
 void OrderOperations::openOrder(std::int32_t key) {
     ScopedBusyStatus busy(status_, tools::translate(L"Открытие заказа..."));
     // An unsaved order has no key yet and must not draw one here.
-    if (data_.getCurrentOrder()->peekId() == key) return;
-    data_.setCurrentOrder(pvn::checkedOrder(odbc::readFromDatabase(
-        data_.getDataConnection(), [&] { return loadByKey<pvn::OrderClass>(data_, key); })));
+    const bool current = data_.getCurrentOrder()->peekId() == key;
+    if (current && !data_.isCurrentOrderChangedElsewhere()) return;
+    // The refused copy is still registered as the order's objects: they are
+    // read anew into a registry of their own, which then replaces them.
+    const auto live = current ? std::make_shared<persistence::WeakControlledValueRegistry>() : data_.getValueRegistry();
+    const auto shared = current ? std::make_shared<SharedRecords>(data_.getValueRegistry()) : nullptr;
+    LoadedOrder loaded = odbc::readFromDatabase(data_.getDataConnection(),
+                                                [&] { return readOrder(data_, key, live, shared); });
+    auto order = pvn::checkedOrder(std::move(loaded.order));
+    if (current) data_.getValueRegistry()->replaceWith(*live);
+    data_.setCurrentOrder(std::move(order), std::move(loaded.row));
 }
 
 void OrderOperations::newOrder() { data_.setCurrentOrder(std::make_shared<pvn::Order>()); }
@@ -132,12 +242,14 @@ void OrderOperations::changeOrderState(std::int32_t newState) {
     OrderSnapshot before(order, data_.getValueRegistry());
     StockQuantities stock;
     try {
-        odbc::writeToDatabase(data_.getDataConnection(), [&] {
+        RowSnapshot written = odbc::writeToDatabase(data_.getDataConnection(), [&] {
+            checkStoredOrder(data_, *order);
             const pvn::SheetBatches used = order->usedSheets();
             moveStock(data_, used, direction, stock);
             order->setState(newState);
-            save<pvn::OrderClass>(data_, order);
+            return storeOrder(data_, order);
         });
+        data_.setCurrentOrderRow(std::move(written));
     } catch (...) {
         stock.restore();
         before.restore();

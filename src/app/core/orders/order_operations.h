@@ -9,6 +9,7 @@
 // user actions. Errors are raised: the command the user started shows them.
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "pvn/order.h"
@@ -18,25 +19,47 @@ namespace qz::Tavrin {
 class ApplicationData;
 class IBusyStatus;
 
+// What the user is told when another desktop has changed the stored order
+// since this one read or wrote it.
+inline constexpr const wchar_t* orderChangedElsewhereText =
+    L"Заказ был изменен на другом рабочем месте. Откройте его заново, чтобы продолжить работу с ним.";
+
+// A save or a change of state refused because the stored order is not the
+// one this desktop last read or wrote: nothing was written and the order in
+// memory is as it was. what(): orderChangedElsewhereText, translated (UTF-8).
+class order_changed_elsewhere : public std::runtime_error {
+public:
+    order_changed_elsewhere();
+};
+
 class OrderOperations {
 public:
     // status may be null (no cursor, no message).
     explicit OrderOperations(ApplicationData& data, IBusyStatus* status = nullptr);
 
     // Writes the whole current order in one transaction; an error is rolled
-    // back and raised.
+    // back and raised. Refused with order_changed_elsewhere when the stored
+    // order row is not the one this desktop last read or wrote (another
+    // desktop saved the order since): a copy must not write over a change
+    // it has not seen.
     void saveOrder();
     // Makes the stored order of that key current, unless it is current
-    // already (its key compared without drawing one). On an error, raised,
-    // the previous order stays current.
+    // already (its key compared without drawing one) and no save or change
+    // of state of it was refused as changed elsewhere; then it is read anew,
+    // with its catalogue records kept as they are in memory. On an error,
+    // raised, the previous order stays current.
     void openOrder(std::int32_t key);
     // An empty order becomes current; nothing is saved.
     void newOrder();
 
     // Moves the sheets the order uses (0 → 1 or 2 out of stock, back to 0
     // into stock), changes the state and saves the order, in one
-    // transaction. On any error the database is rolled back, the order and
-    // the stock records in memory are as before, and the error is raised.
+    // transaction. The stock moves from the stored state, read first with
+    // the order's row locked against other desktops: when it is not the
+    // state in memory, or the row not the one last read or written here,
+    // the change is refused with order_changed_elsewhere. On any error the
+    // database is rolled back, the order and the stock records in memory
+    // are as before, and the error is raised.
     void changeOrderState(std::int32_t newState);
     // Adds direction × quantity of each batch to the stock row of its sheet
     // scheme, within the caller's transaction (nothing committed). A missing

@@ -2,11 +2,12 @@
 // on the main frame and a change of state on the order parameters page.
 // The error is shown once, in the box "Ошибка"; nothing is left of the
 // write, and no transaction stays open: another desktop changes the same
-// tables at once.
+// tables at once. A copy that another desktop changed is refused in words.
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
 
+#include "app/core/orders/order_operations.h"
 #include "app/core/shell/command_rules.h"
 #include "app/ui/orders/order_pages.h"
 #include "app/ui/orders/order_parameters_panel.h"
@@ -86,6 +87,30 @@ TYPED_TEST(OrderWriteErrorTest, FailedStateChangeIsShownOnceAndLeavesNoTransacti
     EXPECT_EQ(this->column(L"SELECT state FROM Orders"), std::vector<std::wstring>{L"0"});
     EXPECT_TRUE(this->anotherDesktopAlters(L"SheetBalance"));
     EXPECT_TRUE(this->anotherDesktopAlters(L"Orders"));
+}
+
+TYPED_TEST(OrderWriteErrorTest, CtrlSOfACopyChangedOnAnotherDesktopShowsWhyInRussian) {
+    auto order = this->shell->getCurrentOrder();
+    order->label = L"З-7";
+    ASSERT_TRUE(this->shell->saveOrder());
+    // The other desktop opens the order and saves a change of its own.
+    ApplicationData otherDesktop;
+    otherDesktop.openDatabase(this->folderText());
+    OrderOperations other(otherDesktop);
+    other.openOrder(order->getId());
+    otherDesktop.getCurrentOrder()->customer = L"Б";
+    other.saveOrder();
+
+    order->customer = L"А";
+    wx::testing::focusAndYield(this->frame->selector());
+    wx::testing::pressKey('S', wxMOD_CONTROL);
+    wx::testing::settle();
+
+    EXPECT_EQ(this->errors(), std::vector<std::wstring>{orderChangedElsewhereText});
+    EXPECT_EQ(this->messages.messages.size(), 1u);
+    EXPECT_EQ(this->column(L"SELECT customer FROM Orders"), std::vector<std::wstring>{L"Б"});
+    EXPECT_EQ(this->shell->getCurrentOrder(), order);
+    EXPECT_EQ(order->customer, L"А");
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+// One order open on two desktops of one database, each with the program's
+// data and connections of its own: a copy that the other desktop changed
+// cannot write over that change, neither by a save nor by a change of state
+// that would move the stock a second time; opened again, it can.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/core/orders/order_operations_fixture.h"
+#include "meta/pointer_class.h"
+#include "odbc/transaction.h"
+#include "odbc_persistence/output_serializer.h"
+
+namespace qz::Tavrin::testing {
+namespace {
+
+enum Desktop { desktopA, desktopB };
+
+template <class Backend>
+class OrderOnTwoDesktopsTest : public OrderOperationsTest<Backend> {
+protected:
+    // The order in production on desktop A (one sheet of 21 taken), then
+    // opened on desktop B.
+    void SetUp() override {
+        OrderOperationsTest<Backend>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->prepare(21, 1);
+        this->operations->changeOrderState(pvn::inProduction);
+        key = this->app->getCurrentOrder()->getId();
+        otherData = std::make_unique<ApplicationData>();
+        otherData->openDatabase(this->folderText());
+        other = std::make_unique<OrderOperations>(*otherData);
+        other->openOrder(key);
+    }
+
+    void TearDown() override {
+        other.reset();
+        otherData.reset();
+        OrderOperationsTest<Backend>::TearDown();
+    }
+
+    OrderOperations& operationsOf(Desktop desktop) { return desktop == desktopA ? *this->operations : *other; }
+    ApplicationData& dataOf(Desktop desktop) { return desktop == desktopA ? *this->app : *otherData; }
+
+    std::wstring storedText(const wchar_t* column) {
+        return this->column(L"SELECT " + std::wstring(column) + L" FROM Orders WHERE id = " + std::to_wstring(key))[0];
+    }
+
+    std::int32_t key = 0;
+    std::unique_ptr<ApplicationData> otherData;
+    std::unique_ptr<OrderOperations> other;
+};
+
+TYPED_TEST_SUITE(OrderOnTwoDesktopsTest, Backends, BackendNames);
+
+using Action = std::function<void(OrderOperations&, pvn::Order&, std::int32_t key)>;
+
+void setWaiting(OrderOperations& operations, pvn::Order&, std::int32_t) {
+    operations.changeOrderState(pvn::waiting);
+}
+void setInProduction(OrderOperations& operations, pvn::Order&, std::int32_t) {
+    operations.changeOrderState(pvn::inProduction);
+}
+void typeCustomerAndSave(OrderOperations& operations, pvn::Order& order, std::int32_t) {
+    order.customer = L"Иванов";
+    order.label = L"З-7а";
+    operations.saveOrder();
+}
+void openAgain(OrderOperations& operations, pvn::Order&, std::int32_t key) { operations.openOrder(key); }
+
+TYPED_TEST(OrderOnTwoDesktopsTest, CopyChangedOnAnotherDesktopCannotWriteOverIt) {
+    struct Step {
+        const char* what;
+        Desktop desktop;
+        Action action;
+        bool refused;
+        int stock;  // sheets in stock afterwards
+        int state;  // stored afterwards
+        const wchar_t* customer;
+    };
+    const Step steps[] = {
+        {"B returns the order to waiting: the sheet comes back", desktopB, setWaiting, false, 21, 0, L""},
+        {"A saves its copy, which still holds production", desktopA, typeCustomerAndSave, true, 21, 0, L""},
+        {"A returns its copy to waiting: no second sheet", desktopA, setWaiting, true, 21, 0, L""},
+        {"A opens the order again", desktopA, openAgain, false, 21, 0, L""},
+        {"A types the customer again and saves", desktopA, typeCustomerAndSave, false, 21, 0, L"Иванов"},
+        {"B puts its copy in production: A's customer stays", desktopB, setInProduction, true, 21, 0, L"Иванов"},
+        {"B opens the order again", desktopB, openAgain, false, 21, 0, L"Иванов"},
+        {"B puts it in production: the sheet is taken once", desktopB, setInProduction, false, 20, 1, L"Иванов"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ApplicationData& data = this->dataOf(step.desktop);
+        const auto copy = data.getCurrentOrder();
+        const std::int32_t state = copy->getState();
+        try {
+            step.action(this->operationsOf(step.desktop), *copy, this->key);
+            EXPECT_FALSE(step.refused) << "went through";
+        } catch (const order_changed_elsewhere& error) {
+            EXPECT_TRUE(step.refused) << error.what();
+            EXPECT_EQ(tools::toWide(error.what()), orderChangedElsewhereText);
+        }
+        EXPECT_EQ(this->stockInDatabase(), step.stock);
+        EXPECT_EQ(this->storedText(L"state"), std::to_wstring(step.state));
+        EXPECT_EQ(this->storedText(L"customer"), step.customer);
+        if (step.refused) {
+            // The refused copy stays in memory as the user left it.
+            EXPECT_EQ(data.getCurrentOrder(), copy);
+            EXPECT_EQ(copy->getState(), state);
+        }
+    }
+}
+
+TYPED_TEST(OrderOnTwoDesktopsTest, CopyOpenedAgainIsTheStoredOrderWithTheSameCatalogueRecords) {
+    ASSERT_NO_THROW(this->other->changeOrderState(pvn::waiting));
+    const auto refused = this->app->getCurrentOrder();
+    refused->customer = L"Петров";
+    EXPECT_THROW(this->operations->saveOrder(), order_changed_elsewhere);
+    EXPECT_EQ(this->app->getCurrentOrder(), refused);
+    EXPECT_EQ(refused->customer, L"Петров");
+    EXPECT_EQ(refused->getState(), pvn::inProduction);
+
+    // Still the current order: opening it reads the stored one, although the
+    // refused copy is alive (a page may hold it).
+    this->operations->openOrder(this->key);
+    const auto reopened = this->app->getCurrentOrder();
+    ASSERT_NE(reopened, refused);
+    EXPECT_EQ(reopened->getState(), pvn::waiting);
+    EXPECT_EQ(reopened->customer, L"");
+    ASSERT_EQ(reopened->parts.size(), 1u);
+    EXPECT_EQ(reopened->parts.front().getMaterial(), this->board);  // the live catalogue record
+    EXPECT_EQ(reopened->parts.front().getQuantity(), refused->parts.front().getQuantity());
+
+    // Opened again while nothing was refused: the copy in memory stays.
+    reopened->customer = L"правка";
+    this->operations->openOrder(this->key);
+    EXPECT_EQ(this->app->getCurrentOrder(), reopened);
+    EXPECT_NO_THROW(this->operations->saveOrder());
+    EXPECT_EQ(this->storedText(L"customer"), L"правка");
+}
+
+TYPED_TEST(OrderOnTwoDesktopsTest, SaveOfAnUntouchedCopyHoldsTheOrderRowAgainstTheOtherDesktop) {
+    // A save as the operations run it, held open: the other desktop's write
+    // to the order's row waits for it instead of slipping in between the
+    // comparison and the commit.
+    ApplicationData& data = *this->app;
+    {
+        odbc::Transaction transaction(data.getDataConnection());
+        odbc_persistence::OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
+        serializer.expectRootRow(*data.getCurrentOrderRow());
+        auto order = data.getCurrentOrder();
+        odbc_persistence::saveValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, &order);
+        auto desktopB = this->otherDesktop();
+        EXPECT_THROW(odbc::testing::DatabaseTest<TypeParam>::run(*desktopB, L"UPDATE Orders SET customer = 'B' WHERE id = " + std::to_wstring(this->key)),
+                     odbc::odbc_error);
+    }
+    EXPECT_EQ(this->storedText(L"customer"), L"");
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::testing

@@ -1,0 +1,98 @@
+// A save told the root's row as the caller last read or wrote it: the row a
+// load reads is the row a save of the untouched graph finds, so such a save
+// goes through and writes nothing; a row another connection changed since
+// refuses the save before anything is written.
+#include <optional>
+
+#include "model_database.h"
+#include "odbc/transaction.h"
+#include "odbc_persistence/input_serializer.h"
+#include "odbc_persistence/output_serializer.h"
+
+namespace qz::odbc_persistence::testing {
+namespace {
+
+template <class Backend>
+class RootRowGuardTest : public ModelDatabaseTest<Backend> {
+protected:
+    // The order of key read afresh, past the live objects, with its root row as read.
+    std::shared_ptr<Order> loadWithRow(std::int32_t key, std::optional<RowSnapshot>& row) {
+        InputODBCSerializer serializer(*this->connection, std::make_shared<persistence::WeakControlledValueRegistry>(),
+                                       nullptr);
+        std::shared_ptr<Order> order;
+        loadValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, key, &order);
+        this->connection->commit();
+        row = serializer.getRootRow();
+        return order;
+    }
+
+    // A save in a transaction of its own, guarded by known; the row it wrote.
+    RowSnapshot guardedSave(std::shared_ptr<Order> order, const RowSnapshot& known) {
+        odbc::Transaction transaction(*this->connection);
+        OutputODBCSerializer serializer(*this->connection, this->live, nullptr);
+        serializer.expectRootRow(known);
+        saveValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, &order);
+        transaction.commit();
+        return *serializer.getRootRow();
+    }
+
+    std::wstring stored(const wchar_t* column, std::int32_t key) {
+        return this->column(L"SELECT " + std::wstring(column) + L" FROM Orders WHERE id = " + std::to_wstring(key))[0];
+    }
+};
+TYPED_TEST_SUITE(RootRowGuardTest, Backends, BackendNames);
+
+TYPED_TEST(RootRowGuardTest, UntouchedCopySavesWithoutWriting) {
+    const FullOrder saved = this->savedOrder();
+    const std::int32_t key = saved.order->getId();
+    std::optional<RowSnapshot> read;
+    auto order = this->loadWithRow(key, read);
+    ASSERT_TRUE(read);
+
+    const LogWatch log;
+    const RowSnapshot written = this->guardedSave(order, *read);
+    EXPECT_TRUE(written == *read);
+    for (const wchar_t* kind : {L"INSERT", L"UPDATE", L"DELETE"})
+        EXPECT_TRUE(statementsStartingWith(log, kind).empty()) << tools::toNarrow(kind);
+
+    // The row written stands for the next save.
+    order->customer = L"Сидоров";
+    const RowSnapshot changed = this->guardedSave(order, written);
+    EXPECT_FALSE(changed == written);
+    EXPECT_NO_THROW(this->guardedSave(order, changed));
+    EXPECT_EQ(this->stored(L"customer", key), L"Сидоров");
+}
+
+TYPED_TEST(RootRowGuardTest, RowChangedByAnotherConnectionRefusesTheSave) {
+    struct Case {
+        const char* what;
+        const wchar_t* change;  // on the other connection, %key% the order's key
+    };
+    const Case cases[] = {
+        {"another customer", L"UPDATE Orders SET customer = 'Б' WHERE id = "},
+        {"another state", L"UPDATE Orders SET state = state + 1 WHERE id = "},
+        {"another label", L"UPDATE Orders SET label = 'Б' WHERE id = "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FullOrder saved = this->savedOrder();
+        const std::int32_t key = saved.order->getId();
+        std::optional<RowSnapshot> read;
+        auto order = this->loadWithRow(key, read);
+        ASSERT_TRUE(read);
+        const std::wstring label = this->stored(L"label", key);
+        auto other = this->openConnection(true);
+        DatabaseTest<TypeParam>::run(*other, c.change + std::to_wstring(key));
+
+        order->customer = L"А";
+        order->parts.front().setQuantity(order->parts.front().getQuantity() + 1);
+        const LogWatch log;
+        EXPECT_THROW(this->guardedSave(order, *read), row_changed_error);
+        for (const wchar_t* kind : {L"INSERT", L"UPDATE", L"DELETE"})
+            EXPECT_TRUE(statementsStartingWith(log, kind).empty()) << tools::toNarrow(kind);
+        EXPECT_NE(this->stored(L"customer", key), L"А");
+    }
+}
+
+}  // namespace
+}  // namespace qz::odbc_persistence::testing
