@@ -37,7 +37,8 @@ protected:
     }
 
     std::wstring stored(const wchar_t* column, std::int32_t key) {
-        return this->column(L"SELECT " + std::wstring(column) + L" FROM Orders WHERE id = " + std::to_wstring(key))[0];
+        const std::wstring query = L"SELECT " + std::wstring(column) + L" FROM Orders WHERE id = ";
+        return this->column(query + std::to_wstring(key))[0];
     }
 };
 TYPED_TEST_SUITE(RootRowGuardTest, Backends, BackendNames);

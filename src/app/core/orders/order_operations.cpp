@@ -210,7 +210,8 @@ OrderOperations::OrderOperations(ApplicationData& data, IBusyStatus* status)
 void OrderOperations::saveOrder() {
     ScopedBusyStatus busy(status_, tools::translate(L"Сохранение заказа..."));
     const auto order = data_.getCurrentOrder();
-    RowSnapshot written = odbc::writeToDatabase(data_.getDataConnection(), [&] { return storeOrder(data_, order); });
+    RowSnapshot written =
+        odbc::writeToDatabase(data_.getDataConnection(), [&] { return storeOrder(data_, order); });
     data_.setCurrentOrderRow(std::move(written));
 }
 
@@ -221,12 +222,13 @@ void OrderOperations::openOrder(std::int32_t key) {
     if (current && !data_.isCurrentOrderChangedElsewhere()) return;
     // The refused copy is still registered as the order's objects: they are
     // read anew into a registry of their own, which then replaces them.
-    const auto live = current ? std::make_shared<persistence::WeakControlledValueRegistry>() : data_.getValueRegistry();
-    const auto shared = current ? std::make_shared<SharedRecords>(data_.getValueRegistry()) : nullptr;
+    const auto& registry = data_.getValueRegistry();
+    const auto live = current ? std::make_shared<persistence::WeakControlledValueRegistry>() : registry;
+    const auto shared = current ? std::make_shared<SharedRecords>(registry) : nullptr;
     LoadedOrder loaded = odbc::readFromDatabase(data_.getDataConnection(),
                                                 [&] { return readOrder(data_, key, live, shared); });
     auto order = pvn::checkedOrder(std::move(loaded.order));
-    if (current) data_.getValueRegistry()->replaceWith(*live);
+    if (current) registry->replaceWith(*live);
     data_.setCurrentOrder(std::move(order), std::move(loaded.row));
 }
 

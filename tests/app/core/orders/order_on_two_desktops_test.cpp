@@ -45,7 +45,8 @@ protected:
     ApplicationData& dataOf(Desktop desktop) { return desktop == desktopA ? *this->app : *otherData; }
 
     std::wstring storedText(const wchar_t* column) {
-        return this->column(L"SELECT " + std::wstring(column) + L" FROM Orders WHERE id = " + std::to_wstring(key))[0];
+        const std::wstring query = L"SELECT " + std::wstring(column) + L" FROM Orders WHERE id = ";
+        return this->column(query + std::to_wstring(key))[0];
     }
 
     std::int32_t key = 0;
@@ -153,8 +154,8 @@ TYPED_TEST(OrderOnTwoDesktopsTest, SaveOfAnUntouchedCopyHoldsTheOrderRowAgainstT
         auto order = data.getCurrentOrder();
         odbc_persistence::saveValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, &order);
         auto desktopB = this->otherDesktop();
-        EXPECT_THROW(odbc::testing::DatabaseTest<TypeParam>::run(*desktopB, L"UPDATE Orders SET customer = 'B' WHERE id = " + std::to_wstring(this->key)),
-                     odbc::odbc_error);
+        const std::wstring change = L"UPDATE Orders SET customer = 'B' WHERE id = " + std::to_wstring(this->key);
+        EXPECT_THROW(odbc::testing::DatabaseTest<TypeParam>::run(*desktopB, change), odbc::odbc_error);
     }
     EXPECT_EQ(this->storedText(L"customer"), L"");
 }
