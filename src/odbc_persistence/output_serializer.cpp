@@ -218,17 +218,16 @@ void OutputODBCSerializer::readStoredRows() {
     const auto groupFor = [](std::size_t keys) { return std::min(keys, TableWriter::maxValuesPerStatement); };
     // A guarded root's table comes first, its rows locked: what the save reads
     // after it is then what no other writer changes before this one commits.
+    const auto guarded = [this](const std::wstring& typeName) {
+        return knownRootRow && rootType && typeName == *rootType;
+    };
     std::vector<const std::pair<const std::wstring, Wanted>*> tables;
-    for (const auto& entry : wantedRows) {
-        const bool guarded = knownRootRow && rootType && entry.first == *rootType;
-        tables.insert(guarded ? tables.begin() : tables.end(), &entry);
-    }
+    for (const auto& entry : wantedRows) tables.insert(guarded(entry.first) ? tables.begin() : tables.end(), &entry);
     for (const auto* entry : tables) {
         const auto& [typeName, wanted] = *entry;
-        const bool lock = knownRootRow && rootType && typeName == *rootType;
         KeyedSelect select(Mapper::instance().buildTable(connection, *wanted.record), L"id",
                            groupFor(wanted.keys.size()),
-                           lock ? Dialect::of(connection).rowLockClause() : std::wstring());
+                           guarded(typeName) ? Dialect::of(connection).rowLockClause() : std::wstring());
         for (RowSnapshot& row : select.fetchAll(wanted.keys)) {
             row.restore(select.getRecordset());
             storedRows.emplace(RowKey(typeName, keyColumn(select.getRecordset(), L"id").getValue()), std::move(row));
