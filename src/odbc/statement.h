@@ -49,6 +49,8 @@ private:
 
     Connection& connection_;
     Handle handle_;
+    // The connection's count of live statements, kept while this one lives.
+    std::shared_ptr<int> counted_;
     std::wstring text_;
     bool prepared_ = false;
     std::map<std::wstring, std::shared_ptr<IDataHolder>> parameters_;
