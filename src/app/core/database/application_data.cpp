@@ -126,6 +126,11 @@ bool ApplicationData::mayReopenInPlace() {
     return dataConnection_->liveStatements() == 0 && keyConnection_->liveStatements() == 0;
 }
 
+void ApplicationData::reachServer() const {
+    odbc::Connection probe(connectionString_);
+    probe.connect();
+}
+
 void ApplicationData::reopenConnections() {
     releaseOwnStatements();
     for (odbc::Connection* connection : {dataConnection_.get(), keyConnection_.get()}) {

@@ -49,6 +49,10 @@ public:
     // reopenConnections may run under whatever window is open. Only when
     // the connection is lost: a working one is left alone.
     bool mayReopenInPlace();
+    // Opens and closes a connection of its own on the data source: the
+    // odbc_error of a server that still cannot be reached, before anything
+    // is taken down for a reopening that would fail.
+    void reachServer() const;
     // Commits asked on the data connection so far: an action during which
     // the count stays the same has written nothing.
     std::uint64_t commitsAsked() const { return dataConnection_->commitsAsked; }

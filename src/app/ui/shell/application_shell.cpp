@@ -161,7 +161,10 @@ bool ApplicationShell::prepareRepeat(wxEvent& event, wxEvtHandler* handler) {
 bool ApplicationShell::reopenDatabase() {
     auto reopen = [this] { data_.reopenConnections(); };
     TavrinMainFrame* frame = getMainFrame();
-    if (frame) return remakeShownPage(*frame, reopen);
+    if (frame) {
+        data_.reachServer();  // the page stays while the server is away
+        return remakeShownPage(*frame, reopen);
+    }
     reopen();
     return true;
 }

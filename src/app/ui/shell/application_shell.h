@@ -94,7 +94,7 @@ public:
     bool beforeAction(wxEvent& event, wxEvtHandler* handler);
     // The connections opened anew in place, the shown page made anew; false
     // when the page keeps itself (its guard refused), odbc_error when the
-    // server still cannot be reached.
+    // server still cannot be reached (the page is then left as it is).
     bool reopenDatabase();
 
     // IBusyStatus: the busy cursor and a status message, nestable.
