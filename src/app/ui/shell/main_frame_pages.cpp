@@ -88,10 +88,9 @@ wxWindow* TavrinMainFrame::makeReportPage(std::size_t index, std::wstring& title
 }
 
 void TavrinMainFrame::markShownItem() {
-    if (pageItemShown_)
-        selector_->selectItem(pageItem_);
-    else
-        selector_->unselect();
+    selector_->unselect();
+    // A task item may have gone with the order's materials: then none is marked.
+    if (pageItemShown_) selector_->selectItem(pageItem_);
 }
 
 void TavrinMainFrame::dropPage() {
