@@ -130,9 +130,12 @@ bool GuardedApp::mayRun(wxEvtHandler* handler, wxEvent& event) {
     return allowed;
 }
 
+void GuardedApp::OnEventLoopEnter(wxEventLoopBase* loop) {
+    wxApp::OnEventLoopEnter(loop);
+    if (currentAttempt && loop && loop != currentAttempt->loop) currentAttempt->dialogShown = true;
+}
+
 void GuardedApp::dispatch(wxEvtHandler* handler, wxEvent& event, const std::function<void()>& call) {
-    if (currentAttempt && wxEventLoopBase::GetActive() != currentAttempt->loop)
-        currentAttempt->dialogShown = true;
     if (!mayRun(handler, event)) return;
     if (!actionRepeat || currentAttempt || !isUserAction(event)) {
         runGuarded(call);

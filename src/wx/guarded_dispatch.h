@@ -86,6 +86,8 @@ public:
     // Called by the toolkit for an exception that escaped elsewhere in the
     // loop: shown, and the loop goes on.
     bool OnExceptionInMainLoop() override;
+    // A loop of its own (a dialog) started inside an action of the user.
+    void OnEventLoopEnter(wxEventLoopBase* loop) override;
 
 private:
     static bool mayRun(wxEvtHandler* handler, wxEvent& event);
