@@ -62,6 +62,7 @@ void Connection::setTransactionIsolation(int level) {
 }
 
 void Connection::commit() {
+    ++commitsAsked;
     QZ_ODBC_CHECK(SQLEndTran(SQL_HANDLE_DBC, handle_.get(), SQL_COMMIT), handle_,
                   L"Невозможно утвердить изменения");
 }

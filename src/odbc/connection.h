@@ -2,6 +2,9 @@
 // One ODBC connection with its attributes and transaction control.
 #include <sql.h>
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "odbc/handle.h"
@@ -42,10 +45,21 @@ public:
     // Set while a piece of database work (database_work.h) holds the
     // connection, so that a second one started inside it is refused.
     bool workRunning = false;
+    // Commits asked of the data source, refused ones included (a commit whose
+    // answer was lost may still have been made): work that asked none has
+    // written nothing. Atomic, like the count below: the optimisation
+    // worker reads stock on the connection.
+    std::atomic<std::uint64_t> commitsAsked{0};
+    // Statements made on this connection and not yet destroyed: closing the
+    // connection frees their handles under them.
+    int liveStatements() const { return *liveStatements_; }
+    // Held by each statement, which may outlive the connection.
+    const std::shared_ptr<std::atomic<int>>& statementCounter() const { return liveStatements_; }
 
 private:
     Handle handle_;
     bool connected_ = false;
+    std::shared_ptr<std::atomic<int>> liveStatements_ = std::make_shared<std::atomic<int>>(0);
 };
 
 // "FILEDSN={<folder>Tavrin.dsn};" with the path quoted in braces (a "}" in it

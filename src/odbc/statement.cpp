@@ -13,9 +13,14 @@
 namespace qz::odbc {
 
 Statement::Statement(Connection& connection)
-    : connection_(connection), handle_(SQL_HANDLE_STMT, connection.getHandle()) {}
+    : connection_(connection),
+      handle_(SQL_HANDLE_STMT, connection.getHandle()),
+      counted_(connection.statementCounter()) {
+    ++*counted_;
+}
 
 Statement::~Statement() {
+    --*counted_;
     if (!parametersBound_) return;
     try {
         unbindParameters();

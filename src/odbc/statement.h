@@ -1,6 +1,7 @@
 #pragma once
 // One SQL text on a connection, with parameters named in the text as
 // "?name?" markers that are bound to holders before the first execution.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,8 @@ private:
 
     Connection& connection_;
     Handle handle_;
+    // The connection's count of live statements, kept while this one lives.
+    std::shared_ptr<std::atomic<int>> counted_;
     std::wstring text_;
     bool prepared_ = false;
     std::map<std::wstring, std::shared_ptr<IDataHolder>> parameters_;

@@ -1,5 +1,9 @@
 #include "wx/guarded_dispatch.h"
 
+#include <wx/evtloop.h>
+
+#include <vector>
+
 #include "odbc/odbc_error.h"
 #include "tools/logger.h"
 #include "tools/text.h"
@@ -14,15 +18,57 @@ ActionGate& actionGate() {
     return gate;
 }
 
+IActionRepeat* actionRepeat = nullptr;
+
+// The kinds of event by which the user asks for something (menu commands
+// and tools share wxEVT_MENU); typing and moving about are none.
 bool isUserAction(const wxEvent& event) {
+    static const wxEventType actions[] = {wxEVT_MENU, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_COMBOBOX};
     const wxEventType type = event.GetEventType();
-    return type == wxEVT_MENU || type == wxEVT_BUTTON;
+    for (const wxEventType action : actions)
+        if (type == action) return true;
+    return false;
 }
 
 struct ErrorTexts {
     std::wstring shown;
     std::wstring logged;
 };
+
+// One action of the user started from the event loop, while it runs.
+struct ActionAttempt {
+    std::uint64_t mark = 0;
+    // The loop it runs in: errors of a dialog it opened are that dialog's
+    // own and shown at once.
+    const wxEventLoopBase* loop = nullptr;
+    bool holding = true;
+    // Whether a dialog of the program ran its own loop: what the user gave
+    // it would have to be given again, unasked, so the action is not repeated.
+    bool dialogShown = false;
+    std::vector<std::wstring> held;
+    AnswerBook answers;
+};
+ActionAttempt* currentAttempt = nullptr;
+
+// Takes text for the box of the action being run when the action may
+// still run once more.
+bool heldBack(const std::wstring& text) {
+    ActionAttempt* attempt = currentAttempt;
+    if (!attempt || !attempt->holding || attempt->dialogShown || !actionRepeat) return false;
+    if (wxEventLoopBase::GetActive() != attempt->loop) return false;
+    if (!actionRepeat->mayRepeat(attempt->mark)) return false;
+    attempt->held.push_back(text);
+    return true;
+}
+
+void showUnlessHeld(const std::wstring& text) {
+    if (heldBack(text)) return;
+    try {
+        showError(text);
+    } catch (...) {
+        // A sink that fails cannot report its own failure; the log has the error.
+    }
+}
 
 ErrorTexts textsOf(const std::exception_ptr& error) {
     try {
@@ -52,16 +98,16 @@ std::wstring databaseErrorText(const odbc::odbc_error& error) {
 
 void setActionGate(ActionGate gate) { actionGate() = std::move(gate); }
 
+void setActionRepeat(IActionRepeat* repeat) { actionRepeat = repeat; }
+
+void showDatabaseError(const odbc::odbc_error& error) { showUnlessHeld(databaseErrorText(error)); }
+
 std::wstring errorTextOf(const std::exception_ptr& error) { return textsOf(error).shown; }
 
 void showCurrentException() {
     const ErrorTexts texts = textsOf(std::current_exception());
     tools::Logger::instance().log(texts.logged);
-    try {
-        showError(texts.shown);
-    } catch (...) {
-        // A sink that fails cannot report its own failure; the log has the error.
-    }
+    showUnlessHeld(texts.shown);
 }
 
 bool runGuarded(const std::function<void()>& work) {
@@ -84,9 +130,46 @@ bool GuardedApp::mayRun(wxEvtHandler* handler, wxEvent& event) {
     return allowed;
 }
 
-void GuardedApp::HandleEvent(wxEvtHandler* handler, wxEventFunction func, wxEvent& event) const {
+void GuardedApp::OnEventLoopEnter(wxEventLoopBase* loop) {
+    wxApp::OnEventLoopEnter(loop);
+    if (currentAttempt && loop && loop != currentAttempt->loop) currentAttempt->dialogShown = true;
+}
+
+void GuardedApp::dispatch(wxEvtHandler* handler, wxEvent& event, const std::function<void()>& call) {
     if (!mayRun(handler, event)) return;
-    runGuarded([&] { wxApp::HandleEvent(handler, func, event); });
+    if (!actionRepeat || currentAttempt || !isUserAction(event)) {
+        runGuarded(call);
+        return;
+    }
+    ActionAttempt attempt;
+    attempt.mark = actionRepeat->writeMark();
+    attempt.loop = wxEventLoopBase::GetActive();
+    currentAttempt = &attempt;
+    struct Done {
+        ~Done() { currentAttempt = nullptr; }
+    } done;
+    {
+        const AnswerBook::Recording recording(attempt.answers);
+        runGuarded(call);
+    }
+    attempt.holding = false;
+    if (attempt.held.empty()) return;
+    bool again = false;
+    // The connection's error of the reopening is shown instead of the held one.
+    if (!attempt.dialogShown &&
+        !runGuarded([&] { again = actionRepeat->prepareRepeat(event, handler); }))
+        return;
+    if (!again) {
+        for (const std::wstring& text : attempt.held) showUnlessHeld(text);
+        return;
+    }
+    tools::Logger::instance().log(tools::translate(L"Действие повторяется на новом соединении"));
+    const AnswerBook::Replay replay(attempt.answers);
+    runGuarded(call);
+}
+
+void GuardedApp::HandleEvent(wxEvtHandler* handler, wxEventFunction func, wxEvent& event) const {
+    dispatch(handler, event, [&] { wxApp::HandleEvent(handler, func, event); });
 }
 
 void GuardedApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
@@ -96,8 +179,7 @@ void GuardedApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor
         wxApp::CallEventHandler(handler, functor, event);
         return;
     }
-    if (!mayRun(handler, event)) return;
-    runGuarded([&] { wxApp::CallEventHandler(handler, functor, event); });
+    dispatch(handler, event, [&] { wxApp::CallEventHandler(handler, functor, event); });
 }
 
 void GuardedApp::ProcessPendingEvents() {

@@ -51,6 +51,8 @@ public:
 
 ToolkitMessageSink toolkitSink;
 IMessageSink* currentSink = &toolkitSink;
+AnswerBook* recordingBook = nullptr;
+AnswerBook* replayingBook = nullptr;
 
 }  // namespace
 
@@ -72,8 +74,36 @@ void showError(const std::wstring& text) {
     messageSink().show(tools::translate(L"Ошибка"), text, MessageIcon::error);
 }
 
+AnswerBook::Recording::Recording(AnswerBook& book) : previous_(recordingBook) {
+    recordingBook = &book;
+}
+
+AnswerBook::Recording::~Recording() { recordingBook = previous_; }
+
+AnswerBook::Replay::Replay(AnswerBook& book) : previous_(replayingBook) {
+    book.replayed_ = 0;
+    book.replayEnded_ = false;
+    replayingBook = &book;
+}
+
+AnswerBook::Replay::~Replay() { replayingBook = previous_; }
+
 bool askYesNo(const std::wstring& question, bool yesIsDefault, const std::wstring& title) {
-    return messageSink().askYesNo(tools::translate(title), tools::translate(question), yesIsDefault);
+    const std::wstring shownTitle = tools::translate(title);
+    const std::wstring shownQuestion = tools::translate(question);
+    if (AnswerBook* book = replayingBook; book && !book->replayEnded_) {
+        if (book->replayed_ < book->answers_.size()) {
+            const AnswerBook::Answer& next = book->answers_[book->replayed_];
+            if (next.title == shownTitle && next.question == shownQuestion) {
+                ++book->replayed_;
+                return next.yes;
+            }
+        }
+        book->replayEnded_ = true;
+    }
+    const bool yes = messageSink().askYesNo(shownTitle, shownQuestion, yesIsDefault);
+    if (recordingBook) recordingBook->answers_.push_back({shownTitle, shownQuestion, yes});
+    return yes;
 }
 
 }  // namespace qz::wx

@@ -3,6 +3,8 @@
 // tests can install a sink that records what was shown and answers questions.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qz::wx {
 
@@ -45,6 +47,47 @@ public:
     ~ScopedScreenCentredBoxes();
     ScopedScreenCentredBoxes(const ScopedScreenCentredBoxes&) = delete;
     ScopedScreenCentredBoxes& operator=(const ScopedScreenCentredBoxes&) = delete;
+};
+
+// The questions one action asked and the user's answers, so that the action,
+// run once more, does not ask again what it was told already.
+class AnswerBook {
+public:
+    // Writes down every question asked (through askYesNo) while it lives.
+    class Recording {
+    public:
+        explicit Recording(AnswerBook& book);
+        ~Recording();
+        Recording(const Recording&) = delete;
+        Recording& operator=(const Recording&) = delete;
+
+    private:
+        AnswerBook* previous_;
+    };
+    // While it lives, a question that is the next one written down, with the
+    // same title and text, takes its answer without being asked; the first
+    // other question ends the replay and is asked.
+    class Replay {
+    public:
+        explicit Replay(AnswerBook& book);
+        ~Replay();
+        Replay(const Replay&) = delete;
+        Replay& operator=(const Replay&) = delete;
+
+    private:
+        AnswerBook* previous_;
+    };
+
+private:
+    friend bool askYesNo(const std::wstring&, bool, const std::wstring&);
+    struct Answer {
+        std::wstring title;
+        std::wstring question;
+        bool yes;
+    };
+    std::vector<Answer> answers_;
+    std::size_t replayed_ = 0;
+    bool replayEnded_ = false;
 };
 
 // The box "Ошибка" with the stop icon.

@@ -119,6 +119,11 @@ void WindowSelector::doLayout() {
 
 void WindowSelector::clearSelection() { selected_ = nullptr; }
 
+void WindowSelector::unselect() {
+    if (FlatButton* previous = selected_.get()) previous->setSelected(false);
+    selected_ = nullptr;
+}
+
 void WindowSelector::selectItem(wxWindowID id) {
     FlatButton* target = nullptr;
     for (const auto& group : groups_)

@@ -81,6 +81,9 @@ public:
     FlatButton* getSelectedButton() const { return selected_.get(); }
     // Forgets the selection without redrawing (the button is going away).
     void clearSelection();
+    // No item selected: the one that was is drawn as the others and takes
+    // clicks again.
+    void unselect();
 
     int getItemHeight() const { return itemHeight_; }
 

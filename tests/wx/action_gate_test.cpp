@@ -1,10 +1,16 @@
 // The dispatch's action gate: asked before menu commands and buttons only,
 // it may hold an action back; a gate that throws is shown and holds it back.
+// An action that met a lost connection before it wrote anything runs once
+// more when the connection could be made anew, its errors held back until
+// then and its questions not asked twice.
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "support/recording_message_sink.h"
@@ -72,6 +78,139 @@ TEST(ActionGate, MenuCommandsAndButtonsWaitForTheGate) {
         ASSERT_EQ(sink.messages.size(), c.boxes);
         for (const auto& box : sink.messages) EXPECT_EQ(box.text, L"Сервер недоступен");
     }
+    frame->Destroy();
+}
+
+// What the program tells the dispatch, set by the test's handler.
+class FakeRepeat : public IActionRepeat {
+public:
+    enum class Prepare { reopens, cannotHere, serverAway };
+
+    FakeRepeat() { setActionRepeat(this); }
+    ~FakeRepeat() override { setActionRepeat(nullptr); }
+
+    std::uint64_t writeMark() const override { return writes; }
+    bool mayRepeat(std::uint64_t mark) const override { return lost && writes == mark; }
+    bool prepareRepeat(wxEvent&, wxEvtHandler*) override {
+        ++prepared;
+        if (prepare == Prepare::serverAway) throw std::runtime_error("Сервер недоступен");
+        if (prepare == Prepare::cannotHere) return false;
+        lost = false;
+        return true;
+    }
+
+    std::uint64_t writes = 0;
+    bool lost = false;
+    Prepare prepare = Prepare::reopens;
+    int prepared = 0;
+};
+
+TEST(ActionRepeat, AnActionThatMetALostConnectionBeforeWritingRunsOnceMore) {
+    using Prepare = FakeRepeat::Prepare;
+    enum class Failure { lostConnection, lostAfterAWrite, lostAfterADialog, otherError };
+    const struct Case {
+        const char* name;
+        Failure failure;
+        bool shownByHandler;  // caught and shown by the handler, not left to escape
+        Prepare prepare;
+        int runs;
+        std::vector<std::wstring> boxes;
+        int prepared;
+    } cases[] = {
+        {"repeated", Failure::lostConnection, false, Prepare::reopens, 2, {}, 1},
+        {"repeated, shown by the handler", Failure::lostConnection, true, Prepare::reopens, 2, {}, 1},
+        {"written before the loss", Failure::lostAfterAWrite, false, Prepare::reopens, 1,
+         {L"Соединение потеряно"}, 0},
+        {"after a dialog of its own", Failure::lostAfterADialog, true, Prepare::reopens, 1,
+         {L"Соединение потеряно"}, 0},
+        {"server still away", Failure::lostConnection, true, Prepare::serverAway, 1,
+         {L"Сервер недоступен"}, 1},
+        {"cannot run again where it stands", Failure::lostConnection, false, Prepare::cannotHere, 1,
+         {L"Соединение потеряно"}, 1},
+        {"another error", Failure::otherError, false, Prepare::reopens, 1, {L"Ключ занят"}, 0},
+    };
+    testing::RecordingMessageSink sink;
+    FakeRepeat repeat;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "repeat");
+    const Case* current = nullptr;
+    int runs = 0;
+    std::vector<bool> answers;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) {
+        ++runs;
+        answers.push_back(askYesNo(L"Продолжить?", true));
+        if (runs > 1) return;
+        const auto fail = [&] {
+            switch (current->failure) {
+                case Failure::otherError: throw std::runtime_error("Ключ занят");
+                case Failure::lostAfterAWrite: ++repeat.writes; break;
+                case Failure::lostAfterADialog: {
+                    wxDialog dialog(frame, wxID_ANY, "dialog");
+                    dialog.CallAfter([&dialog] { dialog.EndModal(wxID_OK); });
+                    dialog.ShowModal();
+                    break;
+                }
+                case Failure::lostConnection: break;
+            }
+            repeat.lost = true;
+            throw std::runtime_error("Соединение потеряно");
+        };
+        if (!current->shownByHandler) fail();
+        try {
+            fail();
+        } catch (...) {
+            showCurrentException();
+        }
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        current = &c;
+        runs = 0;
+        answers.clear();
+        sink.messages.clear();
+        sink.answers = {false};  // No, then Yes for any question asked after
+        repeat.lost = false;
+        repeat.prepared = 0;
+        repeat.prepare = c.prepare;
+        send(frame, wxEVT_MENU, wxID_ANY);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(repeat.prepared, c.prepared);
+        std::vector<std::wstring> boxes;
+        int questions = 0;
+        for (const auto& message : sink.messages) {
+            if (message.question)
+                ++questions;
+            else
+                boxes.push_back(message.text);
+        }
+        EXPECT_EQ(boxes, c.boxes);
+        // The second run is told the first answer without asking again.
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(answers, std::vector<bool>(c.runs, false));
+    }
+    frame->Destroy();
+}
+
+// A repeated action that asks something it did not ask the first time is
+// asked: only the same questions in the same order are answered for it.
+TEST(ActionRepeat, OnlyTheQuestionsOfTheFirstRunAreAnsweredForTheSecond) {
+    testing::RecordingMessageSink sink;
+    FakeRepeat repeat;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "repeat");
+    int runs = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) {
+        ++runs;
+        askYesNo(runs == 1 ? L"Сохранить?" : L"Заменить?", true);
+        askYesNo(L"Продолжить?", true);
+        if (runs > 1) return;
+        repeat.lost = true;
+        throw std::runtime_error("Соединение потеряно");
+    });
+    send(frame, wxEVT_MENU, wxID_ANY);
+    EXPECT_EQ(runs, 2);
+    std::vector<std::wstring> asked;
+    for (const auto& message : sink.messages) asked.push_back(message.text);
+    EXPECT_EQ(asked, (std::vector<std::wstring>{L"Сохранить?", L"Продолжить?", L"Заменить?",
+                                                L"Продолжить?"}));
     frame->Destroy();
 }
 

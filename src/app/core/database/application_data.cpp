@@ -115,12 +115,27 @@ bool ApplicationData::isConnectionLost() const {
     return databaseOpen_ && odbc::wasConnectionLost();
 }
 
-void ApplicationData::reopenConnections() {
+void ApplicationData::releaseOwnStatements() {
     // Disconnecting frees the statements under their owners, whose handles
     // would then dangle (and might name statements made later): free them first.
     odbc_persistence::Mapper::instance().clearRecordsetPool();
     if (generatorInstalled_)
         persistence::setCurrentIdGenerator(std::make_unique<NoConnectionIdGenerator>());
+}
+
+bool ApplicationData::mayReopenInPlace() {
+    if (!isConnectionLost()) return false;
+    releaseOwnStatements();
+    return dataConnection_->liveStatements() == 0 && keyConnection_->liveStatements() == 0;
+}
+
+void ApplicationData::reachServer() const {
+    odbc::Connection probe(connectionString_);
+    probe.connect();
+}
+
+void ApplicationData::reopenConnections() {
+    releaseOwnStatements();
     for (odbc::Connection* connection : {dataConnection_.get(), keyConnection_.get()}) {
         if (!connection->isConnected()) continue;  // a former attempt got this far
         try {

@@ -3,6 +3,7 @@
 // database connections, the registry of live objects, the database's key
 // generator and the current order. The application object owns one and
 // delegates to it.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,19 @@ public:
     // next call tries again. Statements of others (a page's query) must be
     // gone before.
     void reopenConnections();
+    // Frees what the data itself keeps on the connections (the mapping's
+    // recordset pool; the key generator is parked until they are reopened)
+    // and tells whether no statement of others is left on them, so that
+    // reopenConnections may run under whatever window is open. Only when
+    // the connection is lost: a working one is left alone.
+    bool mayReopenInPlace();
+    // Opens and closes a connection of its own on the data source: the
+    // odbc_error of a server that still cannot be reached, before anything
+    // is taken down for a reopening that would fail.
+    void reachServer() const;
+    // Commits asked on the data connection so far: an action during which
+    // the count stays the same has written nothing.
+    std::uint64_t commitsAsked() const { return dataConnection_->commitsAsked; }
 
     // Manual commit: every read and write of the program.
     odbc::Connection& getDataConnection() { return *dataConnection_; }
@@ -76,6 +90,7 @@ private:
     // The connection string and the attributes of either connection, then the connection.
     void connect(odbc::Connection& connection, bool autoCommit);
     void installKeyGenerator();
+    void releaseOwnStatements();
 
     std::wstring connectionString_;
     // Declared in the reverse of the order they are closed in.

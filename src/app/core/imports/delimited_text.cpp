@@ -1,7 +1,9 @@
 #include "app/core/imports/delimited_text.h"
 
 #include <exception>
+#include <iterator>
 #include <map>
+#include <vector>
 
 #include "app/core/imports/imported_text.h"
 #include "domains/unit_formats.h"
@@ -26,8 +28,7 @@ double readLength(const std::wstring& piece, double scale) {
     return domains::LinearUnits::instance().length.fromString(replaceCommaByDot(piece)) * scale;
 }
 
-// The look-up of one import: each code is looked up once; a look-up that
-// failed is tried again by the next line that names the code.
+// The look-up of one import: each code is looked up once.
 class RememberedLookup {
 public:
     explicit RememberedLookup(const MaterialLookup& lookup) : lookup_(lookup) {}
@@ -45,12 +46,11 @@ private:
     std::map<std::wstring, std::shared_ptr<pvn::Material>> found_;
 };
 
+// The pieces that are read from the text alone (the material code is
+// looked up apart).
 void applyPiece(pvn::PartComponent& part, ImportedColumn::Type type, const std::wstring& piece,
-                const DelimitedTextSettings& settings, RememberedLookup& lookup) {
+                const DelimitedTextSettings& settings) {
     switch (type) {
-        case ImportedColumn::materialCode:
-            if (!piece.empty()) part.setMaterial(lookup(piece));
-            break;
         case ImportedColumn::partLabel:
             part.setLabel(withoutControlCharacters(piece));
             break;
@@ -108,24 +108,31 @@ std::size_t importDelimitedText(pvn::Order& order, const std::wstring& text,
                                 const MaterialLookup& lookup) {
     const std::wstring separators = settings.separators.empty() ? L"\t" : settings.separators;
     RememberedLookup materials(lookup);
-    std::size_t added = 0;
+    // Every line is read before the order changes: a look-up that fails (the
+    // database) stops the import and leaves no part behind.
+    std::vector<pvn::PartComponent> parts;
     for (const std::wstring& line : splitLines(text)) {
         if (line.empty()) continue;
-        order.parts.emplace_back();
-        pvn::PartComponent& part = order.parts.back();
-        ++added;
+        pvn::PartComponent& part = parts.emplace_back();
         part.setMaterial(settings.defaultMaterial);
         part.setRotable(settings.rotableByDefault);
         const std::vector<std::wstring> pieces = splitPieces(line, separators);
         for (std::size_t k = 0; k < pieces.size() && k < settings.columns.size(); ++k) {
+            const ImportedColumn::Type type = settings.columns[k].type;
+            if (type == ImportedColumn::materialCode) {
+                if (!pieces[k].empty()) part.setMaterial(materials(pieces[k]));
+                continue;
+            }
             try {
-                applyPiece(part, settings.columns[k].type, pieces[k], settings, materials);
+                applyPiece(part, type, pieces[k], settings);
             } catch (const std::exception&) {
-                // A piece that does not apply is left out; the line's part stays.
+                // A piece that does not read is left out; the line's part stays.
             }
         }
     }
-    return added;
+    order.parts.insert(order.parts.end(), std::make_move_iterator(parts.begin()),
+                       std::make_move_iterator(parts.end()));
+    return parts.size();
 }
 
 }  // namespace qz::Tavrin

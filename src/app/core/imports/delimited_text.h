@@ -54,11 +54,11 @@ std::wstring replaceCommaByDot(const std::wstring& text);
 std::vector<std::wstring> splitPieces(const std::wstring& line, const std::wstring& separators);
 
 // Appends a part per non-empty line of text to the order's parts and
-// returns how many. A piece that does not apply (a number that does not
-// parse or lies out of bounds, a failed material look-up) is skipped and
-// the part keeps what the other pieces set. Each material code is looked
-// up once per import; a look-up that failed is tried again where the code
-// comes back.
+// returns how many. A piece that does not read (a number that does not
+// parse or lies out of bounds) is skipped and the part keeps what the other
+// pieces set. Each material code is looked up once per import; a look-up
+// that raises (the database failed) stops the import with its error and
+// leaves the order's parts as they were.
 std::size_t importDelimitedText(pvn::Order& order, const std::wstring& text,
                                 const DelimitedTextSettings& settings,
                                 const MaterialLookup& lookup);

@@ -55,7 +55,8 @@ struct Report {
 
     // The HTML of the report for the source, or the error page when the
     // stylesheet cannot be opened, the input cannot be written or the
-    // transformation fails; never throws a standard or XML library error.
+    // transformation fails; never throws a standard or XML library error but
+    // the odbc_error of a lost database connection.
     std::wstring run(const ReportSource& source) const;
 
     // The unit formats and the order's data that inputTag names, as a

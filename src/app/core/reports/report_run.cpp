@@ -1,5 +1,6 @@
 // A report run: the input document transformed by the report's stylesheet
-// into the HTML of the page. Every failure becomes the error page.
+// into the HTML of the page. Every failure becomes the error page, but for a
+// lost database connection, which the action that asked for the page meets.
 #include <stdexcept>
 
 #include <xalanc/PlatformSupport/DOMStringPrintWriter.hpp>
@@ -15,6 +16,7 @@
 
 #include "app/core/reports/report_input.h"
 #include "app/core/reports/stylesheet_source.h"
+#include "odbc/odbc_error.h"
 #include "tools/errors.h"
 #include "tools/text.h"
 #include "xml_tools/xml_text.h"
@@ -74,6 +76,9 @@ std::wstring Report::run(const ReportSource& source) const {
         return errorPage(xml_tools::fromXMLText(error.getMessage()));
     } catch (const xercesc::DOMException& error) {
         return errorPage(xml_tools::fromXMLText(error.getMessage()));
+    } catch (const odbc::odbc_error& error) {
+        if (error.isConnectionLost()) throw;
+        return errorPage(tools::toWide(error.what()));
     } catch (const std::exception& error) {
         return errorPage(tools::toWide(error.what()));
     }

@@ -102,8 +102,10 @@ void OrderParametersPanel::onUpdateUI(wxUpdateUIEvent& event) {
     if (stateChoice_->GetSelection() != order_->getState()) stateChoice_->SetSelection(order_->getState());
 }
 
-void OrderParametersPanel::onStateChanged(wxCommandEvent&) {
-    const int chosen = stateChoice_->GetSelection();
+void OrderParametersPanel::onStateChanged(wxCommandEvent& event) {
+    // The event's, not the list's: a change run once more after a lost
+    // connection finds the list put back by the first run.
+    const int chosen = event.GetSelection();
     if (chosen < 0 || chosen == order_->getState()) return;
     if (!wx::askYesNo(L"Заказ будет сохранен. Продолжить?", false, L"Предупреждение")) return;
     try {

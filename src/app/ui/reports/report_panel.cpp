@@ -153,6 +153,8 @@ ReportPanel::ReportPanel(const Report& report, wxWindow* parent, AppContext& con
                                    translate(L"Формирование отчета..."));
         previewed = build();
     }
+    // Pictures that could not be read for that reason are no page to show.
+    patternSource_.raiseLostConnection();
     if (!previewed)
         wx::messageSink().show(translate(L"Ошибка"),
                                translate(L"Не удалось отобразить отчет, возможно не задан ни один принтер"),

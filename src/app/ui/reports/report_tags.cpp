@@ -1,6 +1,8 @@
 #include "app/ui/reports/report_tags.h"
 
+#include <exception>
 #include <string>
+#include <utility>
 
 #include <wx/html/m_templ.h>
 #include <wx/html/winpars.h>
@@ -14,6 +16,7 @@
 #include "cutting/loaded_pattern_check.h"
 #include "meta/pointer_class.h"
 #include "odbc/database_work.h"
+#include "odbc/odbc_error.h"
 #include "odbc_persistence/input_serializer.h"
 
 namespace qz::Tavrin {
@@ -24,6 +27,8 @@ namespace {
 struct PatternData {
     ApplicationData* data = nullptr;
     int sources = 0;
+    // The first lost connection a tag met since the last look.
+    std::exception_ptr lostConnection;
 };
 
 PatternData& patternData() {
@@ -94,13 +99,20 @@ void installReportTags() {
 
 ReportPatternSource::ReportPatternSource(ApplicationData& data) : data_(data) {
     PatternData& current = patternData();
-    if (current.data != &data) current = {&data, 0};
+    if (current.data != &data) current = {&data, 0, nullptr};
     ++current.sources;
+    current.lostConnection = nullptr;  // a new page tells only of its own pictures
 }
 
 ReportPatternSource::~ReportPatternSource() {
     PatternData& current = patternData();
     if (current.data == &data_ && --current.sources == 0) current = {};
+}
+
+void ReportPatternSource::raiseLostConnection() {
+    PatternData& current = patternData();
+    if (current.data != &data_ || !current.lostConnection) return;
+    std::rethrow_exception(std::exchange(current.lostConnection, nullptr));
 }
 
 std::shared_ptr<cutting::Pattern> loadReportPattern(std::int32_t key) noexcept {
@@ -120,6 +132,12 @@ std::shared_ptr<cutting::Pattern> loadReportPattern(std::int32_t key) noexcept {
         // A picture follows the pattern's links without looking.
         if (pattern) cutting::checkLoadedPattern(*pattern, L"карта раскроя " + std::to_wstring(key));
         return pattern;
+    } catch (const odbc::odbc_error& error) {
+        // A crossed box would pass for a missing pattern: the page that is
+        // being made says it.
+        if (error.isConnectionLost() && !patternData().lostConnection)
+            patternData().lostConnection = std::current_exception();
+        return nullptr;
     } catch (...) {
         return nullptr;  // the crossed box says enough
     }

@@ -28,6 +28,10 @@ public:
     ReportPatternSource(const ReportPatternSource&) = delete;
     ReportPatternSource& operator=(const ReportPatternSource&) = delete;
 
+    // Raises the first lost database connection that a PATTERNVIEW tag of
+    // this data met since the last call (the tag itself draws a crossed box).
+    void raiseLostConnection();
+
 private:
     ApplicationData& data_;
 };

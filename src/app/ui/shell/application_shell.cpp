@@ -34,9 +34,11 @@ ApplicationShell::ApplicationShell(const std::wstring& homeDir)
     : homeDir_(homeDir), help_(homeDir), orders_(data_, this) {
     wx::setActionGate(
         [this](wxEvent& event, wxEvtHandler* handler) { return beforeAction(event, handler); });
+    wx::setActionRepeat(this);
 }
 
 ApplicationShell::~ApplicationShell() {
+    wx::setActionRepeat(nullptr);
     wx::setActionGate(nullptr);
     busyMessages_.clear();
 }
@@ -99,34 +101,70 @@ void ApplicationShell::setTitle(const std::wstring& message, bool busy) {
     if (frame_) frame_->SetTitle(title);
 }
 
+bool ApplicationShell::concernsPage(const wxEvent& event, const wxEvtHandler* handler) const {
+    const TavrinMainFrame* frame = getMainFrame();
+    const wxWindow* page = frame ? frame->page() : nullptr;
+    return isWithin(event.GetEventObject(), page) ||
+           isWithin(dynamic_cast<const wxWindow*>(handler), page);
+}
+
+bool ApplicationShell::ofDialog(const wxEvent& event) const {
+    const auto* window = dynamic_cast<const wxWindow*>(event.GetEventObject());
+    const TavrinMainFrame* frame = getMainFrame();
+    return window && frame && wxGetTopLevelParent(const_cast<wxWindow*>(window)) != frame;
+}
+
+void ApplicationShell::queueReopening() {
+    if (reopeningQueued_) return;
+    reopeningQueued_ = true;
+    wxTheApp->CallAfter([this, alive = std::weak_ptr<const bool>(lifetime_)] {
+        if (alive.expired()) return;  // the shell went before the loop came here
+        reopeningQueued_ = false;
+        if (data_.isConnectionLost()) reopenDatabase();
+    });
+}
+
 bool ApplicationShell::beforeAction(wxEvent& event, wxEvtHandler* handler) {
     if (!data_.isConnectionLost()) return true;
-    const wxObject* source = event.GetEventObject();
-    TavrinMainFrame* frame = getMainFrame();
     // A dialog's owner waits in its modal loop, maybe on the page: nothing
     // is reopened under it.
-    if (auto* window = dynamic_cast<const wxWindow*>(source);
-        window && frame && wxGetTopLevelParent(const_cast<wxWindow*>(window)) != frame)
-        return true;
-    wxWindow* page = frame ? frame->page() : nullptr;
-    if (isWithin(source, page) || isWithin(dynamic_cast<wxWindow*>(handler), page)) {
-        if (!reopeningQueued_) {
-            reopeningQueued_ = true;
-            wxTheApp->CallAfter([this, alive = std::weak_ptr<const bool>(lifetime_)] {
-                if (alive.expired()) return;  // the shell went before the loop came here
-                reopeningQueued_ = false;
-                if (data_.isConnectionLost()) reopenDatabase();
-            });
+    if (ofDialog(event)) return true;
+    if (concernsPage(event, handler)) {
+        if (data_.mayReopenInPlace()) {
+            data_.reopenConnections();
+            return true;
         }
+        queueReopening();
         return false;
     }
     return reopenDatabase();
 }
 
+std::uint64_t ApplicationShell::writeMark() const { return data_.commitsAsked(); }
+
+bool ApplicationShell::mayRepeat(std::uint64_t mark) const {
+    return data_.isConnectionLost() && data_.commitsAsked() == mark;
+}
+
+bool ApplicationShell::prepareRepeat(wxEvent& event, wxEvtHandler* handler) {
+    if (!ofDialog(event) && !concernsPage(event, handler)) return reopenDatabase();
+    // The page, or a dialog over whatever waits under it, stays: the
+    // connections can be opened anew only when none of them holds a statement.
+    if (data_.mayReopenInPlace()) {
+        data_.reopenConnections();
+        return true;
+    }
+    if (!ofDialog(event)) queueReopening();
+    return false;
+}
+
 bool ApplicationShell::reopenDatabase() {
     auto reopen = [this] { data_.reopenConnections(); };
     TavrinMainFrame* frame = getMainFrame();
-    if (frame) return remakeShownPage(*frame, reopen);
+    if (frame) {
+        data_.reachServer();  // the page stays while the server is away
+        return remakeShownPage(*frame, reopen);
+    }
     reopen();
     return true;
 }

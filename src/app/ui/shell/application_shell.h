@@ -18,6 +18,7 @@
 #include "app/core/reports/report_list.h"
 #include "app/ui/context/app_context.h"
 #include "app/ui/shell/help_book.h"
+#include "wx/guarded_dispatch.h"
 
 class wxEvent;
 class wxEvtHandler;
@@ -27,7 +28,7 @@ namespace qz::Tavrin {
 
 class TavrinMainFrame;
 
-class ApplicationShell : public AppContext {
+class ApplicationShell : public AppContext, private wx::IActionRepeat {
 public:
     // homeDir: the program folder with its trailing separator.
     explicit ApplicationShell(const std::wstring& homeDir);
@@ -85,13 +86,15 @@ public:
 
     // After a lost database connection, the next action of the user first
     // opens the connections anew (the shown page made anew around it), then
-    // runs. An action of the shown page itself is held back and the reopening
-    // follows it, since the page cannot be destroyed under its own event; an
-    // action of a dialog runs as it is. Installed as the dispatch's action gate.
+    // runs. An action of the shown page itself opens them anew under the page
+    // when nothing of the page holds a statement on them; otherwise it is
+    // held back and the reopening follows it, since the page cannot be
+    // destroyed under its own event. An action of a dialog runs as it is.
+    // Installed as the dispatch's action gate.
     bool beforeAction(wxEvent& event, wxEvtHandler* handler);
     // The connections opened anew in place, the shown page made anew; false
     // when the page keeps itself (its guard refused), odbc_error when the
-    // server still cannot be reached.
+    // server still cannot be reached (the page is then left as it is).
     bool reopenDatabase();
 
     // IBusyStatus: the busy cursor and a status message, nestable.
@@ -99,6 +102,19 @@ public:
     void endBusy() noexcept override;
 
 private:
+    // IActionRepeat: an action that met a lost connection and has written
+    // nothing runs once more, the connections opened anew as beforeAction
+    // opens them.
+    std::uint64_t writeMark() const override;
+    bool mayRepeat(std::uint64_t mark) const override;
+    bool prepareRepeat(wxEvent& event, wxEvtHandler* handler) override;
+    // Whether the event comes from or goes to the shown page, which cannot
+    // be destroyed under it.
+    bool concernsPage(const wxEvent& event, const wxEvtHandler* handler) const;
+    // Whether it is an action of a dialog, maybe over the page.
+    bool ofDialog(const wxEvent& event) const;
+    void queueReopening();
+
     std::wstring homeDir_;
     wxCursor dragCursor_;
     wxCursor dragTreeItemCursor_;

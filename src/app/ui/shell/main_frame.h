@@ -60,8 +60,15 @@ public:
 
     // Rebuilds the task items when the order's materials changed.
     void updateTaskItems();
-    // Opens the page of a selector item and makes it the current item.
+    // Opens the page of a selector item and makes it the current item. When
+    // the page is not opened (refused or failed) the selector marks the item
+    // whose page is shown, so that a click on the other opens it again.
     void showPage(int itemId);
+    // The selector item of the page last opened, wxID_NONE before the first.
+    int pageItem() const { return pageItem_; }
+    // An empty pane in place of the page, which is destroyed; the selector
+    // marks no item until a page is opened again.
+    void dropPage();
 
     // Menu handlers.
     void onNewOrder(wxCommandEvent& event);
@@ -91,6 +98,7 @@ private:
     // Whether the open page lets itself be replaced or closed (IPageGuard).
     bool pageMayLeave();
     void afterImport(bool imported);
+    void markShownItem();
 
     void onSelectorItem(wxCommandEvent& event);
     void onUpdateUI(wxUpdateUIEvent& event);
@@ -102,6 +110,9 @@ private:
     std::shared_ptr<wx::WindowGroup> orderGroup_;
     wx::WindowSelector* selector_ = nullptr;
     TaskItemList taskItems_;
+    int pageItem_ = wxID_NONE;
+    // Whether the page of pageItem_ is the one in the pane.
+    bool pageItemShown_ = false;
     std::size_t taskItemCount_ = 0;
     bool runInProgress_ = false;
     OptimisationJob job_;

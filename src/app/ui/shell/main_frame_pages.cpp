@@ -87,7 +87,31 @@ wxWindow* TavrinMainFrame::makeReportPage(std::size_t index, std::wstring& title
     return maker ? maker(splitter_, report) : emptyPage();
 }
 
+void TavrinMainFrame::markShownItem() {
+    selector_->unselect();
+    // A task item may have gone with the order's materials: then none is marked.
+    if (pageItemShown_) selector_->selectItem(pageItem_);
+}
+
+void TavrinMainFrame::dropPage() {
+    wxWindow* previous = page();
+    if (!previous) return;
+    splitter_->ReplaceWindow(previous, emptyPage());
+    previous->Destroy();  // a child window goes at once, with its statements
+    pageItemShown_ = false;
+    markShownItem();
+}
+
 void TavrinMainFrame::showPage(int itemId) {
+    // The selector marks a clicked item before the page is asked for; a
+    // marked item takes no click, so it must not stay marked without its page.
+    struct Unopened {
+        TavrinMainFrame& frame;
+        bool opened = false;
+        ~Unopened() {
+            if (!opened) frame.markShownItem();
+        }
+    } unopened{*this};
     if (!pageMayLeave()) return;
     std::wstring title;
     wxWindow* newPage = nullptr;
@@ -105,6 +129,9 @@ void TavrinMainFrame::showPage(int itemId) {
                                                                       : emptyPage();
     }
     replacePage(newPage, title);
+    unopened.opened = true;
+    pageItem_ = itemId;
+    pageItemShown_ = true;
     selector_->selectItem(itemId);
 }
 

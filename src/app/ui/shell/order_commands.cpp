@@ -9,7 +9,6 @@
 #include "tools/logger.h"
 #include "tools/text.h"
 #include "wx/guarded_dispatch.h"
-#include "wx/message_sink.h"
 
 namespace qz::Tavrin {
 namespace {
@@ -22,7 +21,7 @@ bool showingDatabaseErrors(const std::function<void()>& operation, const char* f
         // The diagnostics, then where the failure was seen.
         tools::Logger::instance().log(
             tools::toWide(tools::makeErrorText(error.getDiagnostics(), file, line)));
-        wx::showError(wx::databaseErrorText(error));
+        wx::showDatabaseError(error);
         return false;
     }
 }

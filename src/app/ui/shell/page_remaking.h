@@ -10,9 +10,9 @@ class TavrinMainFrame;
 
 // Lets the shown page store what is pending (a page guard may refuse: false,
 // nothing else done), puts an empty pane in its place and destroys it, runs
-// work, then opens the page of the selected item again. When work throws,
-// the empty pane stays and the error goes on; the selection stays, so a
-// later call opens the page.
+// work, then opens the page last opened again. When work throws, the empty
+// pane stays, the selector marks no item and the error goes on; a later call
+// opens the page.
 bool remakeShownPage(TavrinMainFrame& frame, const std::function<void()>& work);
 
 }  // namespace qz::Tavrin

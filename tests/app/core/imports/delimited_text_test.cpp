@@ -8,6 +8,7 @@
 #include "app/core/imports/delimited_text.h"
 #include "pvn/fixtures.h"
 #include "pvn/order.h"
+#include "tools/text.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -93,8 +94,8 @@ TEST_F(DelimitedTextTest, SkipsPiecesThatFailAndKeepsThePart) {
                                       ImportedColumn::partQuantity, ImportedColumn::materialCode},
                                      L"\t");
     // Every piece fails: a text, a length beyond the format, a negative
-    // count, a material whose look-up raises.
-    ASSERT_EQ(import(L"длина\t200000\t-1\tFAIL", settings), 1u);
+    // count, a code no material carries.
+    ASSERT_EQ(import(L"длина\t200000\t-1\tNONE", settings), 1u);
     const pvn::PartComponent defaults;
     const auto& part = order.parts[0];
     EXPECT_EQ(part.getWidth(), defaults.getWidth());
@@ -180,30 +181,45 @@ TEST_F(DelimitedTextTest, TakesMaterialsByCodeOrTheDefault) {
 }
 
 // A long list names a few boards again and again: each code is looked up
-// once per import. A look-up that raised is not remembered: the next line
-// with its code asks again.
+// once per import, a code no material carries too.
 TEST_F(DelimitedTextTest, LooksEachCodeUpOncePerImport) {
     const auto settings =
         settingsOf({ImportedColumn::partLabel, ImportedColumn::materialCode}, L";");
     std::map<std::wstring, int> asked;
-    int failures = 1;
     const MaterialLookup counting = [&](const std::wstring& code) -> std::shared_ptr<pvn::Material> {
         ++asked[code];
-        if (code == L"B-1" && failures-- > 0) throw std::runtime_error("connection lost");
         return code == L"B-1" ? board : code == L"P-2" ? plain : nullptr;
     };
     ASSERT_EQ(importDelimitedText(order, L"a;B-1\nb;P-2\nc;B-1\nd;NONE\ne;P-2\nf;NONE\ng;B-1\n",
                                   settings, counting),
               7u);
-    EXPECT_EQ(asked, (std::map<std::wstring, int>{{L"B-1", 2}, {L"NONE", 1}, {L"P-2", 1}}));
-    const std::shared_ptr<pvn::Material> expected[] = {nullptr, plain, board, nullptr,
-                                                       plain,   nullptr, board};
+    EXPECT_EQ(asked, (std::map<std::wstring, int>{{L"B-1", 1}, {L"NONE", 1}, {L"P-2", 1}}));
+    const std::shared_ptr<pvn::Material> expected[] = {board, plain,   board, nullptr,
+                                                       plain, nullptr, board};
     for (std::size_t i = 0; i < order.parts.size(); ++i)
         EXPECT_EQ(order.parts[i].material, expected[i]) << order.parts[i].getLabel();
 
     // The next import asks afresh: the catalogue may have changed meanwhile.
     importDelimitedText(order, L"h;P-2\ni;P-2\n", settings, counting);
     EXPECT_EQ(asked[L"P-2"], 2);
+}
+
+// A look-up that raises is the database failing, not a piece that does not
+// read: the import stops with the error, wherever the line stands, and the
+// order keeps the parts it had, none added.
+TEST_F(DelimitedTextTest, ADatabaseFailureInTheLookUpStopsTheImportAndChangesNothing) {
+    const auto settings =
+        settingsOf({ImportedColumn::partLabel, ImportedColumn::materialCode}, L";");
+    order.parts.emplace_back().setLabel(L"до импорта");
+    for (const std::wstring text : {L"a;FAIL\nb;B-1\n", L"a;B-1\nb;P-2\nc;FAIL\nd;B-1\n"}) {
+        SCOPED_TRACE(tools::toNarrow(text));
+        lookups = 0;
+        EXPECT_THROW(import(text, settings), std::runtime_error);
+        ASSERT_EQ(order.parts.size(), 1u);
+        EXPECT_EQ(order.parts[0].getLabel(), L"до импорта");
+    }
+    // The lines after the failure are not read.
+    EXPECT_EQ(lookups, 3);
 }
 
 // The order's file cannot hold most control characters and its database

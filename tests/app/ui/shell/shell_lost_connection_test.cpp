@@ -1,21 +1,29 @@
 // A PostgreSQL server that goes away during a session and comes back: the
 // action that meets the loss says so in Russian and keeps the order in
 // memory; the next action opens the connections anew and runs, so the
-// unsaved order is then stored and the catalogue pages work again.
+// unsaved order is then stored and the catalogue pages work again. A server
+// restarted while the program was idle is met by the first action, which
+// opens the connections anew and runs once more without a word.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <wx/choice.h>
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
+#include "app/core/reports/report_fixtures.h"
 #include "app/core/shell/command_rules.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/parts_panel.h"
+#include "app/ui/orders/order_parameters_panel.h"
+#include "app/ui/reports/report_panel.h"
 #include "app/ui/shell/shell_fixture.h"
 #include "odbc/odbc_error.h"
 #include "support/source_folder.h"
@@ -52,6 +60,14 @@ protected:
             return new MaterialsPanel(parent, false, context);
         };
         pages.pages[cmd::parts] = [&context](wxWindow* parent) { return new PartsPanel(parent, false, context); };
+        pages.pages[cmd::orderParameters] = [&context](wxWindow* parent) {
+            return new OrderParametersPanel(parent, context);
+        };
+        addReportPages(pages, context);
+    }
+
+    void beforeFrame() override {
+        shell->getReportList().load(shippedReportFolder(), L"reports.xml");
     }
 
     void TearDown() override {
@@ -75,6 +91,25 @@ protected:
         cluster("resume_postgres_server");
         serverHalted = false;
     }
+    // Stopped and started while the program holds its connections and has
+    // seen no error: they are dead, and it does not know.
+    void restart() {
+        halt();
+        resume();
+        ASSERT_FALSE(shell->data().isConnectionLost());
+    }
+
+    // The boxes shown, questions aside.
+    std::vector<std::wstring> boxes() const {
+        std::vector<std::wstring> shown;
+        for (const auto& message : messages.messages)
+            if (!message.question) shown.push_back(message.text);
+        return shown;
+    }
+    std::size_t questions() const {
+        return std::count_if(messages.messages.begin(), messages.messages.end(),
+                             [](const auto& message) { return message.question; });
+    }
 
     // Ctrl+S to the frame, as the user presses it.
     void pressSave() {
@@ -96,8 +131,136 @@ protected:
         wx::testing::yieldFor(50);
     }
 
+    // The next state chosen with the keyboard in the state list of "Реквизиты".
+    void chooseNextState() {
+        auto* page = dynamic_cast<OrderParametersPanel*>(frame->page());
+        ASSERT_NE(page, nullptr);
+        wx::testing::focusAndYield(page->stateChoice());
+        wx::testing::pressKey(WXK_DOWN);
+        wx::testing::settle();
+        // Leaves the list, so that it shows the order's state again.
+        wx::testing::focusAndYield(frame->selector());
+    }
+
+    std::int32_t storedState(std::int32_t key) {
+        auto reader = openConnection();
+        const auto stored = loadFreshOn<pvn::OrderClass>(*reader, key);
+        return stored ? stored->getState() : -1;
+    }
+
+    std::wstring storedLabel(std::int32_t key) {
+        auto reader = openConnection();
+        const auto stored = loadFreshOn<pvn::OrderClass>(*reader, key);
+        return stored ? stored->label : std::wstring();
+    }
+
+    // The selector item of the first shipped report.
+    static int reportItem() { return *cmd::reportItemId(0); }
+
+    // What one user action does and how to tell that it worked.
+    struct Action {
+        const char* name;
+        std::function<void()> prepare;  // while the server is up
+        std::function<void()> run;      // as the user does it
+        std::function<void()> check;    // it worked
+    };
+
+    // The four actions of a user that first meet the database after a pause.
+    std::vector<Action> actions() {
+        std::vector<Action> all;
+        all.push_back({"selector click",
+                       [this] { frame->showPage(cmd::materials); },
+                       [this] { clickSelectorItem(cmd::parts); },
+                       [this] { EXPECT_NE(dynamic_cast<PartsPanel*>(frame->page()), nullptr); }});
+        all.push_back({"Ctrl+S",
+                       [this] {
+                           frame->showPage(cmd::materials);
+                           auto order = std::make_shared<pvn::Order>();
+                           order->label = L"З-1";
+                           shell->data().setCurrentOrder(order);
+                           pressSave();
+                           ASSERT_GT(order->getId(), 0);
+                           order->label = L"З-1 изменен";
+                       },
+                       [this] { pressSave(); },
+                       [this] {
+                           const auto order = shell->getCurrentOrder();
+                           EXPECT_EQ(storedLabel(order->getId()), L"З-1 изменен");
+                           // The page was made anew around the reopening.
+                           EXPECT_NE(dynamic_cast<MaterialsPanel*>(frame->page()), nullptr);
+                       }});
+        all.push_back({"state change",
+                       [this] {
+                           auto order = std::make_shared<pvn::Order>();
+                           order->label = L"З-2";
+                           shell->data().setCurrentOrder(order);
+                           frame->showPage(cmd::orderParameters);
+                       },
+                       [this] { chooseNextState(); },
+                       [this] {
+                           const auto order = shell->getCurrentOrder();
+                           EXPECT_EQ(order->getState(), pvn::inProduction);
+                           EXPECT_EQ(storedState(order->getId()), pvn::inProduction);
+                       }});
+        all.push_back({"report page",
+                       [this] {
+                           // Not saved: the report's run draws keys for it.
+                           shell->data().setCurrentOrder(cabinet.order);
+                           frame->showPage(cmd::materials);
+                       },
+                       [this] { clickSelectorItem(reportItem()); },
+                       [this] {
+                           auto* page = dynamic_cast<ReportPanel*>(frame->page());
+                           ASSERT_NE(page, nullptr);
+                           // The report of the order, not an error page.
+                           EXPECT_NE(page->html().Find(wxString(L"З-2026/117")), wxNOT_FOUND);
+                           EXPECT_EQ(page->html().Find(wxString(L"Невозможно")), wxNOT_FOUND);
+                       }});
+        return all;
+    }
+
     bool serverHalted = false;
+    CabinetOrder cabinet;
 };
+
+TEST_F(LostConnectionShellTest, TheFirstActionAfterARestartTheProgramDidNotSeeRunsWithoutABox) {
+    frame->SetSize(1000, 900);
+    for (const Action& action : actions()) {
+        SCOPED_TRACE(action.name);
+        action.prepare();
+        ASSERT_TRUE(boxes().empty()) << tools::toNarrow(boxes()[0]);
+        messages.messages.clear();
+        restart();
+        action.run();
+        EXPECT_TRUE(boxes().empty()) << tools::toNarrow(boxes()[0]);
+        // A question of the action is asked once, not again by its second run.
+        EXPECT_LE(questions(), 1u);
+        EXPECT_FALSE(shell->data().isConnectionLost());
+        action.check();
+        messages.messages.clear();
+    }
+}
+
+TEST_F(LostConnectionShellTest, AfterARestartTheProgramDidNotSeeWithTheServerStillDownEachActionShowsTheBoxOnce) {
+    frame->SetSize(1000, 900);
+    for (const Action& action : actions()) {
+        SCOPED_TRACE(action.name);
+        action.prepare();
+        ASSERT_TRUE(boxes().empty()) << tools::toNarrow(boxes()[0]);
+        halt();
+        action.run();
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].rfind(lostText, 0), 0u) << tools::toNarrow(boxes()[0]);
+        messages.messages.clear();
+
+        resume();
+        action.run();  // the same action, now that the server is back
+        EXPECT_TRUE(boxes().empty()) << tools::toNarrow(boxes()[0]);
+        EXPECT_FALSE(shell->data().isConnectionLost());
+        action.check();
+        messages.messages.clear();
+    }
+}
 
 TEST_F(LostConnectionShellTest, SaveAfterTheServerCameBackStoresTheOrderKeptInMemory) {
     frame->showPage(cmd::materials);  // a page with its query on the data connection
