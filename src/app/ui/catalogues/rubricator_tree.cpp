@@ -88,13 +88,10 @@ void RubricatorTree::onEndLabelEdit(wxTreeEvent& event) {
     const wxTreeItemId item = event.GetItem();
     const bool acceptedByEnter = enterEndsEdit_;
     enterEndsEdit_ = false;
-    // The control reports a name accepted unchanged (Enter in its own
-    // editor) as cancelled, as it does Escape: nothing is saved, and the
-    // folder still takes its place among its siblings, as a new folder must.
-    if (event.IsEditCancelled() && !acceptedByEnter) {
-        sortParentOf(item);
-        return;
-    }
+    // Escape: nothing happens, and a new folder stays where it was added
+    // until the tree is built again. The control reports a name accepted
+    // unchanged as cancelled too: Enter still files the folder by its name.
+    if (event.IsEditCancelled() && !acceptedByEnter) return;
     const std::wstring label =
         (event.IsEditCancelled() ? GetItemText(item) : event.GetLabel()).ToStdWstring();
     if (const auto rubric = rubricOf(item)) renameRubric(context_.getDataConnection(), rubric, label);

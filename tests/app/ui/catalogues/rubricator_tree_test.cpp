@@ -1,7 +1,7 @@
 // The folder tree's label editing with real keys on both backends: Enter on
 // a folder starts editing its name, Escape in the editor ends it unchanged,
-// and a new folder's name accepted with Enter, changed or not, is sorted
-// among its siblings.
+// a new folder's name accepted with Enter, changed or not, is sorted among
+// its siblings, and Escape leaves a new folder where it was added.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +120,41 @@ TYPED_TEST(RubricatorTreeTest, ANewFolderAcceptedWithEnterIsSortedAmongItsSiblin
     for (const auto& child : stored->rubrics) names.push_back(child->name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Bok", L"Новая группа", L"Фасады", L"Ящики"}));
+}
+
+// Escape on a new folder's name, after typing or not: nothing happens. The
+// folder keeps the place it was added at, last, under its first name, until
+// the tree is built again; it was stored when it was made.
+TYPED_TEST(RubricatorTreeTest, EscapeLeavesANewFolderWhereItWasAdded) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    tree->GetParent()->Raise();
+    wx::testing::yieldFor(200);
+    const struct {
+        const char* typed;
+        std::vector<std::wstring> siblings;
+    } cases[] = {{"Bok", {L"Фасады", L"Ящики", L"Новая группа"}},
+                 {"", {L"Фасады", L"Ящики", L"Новая группа", L"Новая группа"}}};
+    for (const auto& cancelled : cases) {
+        SCOPED_TRACE(cancelled.typed);
+        tree->SelectItem(tree->GetRootItem());
+        this->command(this->page, cat::addFolder);
+        ASSERT_TRUE(wx::testing::waitUntil([tree] {
+            return tree->GetEditControl() && wxWindow::FindFocus() == tree->GetEditControl();
+        })) << "no focused label editor";
+        wxWeakRef<wxTextCtrl> editor(tree->GetEditControl());
+        if (*cancelled.typed) {
+            editor->SelectAll();
+            wx::testing::typeText(cancelled.typed);
+        }
+        wx::testing::pressKey(WXK_ESCAPE);
+        EXPECT_EQ(tree->GetEditControl(), nullptr);
+        EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), cancelled.siblings);
+    }
+    tree->fillTree();
+    EXPECT_EQ(childrenOf(tree, tree->GetRootItem()),
+              (std::vector<std::wstring>{L"Новая группа", L"Новая группа", L"Фасады", L"Ящики"}));
 }
 
 }  // namespace
