@@ -1,5 +1,9 @@
 #include "wx/dialog_base.h"
 
+#include <exception>
+
+#include "tools/logger.h"
+#include "tools/property_registry.h"
 #include "wx/window_manager_presence.h"
 
 namespace qz::wx {
@@ -12,6 +16,27 @@ Dialog::Dialog(const std::wstring& title)
     : wxDialog(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER | wxCLIP_CHILDREN, wxS("dialogBox")) {}
 
+Dialog::~Dialog() {
+    if (keptSection_.empty()) return;
+    try {
+        const wxSize size = IsShown() ? GetSize() : shownSize_;
+        auto& settings = tools::PropertyRegistry::instance();
+        settings.section = keptSection_;
+        settings.setInt(L"width", size.x);
+        settings.setInt(L"height", size.y);
+    } catch (...) {
+        tools::logSwallowed(L"Dialog", std::current_exception());
+    }
+}
+
+void Dialog::keepSizeIn(std::wstring section) {
+    keptSection_ = std::move(section);
+    auto& settings = tools::PropertyRegistry::instance();
+    settings.section = keptSection_;
+    shownSize_ = wxSize(settings.getInt(L"width", 640), settings.getInt(L"height", 480));
+    SetSize(shownSize_);
+}
+
 int Dialog::ShowModal() {
     prepareToShow();
     return wxDialog::ShowModal();
@@ -19,6 +44,7 @@ int Dialog::ShowModal() {
 
 bool Dialog::Show(bool show) {
     if (show) prepareToShow();
+    else if (IsShown()) shownSize_ = GetSize();
     return wxDialog::Show(show);
 }
 
@@ -27,6 +53,12 @@ void Dialog::prepareToShow() {
     // and the first dialog under one is as exposed as any later one. On a
     // bare display nothing frames or moves the window: nothing to mend.
     if (IsShown() || !windowManagerRunning()) return;
+    // A kept size is the whole window's, which the toolkit holds to while it
+    // learns the frame; only a laid-out size is the inside's.
+    if (!keptSection_.empty()) {
+        CentreOnScreen();
+        return;
+    }
     // GTK keeps one guess of the window frame's size for all dialogs, and a
     // hidden dialog that the window manager lets go of can reset it to
     // nothing. A dialog made then takes its client size for its whole size:
