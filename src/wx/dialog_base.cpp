@@ -53,20 +53,15 @@ void Dialog::prepareToShow() {
     // and the first dialog under one is as exposed as any later one. On a
     // bare display nothing frames or moves the window: nothing to mend.
     if (IsShown() || !windowManagerRunning()) return;
-    // A kept size is the whole window's, which the toolkit holds to while it
-    // learns the frame; only a laid-out size is the inside's.
-    if (!keptSection_.empty()) {
-        CentreOnScreen();
-        return;
-    }
     // GTK keeps one guess of the window frame's size for all dialogs, and a
     // hidden dialog that the window manager lets go of can reset it to
     // nothing. A dialog made then takes its client size for its whole size:
     // the toolkit would shrink it by the title bar once framed (buttons cut
     // to slivers) and the manager would place it in the corner. Asking for
     // the client size instead keeps the laid-out size whatever the frame.
+    // A kept size is the whole window's: the toolkit holds to that one.
     if (GetSize() == GetClientSize()) {
-        SetClientSize(GetClientSize());
+        if (keptSection_.empty()) SetClientSize(GetClientSize());
         centreWhenFramed_ = true;
     }
     CentreOnScreen();
