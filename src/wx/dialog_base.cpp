@@ -19,7 +19,7 @@ Dialog::Dialog(const std::wstring& title)
 Dialog::~Dialog() {
     if (keptSection_.empty()) return;
     try {
-        const wxSize size = IsShown() ? GetSize() : shownSize_;
+        const wxSize size = GetClientSize();
         auto& settings = tools::PropertyRegistry::instance();
         settings.section = keptSection_;
         settings.setInt(L"width", size.x);
@@ -33,8 +33,7 @@ void Dialog::keepSizeIn(std::wstring section) {
     keptSection_ = std::move(section);
     auto& settings = tools::PropertyRegistry::instance();
     settings.section = keptSection_;
-    shownSize_ = wxSize(settings.getInt(L"width", 640), settings.getInt(L"height", 480));
-    SetSize(shownSize_);
+    SetClientSize(settings.getInt(L"width", 640), settings.getInt(L"height", 480));
 }
 
 int Dialog::ShowModal() {
@@ -44,7 +43,6 @@ int Dialog::ShowModal() {
 
 bool Dialog::Show(bool show) {
     if (show) prepareToShow();
-    else if (IsShown()) shownSize_ = GetSize();
     return wxDialog::Show(show);
 }
 
@@ -59,9 +57,8 @@ void Dialog::prepareToShow() {
     // the toolkit would shrink it by the title bar once framed (buttons cut
     // to slivers) and the manager would place it in the corner. Asking for
     // the client size instead keeps the laid-out size whatever the frame.
-    // A kept size is the whole window's: the toolkit holds to that one.
     if (GetSize() == GetClientSize()) {
-        if (keptSection_.empty()) SetClientSize(GetClientSize());
+        SetClientSize(GetClientSize());
         centreWhenFramed_ = true;
     }
     CentreOnScreen();

@@ -19,20 +19,20 @@ public:
     int ShowModal() override;
     bool Show(bool show = true) override;
 
-    // Gives the dialog the whole size, frame included, kept under the
-    // settings section's "width" and "height" (640 × 480 until one was
-    // kept), and keeps there the size it was last shown at when it goes.
+    // Gives the dialog the inside size kept under the settings section's
+    // "width" and "height" (640 × 480 until one was kept) and keeps there
+    // the inside size it has when it goes. The inside, not the whole: the
+    // window manager's frame is not the program's, and the toolkit knows it
+    // only after the manager has framed a window, and forgets it once the
+    // window is hidden.
     void keepSizeIn(std::wstring section);
 
 private:
     void prepareToShow();
     void onSize(wxSizeEvent& event);
 
-    // Empty for a dialog that is laid out at each showing.
+    // Empty for a dialog whose size is kept nowhere.
     std::wstring keptSection_;
-    // The whole size as last shown. Once hidden, the window manager lets go
-    // of the frame and the toolkit reports the inner size as the whole.
-    wxSize shownSize_;
 
     // Centre again once the window manager has told the frame's size.
     bool centreWhenFramed_ = false;

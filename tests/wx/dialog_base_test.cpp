@@ -210,8 +210,7 @@ public:
 void openKept(const std::function<void(KeptDialog&)>& whileShown, int hiddenFor) {
     KeptDialog dialog;
     dialog.CallAfter([&] {
-        EXPECT_TRUE(testing::waitPlaced(&dialog));
-        testing::yieldFor(200);
+        EXPECT_TRUE(testing::opensWholeAndCentred(dialog));
         whileShown(dialog);
         dialog.EndModal(wxID_CANCEL);
     });
@@ -219,12 +218,12 @@ void openKept(const std::function<void(KeptDialog&)>& whileShown, int hiddenFor)
     testing::yieldFor(hiddenFor);
 }
 
-// Under a window manager, a kept size used to be the inner size at one
-// opening and the whole size at the next, and it grew by the frame at every
-// start: the first dialog after a maximised frame or after a hidden one is
-// made before the toolkit knows the frame, and a hidden dialog's frame is
-// let go of. Two starts through one settings file: the second shows what the
-// first showed when it closed.
+// Under a window manager, a kept size used to be the inside at one opening
+// and the whole window at the next, and it grew by the frame at every start:
+// the first dialog after a maximised frame or after a hidden one is made
+// before the toolkit knows the frame, and a hidden dialog's frame is let go
+// of. Two starts through one settings file: the second shows what the first
+// showed when it closed, centred and whole.
 TEST(DialogKeptSize, TheNextStartShowsWhatTheLastOneShowedAtClosing) {
     testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
@@ -251,7 +250,7 @@ TEST(DialogKeptSize, TheNextStartShowsWhatTheLastOneShowedAtClosing) {
         tools::PropertyRegistry::install(file);
         wxSize closedInside, closedWhole;
         openKept([&](KeptDialog& dialog) {
-            EXPECT_EQ(dialog.GetSize(), wxSize(640, 480)) << "a fresh settings file";
+            EXPECT_EQ(dialog.GetClientSize(), wxSize(640, 480)) << "a fresh settings file";
             if (c.resizedTo != wxSize()) {
                 dialog.SetSize(c.resizedTo);
                 EXPECT_TRUE(testing::waitUntil([&] { return dialog.GetSize() == c.resizedTo; }));
@@ -266,8 +265,8 @@ TEST(DialogKeptSize, TheNextStartShowsWhatTheLastOneShowedAtClosing) {
             EXPECT_EQ(dialog.GetSize(), closedWhole);
         }, c.hiddenFor);
         tools::PropertyRegistry::instance().section = L"KeptDialog";
-        EXPECT_EQ(tools::PropertyRegistry::instance().getInt(L"width", 0), closedWhole.x);
-        EXPECT_EQ(tools::PropertyRegistry::instance().getInt(L"height", 0), closedWhole.y);
+        EXPECT_EQ(tools::PropertyRegistry::instance().getInt(L"width", 0), closedInside.x);
+        EXPECT_EQ(tools::PropertyRegistry::instance().getInt(L"height", 0), closedInside.y);
         frame->Destroy();
         testing::yieldFor(100);
     }

@@ -132,12 +132,12 @@ TEST(KeptSizesProgramTest, TheJournalAndTheSashComeBackAsTheyWereAtClosing) {
         },
         [&](const ActiveWindow& journal) { drag(journal.frame.GetBottomRight(), cornerMove); });
     ASSERT_TRUE(first);
-    // A fresh settings file gives the journal 640 × 480, frame and all.
-    EXPECT_EQ(first->opened.frame.GetSize(), wxSize(640, 480));
-    ASSERT_EQ(first->closed.frame.GetSize(), first->opened.frame.GetSize() + wxSize(60, 40))
+    // A fresh settings file gives the journal 640 × 480 inside the frame.
+    EXPECT_EQ(first->opened.inside.GetSize(), wxSize(640, 480));
+    ASSERT_EQ(first->closed.inside.GetSize(), first->opened.inside.GetSize() + wxSize(60, 40))
         << "the drag did not resize the journal";
     const Kept afterFirst = keptIn(folder);
-    EXPECT_EQ(wxSize(afterFirst.width, afterFirst.height), first->closed.frame.GetSize());
+    EXPECT_EQ(wxSize(afterFirst.width, afterFirst.height), first->closed.inside.GetSize());
     EXPECT_EQ(afterFirst.sash, 110 + sashMove.x);
 
     const auto second = runOnce(folder, [](const ActiveWindow&) {}, [](const ActiveWindow&) {});
