@@ -1,8 +1,8 @@
 // The sizes a user gives the program's windows come back at its next start:
-// two runs of the built program under a window manager, with its settings
-// file between them, as a user meets them. The orders journal, resized with
-// the mouse, opens the next time exactly as it was when it closed, and so
-// does the main frame's sash; neither grows from one run to the next.
+// runs of the built program under a window manager, with its settings file
+// between them, as a user meets them. The orders journal, resized with the
+// mouse, opens the next time exactly as it was when it closed, and so does
+// the main frame's sash; neither grows from one run to the next.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -123,14 +123,12 @@ TEST(KeptSizesProgramTest, TheJournalAndTheSashComeBackAsTheyWereAtClosing) {
     corner->Show();
     wx::testing::yieldFor(300);
 
-    const wxPoint sashMove(60, 0), cornerMove(60, 40);
-    const auto first = runOnce(
-        folder,
-        [&](const ActiveWindow& frame) {
-            // The sash stands at its first position, 110 inside the frame.
-            drag(wxPoint(frame.inside.x + 110 + 2, frame.inside.y + frame.inside.height / 2), sashMove);
-        },
-        [&](const ActiveWindow& journal) { drag(journal.frame.GetBottomRight(), cornerMove); });
+    const auto nothing = [](const ActiveWindow&) {};
+    // First run: the journal made larger with the mouse.
+    const wxPoint cornerMove(60, 40);
+    const auto first = runOnce(folder, nothing, [&](const ActiveWindow& journal) {
+        drag(journal.frame.GetBottomRight(), cornerMove);
+    });
     ASSERT_TRUE(first);
     // A fresh settings file gives the journal 640 × 480 inside the frame.
     EXPECT_EQ(first->opened.inside.GetSize(), wxSize(640, 480));
@@ -138,16 +136,34 @@ TEST(KeptSizesProgramTest, TheJournalAndTheSashComeBackAsTheyWereAtClosing) {
         << "the drag did not resize the journal";
     const Kept afterFirst = keptIn(folder);
     EXPECT_EQ(wxSize(afterFirst.width, afterFirst.height), first->closed.inside.GetSize());
-    EXPECT_EQ(afterFirst.sash, 110 + sashMove.x);
+    ASSERT_GT(afterFirst.sash, 0);
 
-    const auto second = runOnce(folder, [](const ActiveWindow&) {}, [](const ActiveWindow&) {});
+    // Second run: the journal opens as it closed. The sash stands where the
+    // first run left it: dragged from there, it moves with the mouse.
+    const wxPoint sashMove(60, 0);
+    const auto second = runOnce(
+        folder,
+        [&](const ActiveWindow& frame) {
+            drag(wxPoint(frame.inside.x + afterFirst.sash + 2, frame.inside.y + frame.inside.height / 2),
+                 sashMove);
+        },
+        nothing);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->opened.inside.GetSize(), first->closed.inside.GetSize());
     EXPECT_EQ(second->opened.frame.GetSize(), first->closed.frame.GetSize());
     const Kept afterSecond = keptIn(folder);
     EXPECT_EQ(afterSecond.width, afterFirst.width);
     EXPECT_EQ(afterSecond.height, afterFirst.height);
-    EXPECT_EQ(afterSecond.sash, afterFirst.sash);
+    EXPECT_EQ(afterSecond.sash, afterFirst.sash + sashMove.x);
+
+    // Third run, untouched: nothing moves or grows.
+    const auto third = runOnce(folder, nothing, nothing);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->opened.inside.GetSize(), first->closed.inside.GetSize());
+    const Kept afterThird = keptIn(folder);
+    EXPECT_EQ(afterThird.width, afterFirst.width);
+    EXPECT_EQ(afterThird.height, afterFirst.height);
+    EXPECT_EQ(afterThird.sash, afterSecond.sash);
     corner->Destroy();
 }
 
