@@ -4,19 +4,13 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
-#include "tools/logger.h"
-#include "tools/property_registry.h"
 #include "tools/translation.h"
 
 namespace qz::dpm {
 
 namespace {
-
-const int defaultWidth = 640;
-const int defaultHeight = 480;
 
 // The chooser windows that exist, in the order they were made.
 std::vector<LookupChooserDialog*>& liveChoosers() {
@@ -26,19 +20,6 @@ std::vector<LookupChooserDialog*>& liveChoosers() {
 
 }  // namespace
 
-wxSize loadChooserSize(const std::wstring& section) {
-    auto& settings = tools::PropertyRegistry::instance();
-    settings.section = section;
-    return wxSize(settings.getInt(L"width", defaultWidth), settings.getInt(L"height", defaultHeight));
-}
-
-void saveChooserSize(const std::wstring& section, const wxSize& size) {
-    auto& settings = tools::PropertyRegistry::instance();
-    settings.section = section;
-    settings.setInt(L"width", size.x);
-    settings.setInt(L"height", size.y);
-}
-
 LookupChooserDialog::LookupChooserDialog(std::wstring section)
     : wx::Dialog(tools::translate(L"Выберите элемент")), section_(std::move(section)) {
     liveChoosers().push_back(this);
@@ -47,14 +28,6 @@ LookupChooserDialog::LookupChooserDialog(std::wstring section)
 LookupChooserDialog::~LookupChooserDialog() {
     auto& live = liveChoosers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    try {
-        // A chooser made while the toolkit did not know the window frame's
-        // size grew by the frame when shown: unless resized, it keeps the
-        // size it was given, or it would grow at every start.
-        saveChooserSize(section_, GetClientSize() == givenClientSize_ ? givenSize_ : GetSize());
-    } catch (...) {
-        tools::logSwallowed(L"LookupChooserDialog", std::current_exception());
-    }
 }
 
 void LookupChooserDialog::placePanel(wxWindow* panel) {
@@ -78,9 +51,7 @@ void LookupChooserDialog::placePanel(wxWindow* panel) {
     const wxSize fitted = GetSize();
     SetSize(std::clamp(fitted.x, 400, 640), std::clamp(fitted.y, 300, 480));
     Layout();
-    givenSize_ = loadChooserSize(section_);
-    SetSize(givenSize_);
-    givenClientSize_ = GetClientSize();
+    keepSizeIn(section_);
     CentreOnScreen(wxBOTH);
 }
 

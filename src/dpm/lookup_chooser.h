@@ -4,17 +4,11 @@
 // panel type in the settings registry.
 #include <string>
 
-#include <wx/gdicmn.h>
 #include <wx/weakref.h>
 
 #include "wx/dialog_base.h"
 
 namespace qz::dpm {
-
-// The settings section holds "width" and "height" of the chooser of one
-// panel type; 640 × 480 until a chooser of that type was closed.
-wxSize loadChooserSize(const std::wstring& section);
-void saveChooserSize(const std::wstring& section, const wxSize& size);
 
 // The part of the chooser that does not depend on the panel's type. A
 // parentless window: its owner (ChooserWindow) deletes it, or
@@ -23,7 +17,7 @@ class LookupChooserDialog : public wx::Dialog {
 public:
     // section: the panel type's stored name, "class qz::Tavrin::MaterialsPanel".
     explicit LookupChooserDialog(std::wstring section);
-    ~LookupChooserDialog() override;  // stores the size under the section
+    ~LookupChooserDialog() override;
 
     const std::wstring& section() const { return section_; }
 
@@ -31,8 +25,8 @@ public:
     // presses the default button: only the first of the two ends the dialog.
     void EndModal(int returnCode) override;
 
-    // Lays the panel out above the buttons, takes the stored size and
-    // centres the dialog on the screen.
+    // Lays the panel out above the buttons, takes the size kept under the
+    // section (the dialog base keeps it) and centres the dialog on the screen.
     void placePanel(wxWindow* panel);
     // Shows the dialog modally; true when it closed with "Выбрать".
     bool showChooser();
@@ -40,8 +34,6 @@ public:
 private:
     std::wstring section_;
     wxWindow* panel_ = nullptr;  // a child, placed by placePanel
-    wxSize givenSize_;        // from the settings
-    wxSize givenClientSize_;  // what that size left inside the frame then
 };
 
 // Owns one chooser window. A field that holds it may outlive the frame: the

@@ -1,5 +1,9 @@
 #include "wx/dialog_base.h"
 
+#include <exception>
+
+#include "tools/logger.h"
+#include "tools/property_registry.h"
 #include "wx/window_manager_presence.h"
 
 namespace qz::wx {
@@ -11,6 +15,26 @@ wxEND_EVENT_TABLE()
 Dialog::Dialog(const std::wstring& title)
     : wxDialog(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER | wxCLIP_CHILDREN, wxS("dialogBox")) {}
+
+Dialog::~Dialog() {
+    if (keptSection_.empty()) return;
+    try {
+        const wxSize size = GetClientSize();
+        auto& settings = tools::PropertyRegistry::instance();
+        settings.section = keptSection_;
+        settings.setInt(L"width", size.x);
+        settings.setInt(L"height", size.y);
+    } catch (...) {
+        tools::logSwallowed(L"Dialog", std::current_exception());
+    }
+}
+
+void Dialog::keepSizeIn(std::wstring section) {
+    keptSection_ = std::move(section);
+    auto& settings = tools::PropertyRegistry::instance();
+    settings.section = keptSection_;
+    SetClientSize(settings.getInt(L"width", 640), settings.getInt(L"height", 480));
+}
 
 int Dialog::ShowModal() {
     prepareToShow();

@@ -58,10 +58,10 @@ std::string windowTitle(Display* display, Window window) {
 
 }  // namespace
 
-std::optional<wxPoint> closeBoxOfActiveWindow(const wxString& title) {
+std::optional<ActiveWindow> activeWindow() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return std::nullopt;
-    std::optional<wxPoint> place;
+    std::optional<ActiveWindow> found;
     const Window root = DefaultRootWindow(display);
     const auto active = propertyItems(display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
     if (active.size() == 1 && active[0] != None) {
@@ -71,16 +71,26 @@ std::optional<wxPoint> closeBoxOfActiveWindow(const wxString& title) {
         XWindowAttributes attributes;
         int x = 0, y = 0;
         Window child = None;
-        if (windowTitle(display, window) == title.utf8_string() && edges.size() == 4 &&
-            edges[2] > 0 && XGetWindowAttributes(display, window, &attributes) &&
+        if (edges.size() == 4 && XGetWindowAttributes(display, window, &attributes) &&
             XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) {
-            const int titleBar = static_cast<int>(edges[2]);
-            const int frameRight = x + attributes.width + static_cast<int>(edges[1]);
-            place = wxPoint(frameRight - titleBar / 2, y - titleBar / 2);
+            const wxRect inside(x, y, attributes.width, attributes.height);
+            const int left = static_cast<int>(edges[0]), right = static_cast<int>(edges[1]);
+            const int top = static_cast<int>(edges[2]), bottom = static_cast<int>(edges[3]);
+            found = ActiveWindow{wxString::FromUTF8(windowTitle(display, window)), inside,
+                                 wxRect(x - left, y - top, inside.width + left + right,
+                                        inside.height + top + bottom)};
         }
     }
     XCloseDisplay(display);
-    return place;
+    return found;
+}
+
+std::optional<wxPoint> closeBoxOfActiveWindow(const wxString& title) {
+    const auto active = activeWindow();
+    if (!active || active->title != title) return std::nullopt;
+    const int titleBar = active->inside.y - active->frame.y;
+    if (titleBar <= 0) return std::nullopt;
+    return wxPoint(active->frame.GetRight() + 1 - titleBar / 2, active->inside.y - titleBar / 2);
 }
 
 ScopedWindowManager::ScopedWindowManager() {

@@ -35,4 +35,14 @@ private:
 // close box, about as wide as the bar is high.
 std::optional<wxPoint> closeBoxOfActiveWindow(const wxString& title);
 
+// The window that has the keyboard, of any program on the display: its
+// title, the rectangle of its own window on the screen (what it shows) and
+// that of the manager's frame around it.
+struct ActiveWindow {
+    wxString title;
+    wxRect inside;
+    wxRect frame;
+};
+std::optional<ActiveWindow> activeWindow();
+
 }  // namespace qz::wx::testing

@@ -7,10 +7,15 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "support/window_manager.h"
 #include "support/wx_test.h"
+#include "tools/property_registry.h"
 #include "wx/dialog_base.h"
 #include "wx/placement_checks.h"
+#include "xml_tools/temp_folder.h"
 
 namespace qz::wx {
 namespace {
@@ -182,6 +187,89 @@ TEST(DialogPlacement, TheFirstDialogUnderEachManagerIsWholeWithOrWithoutOneBefor
         openAndClose("again", byCancel);
     }
     frame->Destroy();
+}
+
+// A dialog that keeps its size in the settings, as the orders journal and
+// the choosers do.
+class KeptDialog : public Dialog {
+public:
+    KeptDialog() : Dialog(L"Выберите заказ") {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(new wxTextCtrl(this, wxID_ANY, L"А-1", wxDefaultPosition, wxDefaultSize,
+                                  wxTE_MULTILINE), 1, wxEXPAND);
+        sizer->Add(new wxButton(this, wxID_CANCEL, L"Отменить"), 0, wxALIGN_CENTRE | wxALL, 8);
+        SetSizer(sizer);
+        Fit();
+        keepSizeIn(L"KeptDialog");
+        CentreOnScreen();
+    }
+};
+
+// Opens a KeptDialog on the installed settings, does `whileShown` once the
+// manager has placed it, closes it and lets it go `hiddenFor` ms later.
+void openKept(const std::function<void(KeptDialog&)>& whileShown, int hiddenFor) {
+    KeptDialog dialog;
+    dialog.CallAfter([&] {
+        EXPECT_TRUE(testing::opensWholeAndCentred(dialog));
+        whileShown(dialog);
+        dialog.EndModal(wxID_CANCEL);
+    });
+    dialog.ShowModal();
+    testing::yieldFor(hiddenFor);
+}
+
+// Under a window manager, a kept size used to be the inside at one opening
+// and the whole window at the next, and it grew by the frame at every start:
+// the first dialog after a maximised frame or after a hidden one is made
+// before the toolkit knows the frame, and a hidden dialog's frame is let go
+// of. Two starts through one settings file: the second shows what the first
+// showed when it closed, centred and whole.
+TEST(DialogKeptSize, TheNextStartShowsWhatTheLastOneShowedAtClosing) {
+    testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    qz::testing::TempFolder folder;
+    const std::wstring file = qz::testing::TempFolder::wide(folder.file("properties.xml"));
+    const struct {
+        const char* name;
+        bool maximisedFrame;
+        wxSize resizedTo;    // by the user while shown; 0 × 0: left as opened
+        int hiddenFor;       // milliseconds between closing and going
+    } cases[] = {
+        {"as opened, after a maximised frame", true, {}, 0},
+        {"resized, after a maximised frame, hidden a while", true, {700, 520}, 400},
+        {"resized, after a plain frame", false, {720, 500}, 0},
+        {"as opened, after a plain frame, hidden a while", false, {}, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(folder.file("properties.xml").c_str());
+        auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro", wxDefaultPosition, wxSize(700, 500));
+        if (c.maximisedFrame) frame->Maximize();
+        frame->Show();
+        testing::yieldFor(300);
+        tools::PropertyRegistry::install(file);
+        wxSize closedInside, closedWhole;
+        openKept([&](KeptDialog& dialog) {
+            EXPECT_EQ(dialog.GetClientSize(), wxSize(640, 480)) << "a fresh settings file";
+            if (c.resizedTo != wxSize()) {
+                dialog.SetSize(c.resizedTo);
+                EXPECT_TRUE(testing::waitUntil([&] { return dialog.GetSize() == c.resizedTo; }));
+            }
+            closedInside = dialog.GetClientSize();
+            closedWhole = dialog.GetSize();
+        }, c.hiddenFor);
+        tools::PropertyRegistry::instance().save();
+        tools::PropertyRegistry::install(file);  // the next start
+        openKept([&](KeptDialog& dialog) {
+            EXPECT_EQ(dialog.GetClientSize(), closedInside);
+            EXPECT_EQ(dialog.GetSize(), closedWhole);
+        }, c.hiddenFor);
+        tools::PropertyRegistry::instance().section = L"KeptDialog";
+        EXPECT_EQ(tools::PropertyRegistry::instance().getInt(L"width", 0), closedInside.x);
+        EXPECT_EQ(tools::PropertyRegistry::instance().getInt(L"height", 0), closedInside.y);
+        frame->Destroy();
+        testing::yieldFor(100);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ using F = Format;
 int widthOf(const domains::StringDomain& format) { return static_cast<int>(format.maxLength); }
 const domains::DisplayUnits& units() { return domains::DisplayUnits::instance(); }
 
+// A machine's name is stored in a text column of the mapping's usual width,
+// wider than the 31 characters its dialog shows: a copy keeps the whole name.
+constexpr int storedToolNameWidth = 127;
+
 const Column keyColumn{L"id", T::integer};
 const Column folderColumn{L"rubricId", T::integer};
 
@@ -186,7 +190,7 @@ Description toolsCatalogue(bool chooseMode, EditRecord<cutting::Tool> edit) {
     TypedRules<cutting::Tool> rules;
     rules.make = [] { return cutting::Tool::create(); };
     rules.copyMark = [](cutting::Tool& tool) -> std::wstring& { return tool.name; };
-    rules.copyMarkWidth = widthOf(units().shortNameText);
+    rules.copyMarkWidth = storedToolNameWidth;
     rules.edit = std::move(edit);
     d.records = recordRules(rules);
     return d;

@@ -26,6 +26,7 @@ RubricatorTree::RubricatorTree(wxWindow* parent, const std::wstring& key,
     Bind(wxEVT_TREE_END_DRAG, &RubricatorTree::onEndDrag, this);
     Bind(wxEVT_TREE_SEL_CHANGED, &RubricatorTree::onSelChanged, this);
     Bind(wxEVT_MENU, &RubricatorTree::onEnterKey, this, editLabelCommand);
+    Bind(wxEVT_CHAR_HOOK, &RubricatorTree::onKeyInEditor, this);
 }
 
 std::shared_ptr<Rubric> RubricatorTree::rubricOf(const wxTreeItemId& item) const {
@@ -84,17 +85,23 @@ void RubricatorTree::onEnterKey(wxCommandEvent&) {
     if (GetSelection().IsOk()) EditLabel(GetSelection());
 }
 
+void RubricatorTree::onKeyInEditor(wxKeyEvent& event) {
+    // The label's editor takes Enter itself when it has the keyboard, and
+    // reports a name accepted unchanged as cancelled, as it does Escape:
+    // the key tells the two apart.
+    const int key = event.GetKeyCode();
+    if (GetEditControl() && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)) enterEndsEdit_ = true;
+    event.Skip();
+}
+
 void RubricatorTree::onEndLabelEdit(wxTreeEvent& event) {
     const wxTreeItemId item = event.GetItem();
     const bool acceptedByEnter = enterEndsEdit_;
     enterEndsEdit_ = false;
-    // The control reports a name accepted unchanged (Enter in its own
-    // editor) as cancelled, as it does Escape: nothing is saved, and the
-    // folder still takes its place among its siblings, as a new folder must.
-    if (event.IsEditCancelled() && !acceptedByEnter) {
-        sortParentOf(item);
-        return;
-    }
+    // Escape: nothing happens, and a new folder stays where it was added
+    // until the tree is built again. Enter files the folder by its name,
+    // also a name left as it was, which the control reports as cancelled.
+    if (event.IsEditCancelled() && !acceptedByEnter) return;
     const std::wstring label =
         (event.IsEditCancelled() ? GetItemText(item) : event.GetLabel()).ToStdWstring();
     if (const auto rubric = rubricOf(item)) renameRubric(context_.getDataConnection(), rubric, label);

@@ -69,12 +69,13 @@ private:
     void onEndDrag(wxTreeEvent& event);
     void onSelChanged(wxTreeEvent& event);
     void onEnterKey(wxCommandEvent& event);
+    void onKeyInEditor(wxKeyEvent& event);
 
     AppContext& context_;
     IRubricatorTreeObserver* observer_;
     std::shared_ptr<Rubric> rootRubric_;
     wxTreeItemId draggedItem_;
-    bool enterEndsEdit_ = false;  // while Enter ends the label's edit
+    bool enterEndsEdit_ = false;  // while Enter, not Escape, ends the label's edit
 };
 
 }  // namespace qz::Tavrin

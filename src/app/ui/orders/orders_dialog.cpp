@@ -10,9 +10,7 @@
 #include "app/ui/catalogues/catalogue_context.h"
 #include "app/ui/catalogues/catalogue_window.h"
 #include "dpm/data_grid.h"
-#include "dpm/lookup_chooser.h"
 #include "pvn/pvn_classes.h"
-#include "tools/logger.h"
 #include "tools/translation.h"
 
 namespace qz::Tavrin {
@@ -51,7 +49,7 @@ OrdersDialog::OrdersDialog(AppContext& context)
 
     Fit();
     Layout();
-    SetSize(dpm::loadChooserSize(settingsSection));
+    keepSizeIn(settingsSection);
     Centre();
     // The keys start in the list: with no order to open, "Открыть" cannot
     // take the focus, and a dialog whose focus is nowhere ignores Escape.
@@ -59,12 +57,8 @@ OrdersDialog::OrdersDialog(AppContext& context)
 }
 
 OrdersDialog::~OrdersDialog() {
-    try {
-        dpm::saveChooserSize(settingsSection, GetSize());
-    } catch (...) {
-        tools::logSwallowed(L"OrdersDialog", std::current_exception());
-    }
-    // The window asks the controller and reads the description, which go with the members.
+    // The window asks the controller and reads the description, which go
+    // with the members; the base keeps the size.
     DestroyChildren();
 }
 

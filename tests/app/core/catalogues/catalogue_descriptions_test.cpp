@@ -50,7 +50,7 @@ TEST(CatalogueDescriptionsTest, EveryCatalogueCopiesByOneRule) {
          ownParts<pvn::SheetBalance>(
              [](const pvn::SheetBalance& s) -> const void* { return s.sheetBatch->sheetScheme.get(); }),
          [](const Record& r) { return recordAs<pvn::SheetBalance>(r)->sheetBatch->sheetScheme->rubricId; }},
-        {"machines", toolsCatalogue(false, noDialog<cutting::Tool>()), 31,
+        {"machines", toolsCatalogue(false, noDialog<cutting::Tool>()), 127,
          ownParts<cutting::Tool>([](const cutting::Tool& t) -> const void* { return t.trimOperation.get(); }),
          nullptr},
     };
@@ -67,8 +67,11 @@ TEST(CatalogueDescriptionsTest, EveryCatalogueCopiesByOneRule) {
             EXPECT_TRUE(c.ownParts(copy, original));
         }
 
-        // A full-width name or code loses its end to the prefix, and a copy
-        // of a copy is marked again.
+        // A name or code that leaves room for the prefix is kept whole; a
+        // full-width one loses its end to it, and a copy of a copy is marked again.
+        const std::wstring fitting(static_cast<std::size_t>(c.width) - 8, L'Ё');
+        rules.copyMark(original) = fitting;
+        EXPECT_EQ(rules.copyMark(copyOf(rules, original)), L"[Копия] " + fitting);
         rules.copyMark(original) = std::wstring(static_cast<std::size_t>(c.width), L'Ж');
         const Record full = copyOf(rules, original);
         EXPECT_EQ(rules.copyMark(full).size(), static_cast<std::size_t>(c.width));

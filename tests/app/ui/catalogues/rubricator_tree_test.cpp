@@ -1,7 +1,7 @@
 // The folder tree's label editing with real keys on both backends: Enter on
 // a folder starts editing its name, Escape in the editor ends it unchanged,
-// and a new folder's name accepted with Enter, changed or not, is sorted
-// among its siblings.
+// a new folder's name accepted with Enter, changed or not, is sorted among
+// its siblings, and Escape leaves a new folder where it was added.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +54,24 @@ protected:
         if (editor) keyboardTo(editor);
         return editor;
     }
+    // The folder tool, then `typed` over the new folder's name in its
+    // editor, which takes the keyboard itself (the manager lets it keep
+    // it), and the key that ends the edit.
+    void addFolderAndEnd(RubricatorTree* tree, const char* typed, int key) {
+        tree->SelectItem(tree->GetRootItem());
+        this->command(page, cat::addFolder);
+        ASSERT_TRUE(wx::testing::waitUntil([tree] {
+            return tree->GetEditControl() && wxWindow::FindFocus() == tree->GetEditControl();
+        })) << "no focused label editor";
+        wxWeakRef<wxTextCtrl> editor(tree->GetEditControl());
+        EXPECT_EQ(editor->GetValue(), L"Новая группа");
+        if (*typed) {
+            editor->SelectAll();
+            wx::testing::typeText(typed);
+        }
+        wx::testing::pressKey(key);
+        EXPECT_EQ(tree->GetEditControl(), nullptr);
+    }
     // Without a window manager the keyboard follows the pointer.
     static void keyboardTo(wxWindow* window) {
         wxUIActionSimulator().MouseMove(window->GetScreenRect().GetPosition() + wxPoint(4, 4));
@@ -83,43 +101,40 @@ TYPED_TEST(RubricatorTreeTest, EnterOnAFolderEditsItsName) {
 
 // The manager gives the keyboard to the editor as a user's click does; the
 // key-up of Enter then reaches the tree, which has the focus once the
-// editor is gone. The control reports a name accepted unchanged as a
-// cancelled edit: the folder is still sorted and its name kept.
-TYPED_TEST(RubricatorTreeTest, ANewFolderAcceptedWithEnterIsSortedAmongItsSiblings) {
+// editor is gone. A new folder's name accepted with Enter, changed or not
+// (the control reports a name accepted unchanged as a cancelled edit), is
+// sorted among its siblings. Escape, after typing or not, does nothing: the
+// folder keeps its first name and the place it was added at, last, until
+// the tree is built again. Every folder was stored when it was made.
+TYPED_TEST(RubricatorTreeTest, ANewFolderIsSortedAfterEnterAndStaysWhereItWasAfterEscape) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
     RubricatorTree* tree = this->treeWithTwoFolders();
     tree->GetParent()->Raise();
     wx::testing::yieldFor(200);
+    const std::wstring added = L"Новая группа";
     const struct {
         const char* typed;
+        int key;
         std::vector<std::wstring> siblings;
-    } cases[] = {{"", {L"Новая группа", L"Фасады", L"Ящики"}},
-                 {"Bok", {L"Bok", L"Новая группа", L"Фасады", L"Ящики"}}};
-    for (const auto& accepted : cases) {
-        SCOPED_TRACE(accepted.typed);
-        tree->SelectItem(tree->GetRootItem());
-        this->command(this->page, cat::addFolder);
-        // The editor takes the keyboard itself; the manager lets it keep it.
-        ASSERT_TRUE(wx::testing::waitUntil([tree] {
-            return tree->GetEditControl() && wxWindow::FindFocus() == tree->GetEditControl();
-        })) << "no focused label editor";
-        wxWeakRef<wxTextCtrl> editor(tree->GetEditControl());
-        EXPECT_EQ(editor->GetValue(), L"Новая группа");
-        if (*accepted.typed) {
-            editor->SelectAll();
-            wx::testing::typeText(accepted.typed);
-        }
-        wx::testing::pressKey(WXK_RETURN);
-        EXPECT_EQ(tree->GetEditControl(), nullptr);
-        EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), accepted.siblings);
+    } cases[] = {{"", WXK_RETURN, {added, L"Фасады", L"Ящики"}},
+                 {"Bok", WXK_RETURN, {L"Bok", added, L"Фасады", L"Ящики"}},
+                 {"Abc", WXK_ESCAPE, {L"Bok", added, L"Фасады", L"Ящики", added}},
+                 {"", WXK_ESCAPE, {L"Bok", added, L"Фасады", L"Ящики", added, added}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.key == WXK_RETURN ? " Enter" : " Escape"));
+        this->addFolderAndEnd(tree, c.typed, c.key);
+        EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), c.siblings);
     }
+    const std::vector<std::wstring> sorted{L"Bok", added, added, added, L"Фасады", L"Ящики"};
+    tree->fillTree();
+    EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), sorted);
     const auto stored = loadRubricRoot(this->shell->getDataConnection(), L"materials", L"Материалы");
     this->shell->getDataConnection().commit();
     std::vector<std::wstring> names;
     for (const auto& child : stored->rubrics) names.push_back(child->name);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"Bok", L"Новая группа", L"Фасады", L"Ящики"}));
+    EXPECT_EQ(names, sorted);
 }
 
 }  // namespace

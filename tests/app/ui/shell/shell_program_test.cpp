@@ -3,16 +3,11 @@
 // (settings saved) when its session ends; a second start keeps the database.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <wx/frame.h>
@@ -22,11 +17,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "support/source_folder.h"
+#include "support/program_run.h"
 #include "support/window_manager.h"
 #include "xml_tools/temp_folder.h"
-
-extern char** environ;
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -34,19 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-fs::path sourceFolder() { return qz::testing::sourceTree(); }
-
-// The program of this build: <build>/src/Tavrin beside <build>/tests.
-fs::path programOfThisBuild() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "Tavrin";
-}
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using qz::testing::prepareCommand;
+using qz::testing::readText;
 
 // Starts the program, waits until its log holds `started` and then ends it:
 // by the signal, or (signal 0) by pressing Enter at the screen's centre,
@@ -54,47 +36,17 @@ std::string readText(const fs::path& file) {
 // ended by a signal, or -1 on a timeout.
 int runOnce(const fs::path& folder, int signal = SIGTERM,
             const char* started = "Программа запущена") {
-    const std::string program = (folder / "Tavrin").string();
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const std::string errors = (folder / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const auto log = folder / "qz.log.txt";
-    fs::remove(log);  // the previous start's, which has the line waited for
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    const auto begun = std::chrono::steady_clock::now();
+    qz::testing::ProgramRun program(folder);
+    if (!program.spawned()) return -1;
     // The last line of start-up comes once the signals are taken.
-    while (std::chrono::steady_clock::now() - begun < 60s &&
-           readText(log).find(started) == std::string::npos)
-        std::this_thread::sleep_for(50ms);
-    if (signal != 0) kill(pid, signal);
-    for (int i = 0; i < 300; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-        if (signal == 0) {
-            // The keyboard follows the pointer: no window manager runs here.
-            wxUIActionSimulator keys;
-            keys.MouseMove(wxGetDisplaySize().GetWidth() / 2, wxGetDisplaySize().GetHeight() / 2);
-            keys.Char(WXK_RETURN);
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-// The command that prepares the folder as the run command does; empty when
-// this build has no program.
-std::string prepareCommand(const fs::path& folder) {
-    const fs::path program = programOfThisBuild();
-    if (!fs::exists(program)) return "";
-    return "'" + (sourceFolder() / "scripts/program_folder.sh").string() + "' '" +
-           program.string() + "' '" + folder.string() + "'";
+    program.waitForLog(started);
+    if (signal != 0) return program.end(signal);
+    return program.waitForEnd([] {
+        // The keyboard follows the pointer: no window manager runs here.
+        wxUIActionSimulator keys;
+        keys.MouseMove(wxGetDisplaySize().GetWidth() / 2, wxGetDisplaySize().GetHeight() / 2);
+        keys.Char(WXK_RETURN);
+    });
 }
 
 TEST(ProgramTest, StartsOnAFreshFolderAndEndsCleanly) {
@@ -229,15 +181,8 @@ TEST(ProgramTest, AStartUpBoxStandsCentredAndTheStartIsQuiet) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
 
-    const std::string program = folder.file("Tavrin").string();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(task.c_str()), nullptr};
-    const std::string errors = folder.file("stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    qz::testing::ProgramRun program(folder.path(), {task});
+    ASSERT_TRUE(program.spawned());
 
     wxRect box;
     const auto begun = std::chrono::steady_clock::now();
@@ -255,13 +200,8 @@ TEST(ProgramTest, AStartUpBoxStandsCentredAndTheStartIsQuiet) {
         EXPECT_NEAR(box.y + box.height / 2, screen.y / 2, 20) << box.x << "," << box.y;
         wxUIActionSimulator().Char(WXK_RETURN);  // the manager gave the box the keyboard
     }
-    while (std::chrono::steady_clock::now() - begun < 60s &&
-           readText(folder.file("qz.log.txt")).find("Программа запущена") == std::string::npos)
-        std::this_thread::sleep_for(50ms);
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    program.waitForLog();
+    EXPECT_EQ(program.end(SIGTERM), 0);
     const std::string complaints = readText(folder.file("stderr.txt"));
     EXPECT_EQ(complaints.find("Gtk-CRITICAL"), std::string::npos) << complaints;
 }
