@@ -4,10 +4,8 @@
 // general state with SQLite's constraint code.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
-
 #include "odbc/connection.h"
+#include "odbc/error_of.h"
 #include "odbc/odbc_error.h"
 #include "odbc/statement.h"
 #include "support/odbc_backend.h"
@@ -15,15 +13,6 @@
 
 namespace qz::odbc::testing {
 namespace {
-
-std::optional<odbc_error> errorOf(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const odbc_error& error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 TEST(IntegrityViolationStateTest, ClassTwentyThreeOnly) {
     const std::pair<const char*, bool> cases[] = {

@@ -92,7 +92,7 @@ TYPED_TEST(MaterialsPanelTest, DeletingAMaterialOnStockSaysItIsInUse) {
     EXPECT_EQ(panel->getRowSource().GetNumberRows(), 1);
     ASSERT_EQ(this->errors().size(), 1u);
     const std::wstring readable = tools::translate(cat::recordInUseText) + L"\n\n";
-    const std::wstring& shown = this->errors()[0];
+    const std::wstring shown = this->errors()[0];
     EXPECT_EQ(shown.rfind(readable, 0), 0u) << tools::toNarrow(shown);
     EXPECT_GT(shown.size(), readable.size());  // the driver's text follows
 }
