@@ -119,8 +119,7 @@ bool importV1TaskFile(AppContext& context, pvn::Order& order, const std::wstring
         chosen = *asked;
     }
     const StatusMessage status(context.getMainWindow(), translate(L"Выполняется импорт..."));
-    const auto document = parseV1Document(chosen);
-    importV1Document(order, *document);
+    importV1File(order, chosen);
     return true;
 }
 
