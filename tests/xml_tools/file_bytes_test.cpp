@@ -76,7 +76,8 @@ TEST(FileBytesTest, RefusesWhatIsNoRegularFileOrTooLargeAtOnce) {
         {folder.file("zero.tv"), maxReadFileSize, "zero.tv] не является обычным файлом"},
         {folder.path(), maxReadFileSize, "] не является обычным файлом"},
         {large, std::uint64_t{1} << 20, "Файл [" + name + "large.tv] больше 1 МБ и не прочитан"},
-        {folder.file("absent.tv"), maxReadFileSize, "Не удалось открыть файл [" + name + "absent.tv]"},
+        {folder.file("absent.tv"), maxReadFileSize,
+         "Не удалось открыть файл [" + name + "absent.tv]"},
     };
     for (const auto& c : cases) {
         const std::string outcome = readOutcome(c.file, c.limit);

@@ -287,7 +287,9 @@ public:
     KeyIndex details{store, {u"id", u"width", u"height", u"rotable"}};
 
 private:
-    enum class Kind { document, root, roots, project, task, packTable, pack, detailTable, detail, other };
+    enum class Kind {
+        document, root, roots, project, task, packTable, pack, detailTable, detail, other
+    };
     enum class Target { none, projectName, multiplicator, detailsSize, pack, detail };
 
     static bool equals(const XMLCh* name, const char16_t* expected) {
@@ -320,8 +322,9 @@ private:
 class TaskReader {
 public:
     explicit TaskReader(const TaskContent& content) : content_(content) {
-        count_ = wholeNumber(content.store.wide(content.detailsSize),
-                             L"/SerializationDocument/SerializationRoots/project/task/details-size");
+        count_ = wholeNumber(
+            content.store.wide(content.detailsSize),
+            L"/SerializationDocument/SerializationRoots/project/task/details-size");
         multiplicator_ =
             wholeNumber(content.store.wide(content.multiplicator),
                         L"/SerializationDocument/SerializationRoots/project/multiplicator");
@@ -347,7 +350,8 @@ public:
     }
 
     std::wstring projectName() const {
-        return withoutControlCharacters(withoutEnclosing(content_.store.wide(content_.projectName)));
+        const std::wstring name = content_.store.wide(content_.projectName);
+        return withoutControlCharacters(withoutEnclosing(name));
     }
 
 private:

@@ -89,7 +89,8 @@ TYPED_TEST(RecordInUseTest, OtherRefusalsAreShownAsTheyCame) {
     const std::int32_t boardKey = board->getId();
     board.reset();
     this->run(this->onSqlite() ? L"DROP TABLE Material" : L"DROP TABLE Material CASCADE");
-    const auto error = this->refusedDeletion(meta::SPClass<pvn::MaterialClass>::instance(), boardKey);
+    const auto error =
+        this->refusedDeletion(meta::SPClass<pvn::MaterialClass>::instance(), boardKey);
     ASSERT_TRUE(error);
     EXPECT_EQ(catalogue::explainedDeletionError(error), error);
     const auto logicError = std::make_exception_ptr(std::logic_error("still in use"));

@@ -137,9 +137,10 @@ TEST_F(TransferFileTest, AFileWithoutPartsSaysSoAndChangesNothing) {
             << tools::toNarrow(text);
     qz::testing::TempFolder folder;
     qz::testing::TempFolder::write(folder.file("empty.qtf"), "");
-    EXPECT_THROW(readTransferFileParts(order, qz::testing::TempFolder::wide(folder.file("empty.qtf")),
-                                       [](const std::wstring&) { return nullptr; }),
-                 std::logic_error);
+    const std::wstring empty = qz::testing::TempFolder::wide(folder.file("empty.qtf"));
+    EXPECT_THROW(
+        readTransferFileParts(order, empty, [](const std::wstring&) { return nullptr; }),
+        std::logic_error);
     ASSERT_EQ(order.parts.size(), 1u);
     EXPECT_EQ(order.parts[0].getLabel(), L"old");
 }
