@@ -42,10 +42,7 @@ TYPED_TEST_SUITE(RecordInUseTest, Backends, BackendNames);
 TYPED_TEST(RecordInUseTest, AMaterialOnStockIsRefusedWithAReadableTextThenTheDriversOwn) {
     auto tool = cutting::testing::machine(0.004);
     auto board = pvn::testing::material(L"ЛДСП Дуб");
-    auto stock = std::make_shared<pvn::SheetBalance>();
-    stock->material = board;
-    stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(
-        cutting::testing::format(tool, 2.0, 1.5), 7);
+    auto stock = sheetStockOf(board, tool);
     this->template save<cutting::ToolClass>(tool);
     this->template save<pvn::MaterialClass>(board);
     this->template save<pvn::SheetBalanceClass>(stock);

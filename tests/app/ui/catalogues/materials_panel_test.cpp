@@ -75,10 +75,7 @@ TYPED_TEST(MaterialsPanelTest, DeletingAMaterialOnStockSaysItIsInUse) {
     auto board = stored(L"Л-1", L"ЛДСП Бук", Material::sheetClass);
     auto* panel = this->openWith({board});
     auto tool = cutting::testing::machine(0.004);
-    auto stock = std::make_shared<pvn::SheetBalance>();
-    stock->material = board;
-    stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(
-        cutting::testing::format(tool, 2.0, 1.5), 7);
+    auto stock = sheetStockOf(board, tool);
     this->template save<cutting::ToolClass>(tool);
     this->template save<pvn::SheetBalanceClass>(stock);
     const auto key = board->getId();
