@@ -77,6 +77,35 @@ std::vector<std::string> windowTitles() {
     return titles;
 }
 
+// The title of the window the manager made active, empty for none.
+std::string activeTitle() {
+    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!display) return {};
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* active = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display.get(), DefaultRootWindow(display.get()),
+                           XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &items, &after, &active) == Success &&
+        active && items == 1) {
+        const Window window = *reinterpret_cast<const unsigned long*>(active);
+        unsigned char* value = nullptr;
+        if (window &&
+            XGetWindowProperty(display.get(), window,
+                               XInternAtom(display.get(), "_NET_WM_NAME", False), 0, 4096, False,
+                               XInternAtom(display.get(), "UTF8_STRING", False), &type, &format,
+                               &items, &after, &value) == Success &&
+            value) {
+            title.assign(reinterpret_cast<const char*>(value), items);
+            XFree(value);
+        }
+    }
+    if (active) XFree(active);
+    return title;
+}
+
 bool anyTitleHas(const std::string& text) {
     for (const auto& title : windowTitles())
         if (title.find(text) != std::string::npos) return true;
@@ -196,10 +225,16 @@ TEST(ProgramTest, ATaskFileThatIsNoFileIsRefusedAndTheStartGoesOn) {
         EXPECT_TRUE(waitFor([&] { return logOf(folder).find(expected) != std::string::npos; }, 10s))
             << logOf(folder);
         EXPECT_NE(logOf(folder).find(name), std::string::npos);
-        // OK answered, the start goes on to its end and the database.
-        wx::testing::yieldFor(300);
-        wxUIActionSimulator().Char(WXK_RETURN);
-        EXPECT_TRUE(waitFor([] { return !anyTitleHas("Ошибка"); }, 20s));
+        // OK answered with Enter once the box has the focus (again while it
+        // stays, for a key that came before the box was ready for it); the
+        // start goes on to its end and the database.
+        for (int tries = 0; tries < 5 && anyTitleHas("Ошибка"); ++tries) {
+            if (!waitFor([] { return activeTitle() == "Ошибка"; }, 20s)) break;
+            wx::testing::yieldFor(200);
+            wxUIActionSimulator().Char(WXK_RETURN);
+            waitFor([] { return !anyTitleHas("Ошибка"); }, 5s);
+        }
+        EXPECT_FALSE(anyTitleHas("Ошибка"));
         EXPECT_TRUE(waitFor(
             [&] { return logOf(folder).find("Программа запущена") != std::string::npos; }, 60s))
             << logOf(folder);
