@@ -1,10 +1,14 @@
 // Times the import of task files of the previous version, parsing included:
 // one whose packs all share one key (every pack and every part listed under
 // the same key, so each look-up by key finds them all) and one of ordinary
-// packs, each with its own key. Prints one line per file: its name, the
-// wall seconds of the best of three imports (by default), then the
-// processor seconds of that import and of its parse alone, and the parts
-// imported.
+// packs, each with its own key. Prints two lines per file. The first, named
+// after the file, is the import as the program runs it (read without a
+// tree): the wall seconds of the best of three imports (by default), the
+// processor seconds of that import, the wall seconds of the first import of
+// the process (what a start with the file on its command line pays, fresh
+// memory included) and the parts imported. The second, "<name>-dom", is the
+// import through a parsed document, with the processor seconds of its
+// parse alone before the first import's.
 //
 //   task_import_bench [shared packs] [ordinary packs] [rounds]
 //   (default: 10000 100000 3)
@@ -63,31 +67,56 @@ double processorSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+struct Timing {
+    double best = 1e300;
+    double processor = 0;
+    double parse = 0;
+    double first = 0;
+    std::size_t parts = 0;
+};
+
 // The best of rounds imports of the file into a new order: wall seconds,
-// processor seconds and the processor seconds of the parse alone.
+// processor seconds and the processor seconds of the parse (parse) alone.
+template <class Import>
+Timing time(int rounds, Import import) {
+    Timing timing;
+    for (int round = 0; round < rounds; ++round) {
+        const auto started = std::chrono::steady_clock::now();
+        const double processorStart = processorSeconds();
+        pvn::Order order;
+        double parse = 0;
+        timing.parts = import(order, parse);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        if (round == 0) timing.first = took.count();
+        if (took.count() < timing.best) {
+            timing.best = took.count();
+            timing.processor = processorSeconds() - processorStart;
+            timing.parse = parse - processorStart;
+        }
+    }
+    return timing;
+}
+
 void run(const char* name, const V1Task& task, const std::filesystem::path& file, int rounds) {
     {
         std::ofstream out(file, std::ios::binary);
         out << task.text();
     }
     const std::wstring path = tools::toWide(file.string());
-    double best = 1e300, processor = 0, parse = 0;
-    std::size_t parts = 0;
-    for (int round = 0; round < rounds; ++round) {
-        const auto started = std::chrono::steady_clock::now();
-        const double processorStart = processorSeconds();
-        pvn::Order order;
+    // The program's own way first: its first round is the first import of the process.
+    const Timing read = time(rounds, [&](pvn::Order& order, double& parsed) {
+        parsed = processorSeconds();
+        return Tavrin::importV1File(order, path);
+    });
+    std::printf("%s %.3f cpu %.3f first %.3f parts %zu\n", name, read.best, read.processor,
+                read.first, read.parts);
+    const Timing dom = time(rounds, [&](pvn::Order& order, double& parsed) {
         const auto document = Tavrin::parseV1Document(path);
-        const double parsed = processorSeconds();
-        parts = Tavrin::importV1Document(order, *document);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-        if (took.count() < best) {
-            best = took.count();
-            processor = processorSeconds() - processorStart;
-            parse = parsed - processorStart;
-        }
-    }
-    std::printf("%s %.3f cpu %.3f parse-cpu %.3f parts %zu\n", name, best, processor, parse, parts);
+        parsed = processorSeconds();
+        return Tavrin::importV1Document(order, *document);
+    });
+    std::printf("%s-dom %.3f cpu %.3f parse-cpu %.3f first %.3f parts %zu\n", name, dom.best,
+                dom.processor, dom.parse, dom.first, dom.parts);
     std::fflush(stdout);
 }
 

@@ -16,8 +16,16 @@ build_dir=build/release
 if [ ! -f "$build_dir/build.ninja" ]; then
   QZ_BUILD_TARGET=Tavrin scripts/setup.sh "$build_dir"
 fi
-cmake --build "$build_dir" --target Tavrin
-scripts/program_folder.sh "$build_dir/src/Tavrin" "$folder"
+# Built only when a source, a build file or a folder of them (a file added
+# or removed) is newer than the program: asking the files costs a fraction
+# of the build tool's own check, which runs CMake to list the sources again.
+program="$build_dir/src/Tavrin"
+if [ ! -f "$program" ] ||
+   [ -n "$(find src cmake CMakeLists.txt "$build_dir/CMakeCache.txt" -newer "$program" -print -quit)" ]; then
+  cmake --build "$build_dir" --target Tavrin
+  touch "$program"  # up to date as of now, also when nothing needed building
+fi
+scripts/program_folder.sh "$program" "$folder"
 
 echo "Starting $folder/Tavrin"
 exec "$folder/Tavrin" "$@"

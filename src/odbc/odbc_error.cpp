@@ -38,7 +38,25 @@ bool reportsDead(SQLHANDLE connection) {
     return SQL_SUCCEEDED(result) && dead == SQL_CD_TRUE;
 }
 
+// SQLite's result code of a violated constraint (SQLITE_CONSTRAINT; the
+// extended codes keep it in their low byte).
+constexpr SQLINTEGER sqliteConstraint = 19;
+
+bool isSqlite(SQLHANDLE connection) {
+    if (connection == SQL_NULL_HANDLE) return false;
+    SQLCHAR name[64] = {};
+    SQLSMALLINT length = 0;
+    const SQLRETURN result =
+        SQLGetInfo(connection, SQL_DBMS_NAME, name, sizeof name, &length);
+    name[sizeof name - 1] = 0;
+    return SQL_SUCCEEDED(result) && std::string(reinterpret_cast<const char*>(name)) == "SQLite";
+}
+
 }  // namespace
+
+bool isIntegrityViolationState(const std::string& state) {
+    return state.size() == 5 && state.compare(0, 2, "23") == 0;
+}
 
 bool isConnectionLostState(const std::string& state) {
     if (state.size() != 5) return false;
@@ -52,8 +70,17 @@ void clearConnectionLost() { connectionLostFlag.store(false); }
 odbc_error::odbc_error(const Handle& handle, const std::string& text)
     : std::runtime_error(text) {
     readDiagnostics(handle);
-    for (const std::string& state : states_)
-        if (isConnectionLostState(state)) connectionLost_ = true;
+    bool sqliteConstraintCode = false;
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (isConnectionLostState(states_[i])) connectionLost_ = true;
+        if (isIntegrityViolationState(states_[i])) integrityViolation_ = true;
+        if (states_[i] == "HY000" && (nativeErrors_[i] & 0xFF) == sqliteConstraint)
+            sqliteConstraintCode = true;
+    }
+    // Asked only after the records are read, as below, and only then: other
+    // drivers' native codes mean other things.
+    if (!integrityViolation_ && sqliteConstraintCode)
+        integrityViolation_ = isSqlite(connectionOf(handle));
     // Asked only after the records are read: the question resets them.
     if (!connectionLost_ && returnCode_ != 0) connectionLost_ = reportsDead(connectionOf(handle));
     if (connectionLost_) connectionLostFlag.store(true);
@@ -99,7 +126,18 @@ void odbc_error::readDiagnostics(const Handle& handle) {
             state[0] = 0;
         state[SQL_SQLSTATE_SIZE] = 0;
         states_.emplace_back(reinterpret_cast<const char*>(state));
+
+        SQLINTEGER nativeError = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagField(type, native, static_cast<SQLSMALLINT>(record),
+                                           SQL_DIAG_NATIVE, &nativeError, sizeof nativeError,
+                                           &length)))
+            nativeError = 0;
+        nativeErrors_.push_back(nativeError);
     }
+}
+
+std::wstring odbc_error::getDriverText() const {
+    return diagnostics_.empty() ? tools::toWide(what()) : diagnostics_;
 }
 
 void checkResult(SQLRETURN result, const Handle& handle, const wchar_t* message,

@@ -28,6 +28,14 @@ public:
     // connection reporting itself dead after the failure. The work can be
     // repeated only on a connection opened anew.
     bool isConnectionLost() const { return connectionLost_; }
+    // Whether the database refused the statement for a constraint on the
+    // data (a key that other rows still refer to, a duplicate, a missing
+    // value): a state of class 23, or SQLite's constraint code, which its
+    // driver reports under the general state HY000.
+    bool isIntegrityViolation() const { return integrityViolation_; }
+    // The driver's own words: the diagnostics, or the message when the
+    // driver gave no records.
+    std::wstring getDriverText() const;
 
 private:
     void readDiagnostics(const Handle& handle);
@@ -36,7 +44,9 @@ private:
     SQLINTEGER diagnosticsNumber_ = 0;
     std::wstring diagnostics_;
     std::vector<std::string> states_;
+    std::vector<SQLINTEGER> nativeErrors_;
     bool connectionLost_ = false;
+    bool integrityViolation_ = false;
 };
 
 // What the user is told of a lost connection, before the driver's words.
@@ -47,6 +57,9 @@ inline constexpr const wchar_t* connectionLostText =
 // Whether a SQLSTATE tells of a lost connection: class 08 (connection
 // exception) or 57P01 to 57P05 (the server shut down or ended the session).
 bool isConnectionLostState(const std::string& state);
+
+// Whether a SQLSTATE tells of an integrity constraint violation (class 23).
+bool isIntegrityViolationState(const std::string& state);
 
 // Set by every odbc_error that finds its connection lost, on any thread;
 // cleared by whoever has opened the connections anew.

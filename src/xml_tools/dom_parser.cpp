@@ -1,12 +1,13 @@
 #include "xml_tools/dom_parser.h"
 
 #include <cctype>
-#include <fstream>
 #include <new>
-#include <sstream>
 
+#include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
@@ -16,6 +17,8 @@
 
 #include "tools/errors.h"
 #include "tools/text.h"
+#include "xml_tools/element_events.h"
+#include "xml_tools/file_bytes.h"
 #include "xml_tools/xml_text.h"
 #include "xml_tools/xml_tools.h"
 
@@ -37,7 +40,7 @@ public:
 
 // A parser that neither validates nor accepts a document type. The scanner
 // switch is reachable from a subclass only.
-class PlainParser final : public XercesDOMParser {
+class PlainParser : public XercesDOMParser {
 public:
     PlainParser() {
         setValidationScheme(Val_Never);
@@ -121,14 +124,16 @@ void checkUtf8(const std::string& bytes) {
 parse_error::parse_error(const std::wstring& message, std::uint64_t line, std::uint64_t column)
     : std::runtime_error(tools::toNarrow(message)), message_(message), line_(line), column_(column) {}
 
-DocumentPtr parseBytes(const std::string& bytes, const std::wstring& systemId) {
+namespace {
+
+// Runs the parser over the bytes; its failures become parse_error.
+void runParser(PlainParser& parser, const std::string& bytes, const std::wstring& systemId) {
     checkUtf8(bytes);
-    XMLTools::initialize();
     const std::u16string id = toXMLText(systemId);
-    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
-                                   id.c_str());
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
+                             id.c_str());
+    source.setCopyBufToStream(false);  // the bytes outlive the parse; a large file is not copied
     ThrowingErrorHandler handler;
-    PlainParser parser;
     parser.setErrorHandler(&handler);
     try {
         parser.parse(source);
@@ -142,23 +147,124 @@ DocumentPtr parseBytes(const std::string& bytes, const std::wstring& systemId) {
     } catch (const DOMException& error) {
         throw parse_error(fromXMLText(error.getMessage()), 0, 0);
     }
+}
+
+std::string fileBytes(const std::wstring& path) {
+    // Read by plain path: a URL made of the path would misread relative
+    // paths and names with blanks or "#".
+    try {
+        return readFileBytes(path);
+    } catch (const file_error& error) {
+        throw parse_error(error.message(), 0, 0);
+    }
+}
+
+class ScannedAttributes final : public ElementAttributes {
+public:
+    ScannedAttributes(const RefVectorOf<XMLAttr>& list, XMLSize_t count)
+        : list_(list), count_(count) {}
+    const XMLCh* value(const XMLCh* name) const override {
+        for (XMLSize_t i = 0; i < count_; ++i)
+            if (XMLString::equals(list_.elementAt(i)->getQName(), name))
+                return list_.elementAt(i)->getValue();
+        return nullptr;
+    }
+
+private:
+    const RefVectorOf<XMLAttr>& list_;
+    XMLSize_t count_;
+};
+
+// The plain parser that hands the scanner's events on instead of building
+// the tree from them.
+class EventParser final : public PlainParser {
+public:
+    explicit EventParser(ElementEvents& events) : events_(events) {}
+
+    void startElement(const XMLElementDecl& declaration, const unsigned int, const XMLCh* const,
+                      const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count,
+                      const bool isEmpty, const bool) override {
+        events_.startElement(declaration.getFullName(), ScannedAttributes(attributes, count));
+        // The scanner ends an empty element with its start.
+        if (isEmpty) events_.endElement();
+    }
+    void endElement(const XMLElementDecl&, const unsigned int, const bool,
+                    const XMLCh* const) override {
+        events_.endElement();
+    }
+    void docCharacters(const XMLCh* const text, const XMLSize_t length, const bool) override {
+        events_.characters(text, length);
+    }
+    void ignorableWhitespace(const XMLCh* const, const XMLSize_t, const bool) override {}
+
+private:
+    ElementEvents& events_;
+};
+
+class DomAttributes final : public ElementAttributes {
+public:
+    explicit DomAttributes(const DOMElement& element) : element_(element) {}
+    const XMLCh* value(const XMLCh* name) const override {
+        const DOMAttr* attribute = element_.getAttributeNode(name);
+        return attribute ? attribute->getValue() : nullptr;
+    }
+
+private:
+    const DOMElement& element_;
+};
+
+void playNode(const DOMNode& node, ElementEvents& events) {
+    for (const DOMNode* child = node.getFirstChild(); child; child = child->getNextSibling()) {
+        switch (child->getNodeType()) {
+            case DOMNode::ELEMENT_NODE: {
+                const auto& element = static_cast<const DOMElement&>(*child);
+                events.startElement(element.getTagName(), DomAttributes(element));
+                playNode(element, events);
+                events.endElement();
+                break;
+            }
+            case DOMNode::TEXT_NODE:
+            case DOMNode::CDATA_SECTION_NODE: {
+                const XMLCh* text = child->getNodeValue();
+                events.characters(text, XMLString::stringLen(text));
+                break;
+            }
+            case DOMNode::ENTITY_REFERENCE_NODE:
+                playNode(*child, events);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+DocumentPtr parseBytes(const std::string& bytes, const std::wstring& systemId) {
+    XMLTools::initialize();
+    PlainParser parser;
+    runParser(parser, bytes, systemId);
     DocumentPtr document(parser.adoptDocument());
     if (!document || !document->getDocumentElement())
         throw parse_error(L"Пустой документ", 0, 0);
     return document;
 }
 
-DocumentPtr parseFile(const std::wstring& path) {
-    // Read by plain path: a URL made of the path would misread relative
-    // paths and names with blanks or "#".
-    std::ifstream file(tools::toNarrow(path), std::ios::binary);
-    if (!file)
-        throw parse_error(tools::formatMessage(L"Не удалось открыть файл [%1%]", path), 0, 0);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad())
-        throw parse_error(tools::formatMessage(L"Не удалось прочитать файл [%1%]", path), 0, 0);
-    return parseBytes(bytes.str(), path);
+void readBytesEvents(const std::string& bytes, const std::wstring& systemId,
+                     ElementEvents& events) {
+    XMLTools::initialize();
+    EventParser parser(events);
+    runParser(parser, bytes, systemId);
 }
+
+void readFileEvents(const std::wstring& path, ElementEvents& events) {
+    readBytesEvents(fileBytes(path), path, events);
+}
+
+void playDocument(const DOMDocument& document, ElementEvents& events) {
+    playNode(document, events);
+}
+
+DocumentPtr parseFile(const std::wstring& path) { return parseBytes(fileBytes(path), path); }
 
 }  // namespace qz::xml_tools

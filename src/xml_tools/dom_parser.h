@@ -27,7 +27,8 @@ private:
 };
 
 // The file at a plain path (relative to the working directory, any
-// characters, no URL escaping). Sets the library up.
+// characters, no URL escaping); only a regular file up to maxReadFileSize
+// (file_bytes.h) is read. Sets the library up.
 DocumentPtr parseFile(const std::wstring& path);
 // A document held in memory; systemId names it in error messages.
 DocumentPtr parseBytes(const std::string& bytes, const std::wstring& systemId);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "odbc/connection.h"
+#include "odbc/error_of.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
 #include "odbc/statement.h"
@@ -15,16 +16,6 @@
 
 namespace qz::odbc::testing {
 namespace {
-
-// The error that work raises; none when it succeeds.
-std::optional<odbc_error> errorOf(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const odbc_error& error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 void runText(Connection& on, const std::wstring& text, bool direct = true) {
     Statement statement(on);

@@ -23,6 +23,18 @@ Record copyOf(const RecordRules& rules, const Record& original) {
     return copy;
 }
 
+std::exception_ptr explainedDeletionError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const odbc::odbc_error& refused) {
+        if (!refused.isIntegrityViolation()) return error;
+        return std::make_exception_ptr(std::runtime_error(tools::toNarrow(
+            tools::translate(recordInUseText) + L"\n\n" + refused.getDriverText())));
+    } catch (...) {
+        return error;
+    }
+}
+
 CatalogueController::CatalogueController(const Description& description, CatalogueRecords& records,
                                          CatalogueView& view)
     : description_(description), records_(records), view_(view) {}
@@ -155,7 +167,7 @@ void CatalogueController::deleteSelected() {
         records_.remove(key);
         view_.refreshRows();
     } catch (...) {
-        view_.showError(std::current_exception());
+        view_.showError(explainedDeletionError(std::current_exception()));
     }
 }
 

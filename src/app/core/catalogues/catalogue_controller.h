@@ -11,6 +11,17 @@
 
 namespace qz::Tavrin::catalogue {
 
+// What the user is told when the database refuses to delete a record that
+// other records still use, before the driver's words.
+inline constexpr const wchar_t* recordInUseText =
+    L"Запись не удалена: её используют другие записи базы данных. Сначала удалите их или "
+    L"уберите из них ссылку на эту запись.";
+
+// A deletion refused for a constraint on the data (odbc_error of class 23)
+// becomes an error whose text says so first, then gives the driver's text;
+// any other error comes back as it was.
+std::exception_ptr explainedDeletionError(const std::exception_ptr& error);
+
 // What the controller asks of the window that shows the catalogue.
 class CatalogueView {
 public:

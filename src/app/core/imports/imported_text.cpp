@@ -4,14 +4,13 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <cwctype>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "tools/text.h"
 #include "tools/translation.h"
+#include "xml_tools/file_bytes.h"
 
 namespace qz::Tavrin {
 namespace {
@@ -102,7 +101,40 @@ std::wstring checkedText(std::wstring text) {
     return text;
 }
 
+[[noreturn]] void refuseClipboard() {
+    throw std::logic_error(tools::toNarrow(tools::translate(L"Буфер обмена не содержит текста")));
+}
+
+// A NUL after the text ends a C string; in UTF-16 it takes two bytes.
+void dropTerminatingNul(std::string& bytes) {
+    const bool utf16 = utf16ByteOrder(bytes).has_value();
+    const std::size_t unit = utf16 ? 2 : 1;
+    const std::size_t kept = utf16 ? 2 : 0;  // the byte order mark
+    while (bytes.size() >= kept + unit && (bytes.size() - kept) % unit == 0 &&
+           bytes.find_first_not_of('\0', bytes.size() - unit) == std::string::npos)
+        bytes.resize(bytes.size() - unit);
+}
+
+bool isReadable(wchar_t c) {
+    const auto code = static_cast<std::uint32_t>(c);
+    const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+    return !control && c != replacementCharacter && !std::iswspace(static_cast<wint_t>(c));
+}
+
 }  // namespace
+
+std::wstring decodeClipboardText(std::string bytes) {
+    dropTerminatingNul(bytes);
+    std::wstring text;
+    try {
+        text = decodeImportedText(bytes);
+    } catch (const std::logic_error&) {
+        refuseClipboard();
+    }
+    for (const wchar_t c : text)
+        if (isReadable(c)) return text;
+    refuseClipboard();
+}
 
 std::wstring decodeImportedText(const std::string& bytes) {
     if (const auto order = utf16ByteOrder(bytes)) return checkedText(decodeUtf16(bytes, *order));
@@ -129,17 +161,16 @@ std::wstring withoutControlCharacters(const std::wstring& text) {
 }
 
 std::wstring readImportedFile(const std::wstring& path) {
-    const std::string name = tools::toNarrow(path);
-    std::error_code ignored;
-    std::ifstream file;
-    // A folder opens like a file here but reads nothing.
-    if (!std::filesystem::is_directory(name, ignored)) file.open(name, std::ios::binary);
-    std::ostringstream bytes;
-    if (file) bytes << file.rdbuf();
-    if (!file.is_open() || file.bad())
+    std::string bytes;
+    try {
+        // Only a regular file: a pipe or a device chosen by mistake would
+        // hang the program or fill its memory.
+        bytes = xml_tools::readFileBytes(path);
+    } catch (const xml_tools::file_error&) {
         throw std::logic_error(
             tools::toNarrow(tools::translate(L"Невозможно открыть файл для чтения")));
-    return decodeImportedText(bytes.str());
+    }
+    return decodeImportedText(bytes);
 }
 
 std::vector<std::wstring> splitLines(const std::wstring& text) {

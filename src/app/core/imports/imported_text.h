@@ -14,6 +14,13 @@ namespace qz::Tavrin {
 // неизвестная кодировка".
 std::wstring decodeImportedText(const std::string& bytes);
 
+// The text of the clipboard's bytes, decoded as a file's; the NUL that
+// some programs put after the text is dropped first. std::logic_error
+// "Буфер обмена не содержит текста" when nothing readable is left (no
+// character but blanks, control characters and undecodable bytes) or the
+// bytes are in none of the encodings.
+std::wstring decodeClipboardText(std::string bytes);
+
 // The text with every control character but tab replaced by a blank: the
 // order's file cannot hold most of them and its database would, so a text
 // an import stores is one every store keeps alike.

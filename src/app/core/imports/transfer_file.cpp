@@ -60,6 +60,10 @@ std::size_t importTransferText(pvn::Order& order, const std::wstring& text,
         if (const auto rotate = value(L"Rotate")) part.setRotable(*rotate == L"0");
         if (const auto material = value(L"Material")) part.setMaterial(lookup(*material));
     }
+    // Said, not passed over: an empty or damaged file would look imported.
+    if (parts.empty())
+        throw std::logic_error(tools::toNarrow(tools::translate(
+            L"Файл обмена не содержит деталей: нет раздела [Detal1] с ключом [Shifr]")));
     order.parts.reserve(order.parts.size() + parts.size());
     for (auto& part : parts) order.parts.push_back(std::move(part));
     return parts.size();

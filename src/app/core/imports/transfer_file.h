@@ -13,6 +13,8 @@ class Order;
 namespace qz::Tavrin {
 
 // Appends the parts of the text to the order's parts; returns how many.
+// A text without a first part (no section "Detal1" with a code) is refused
+// with std::logic_error "Файл обмена не содержит деталей: ...".
 // A value that does not parse, or a quantity out of bounds, ends the import
 // with std::logic_error naming the section and the key, and the order keeps
 // the parts it had; so does an error of the material look-up.

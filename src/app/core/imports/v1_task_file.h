@@ -21,4 +21,9 @@ xml_tools::DocumentPtr parseV1Document(const std::wstring& path);
 // (std::logic_error naming what is wrong and where) leaves the order as it was.
 std::size_t importV1Document(pvn::Order& order, const xercesc::DOMDocument& document);
 
+// The file read and imported as the two above do, without its tree: only
+// what the import reads is kept, so a large file costs a fraction of the
+// memory and time. The errors are theirs.
+std::size_t importV1File(pvn::Order& order, const std::wstring& path);
+
 }  // namespace qz::Tavrin

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/filedlg.h>
 
 #include "app/core/imports/imported_text.h"
@@ -43,16 +44,28 @@ std::optional<std::wstring> chooseFileToOpen(AppContext& context, const std::wst
     throw std::logic_error(tools::toNarrow(translate(message)));
 }
 
-// The clipboard's text; the desktop clipboard, not the primary selection.
+// The clipboard's targets that carry text, as bytes in whatever encoding
+// the program that copied gave them: the toolkit's own text object reads
+// only UTF-8 and leaves windows-1251 empty. UTF-8 first; "STRING" is
+// Latin-1 and holds no Cyrillic.
+const char* const textTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain",
+                                   "TEXT", "STRING"};
+
+// The clipboard's text, decoded as a file's; the desktop clipboard, not
+// the primary selection.
 std::wstring clipboardText() {
     wxClipboardLocker locker;
     if (!locker) fail(L"Невозможно открыть буфер обмена");
     wxTheClipboard->UsePrimarySelection(false);
-    if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && !wxTheClipboard->IsSupported(wxDF_TEXT))
-        fail(L"Буфер обмена не содержит текста");
-    wxTextDataObject data;
-    if (!wxTheClipboard->GetData(data)) fail(L"Буфер обмена не содержит текста");
-    return data.GetText().ToStdWstring();
+    for (const char* target : textTargets) {
+        const wxDataFormat format(target);
+        if (!wxTheClipboard->IsSupported(format)) continue;
+        wxCustomDataObject data(format);
+        if (!wxTheClipboard->GetData(data)) continue;
+        return decodeClipboardText(
+            std::string(static_cast<const char*>(data.GetData()), data.GetSize()));
+    }
+    fail(L"Буфер обмена не содержит текста");
 }
 
 MaterialLookup materialLookupOf(AppContext& context) {
@@ -106,8 +119,7 @@ bool importV1TaskFile(AppContext& context, pvn::Order& order, const std::wstring
         chosen = *asked;
     }
     const StatusMessage status(context.getMainWindow(), translate(L"Выполняется импорт..."));
-    const auto document = parseV1Document(chosen);
-    importV1Document(order, *document);
+    importV1File(order, chosen);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/output_serializer.h"
 #include "pvn/fixtures.h"
+#include "pvn/sheet_balance.h"
 #include "support/odbc_backend.h"
 #include "tools/text.h"
 
@@ -46,6 +47,16 @@ inline std::vector<std::wstring> upgradeLines(int number, bool done) {
     const std::wstring n = std::to_wstring(number);
     return {L"Обновляется структура БД #" + n + L"...",
             L"Обновление #" + n + (done ? L" структуры БД завершено" : L" структуры БД прервано")};
+}
+
+// Seven sheets of the material, 2 × 1.5 metres, cut on the machine.
+inline std::shared_ptr<pvn::SheetBalance> sheetStockOf(std::shared_ptr<pvn::Material> material,
+                                                       const std::shared_ptr<cutting::Tool>& tool) {
+    auto stock = std::make_shared<pvn::SheetBalance>();
+    stock->material = std::move(material);
+    stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(
+        cutting::testing::format(tool, 2.0, 1.5), 7);
+    return stock;
 }
 
 // Saves one record (and what it reaches) in its own transaction.

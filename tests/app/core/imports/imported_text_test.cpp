@@ -59,6 +59,40 @@ TEST(ImportedTextTest, RefusesTextHoldingNulCharacters) {
     }
 }
 
+// The clipboard gives the bytes of whatever program copied them, some with
+// a NUL after the text.
+TEST(ImportedTextTest, DecodesClipboardBytesAsAFilesOrSaysNothingIsReadable) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"utf-8", "\xD0\x9F\xD0\xBE\xD0\xBB\xD0\xBA\xD0\xB0\t600", L"Полка\t600"},
+        {"windows-1251", "\xD4\x31\t\xD4\xE0\xF1\xE0\xE4\t716\r\n", L"Ф1\tФасад\t716\r\n"},
+        {"windows-1251 with its NUL", std::string("\xC4\xE0\0", 3), L"Да"},
+        {"utf-8 with its NUL", std::string("A1\0", 3), L"A1"},
+        {"one character and its NUL", std::string("A\0", 2), L"A"},
+        {"utf-16 with its NUL", utf16Bytes(u"Дверь", true) + std::string(2, '\0'), L"Дверь"},
+        {"utf-16 ending in a NUL byte of its own", utf16Bytes(u"A", true), L"A"},
+        {"utf-16 big endian", utf16Bytes(u"Дно;900", false), L"Дно;900"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodeClipboardText(c.bytes), c.text) << c.name;
+
+    const std::string unreadable[] = {
+        "", std::string(1, '\0'), " \t\r\n", "\x98\x98", utf16Bytes(u"", true),
+        std::string("a\0b", 3), utf16Bytes(u"A1;600", true, false),  // UTF-16 without its mark
+    };
+    for (const auto& bytes : unreadable) {
+        try {
+            decodeClipboardText(bytes);
+            ADD_FAILURE() << bytes.size() << " bytes decoded";
+        } catch (const std::logic_error& error) {
+            EXPECT_STREQ(error.what(), "Буфер обмена не содержит текста");
+        }
+    }
+}
+
 TEST(ImportedTextTest, SplitsLinesAtLfAndDropsTheirCr) {
     EXPECT_EQ(splitLines(L"a\r\nb\nc"), (std::vector<std::wstring>{L"a", L"b", L"c"}));
     EXPECT_EQ(splitLines(L"a\r\n\r\nb\r\n"), (std::vector<std::wstring>{L"a", L"", L"b", L""}));

@@ -9,6 +9,7 @@
 #include "app/core/imports/utf16_bytes.h"
 #include "pvn/fixtures.h"
 #include "pvn/order.h"
+#include "tools/text.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin::testing {
@@ -115,14 +116,33 @@ TEST_F(TransferFileTest, EndsAtTheFirstSectionWithoutCode) {
         {"an empty code", L"[Detal1]\nShifr=a\n[Detal2]\nShifr=\nW=1\n[Detal3]\nShifr=c\n", 1},
         {"a later section without code", L"[Detal1]\nShifr=a\n[Detal2]\nW=600\n[Detal3]\nShifr=c\n",
          1},
-        {"no first code", L"[Detal2]\nShifr=b\n", 0},
-        {"nothing", L"", 0},
     };
     for (const auto& c : cases) {
         order.parts.clear();
         EXPECT_EQ(import(c.text), c.parts) << c.name;
         EXPECT_EQ(order.parts.size(), c.parts) << c.name;
     }
+}
+
+// A file of no parts is refused with a message, never reported as imported.
+TEST_F(TransferFileTest, AFileWithoutPartsSaysSoAndChangesNothing) {
+    order.parts.emplace_back(cutting::makePartScheme(L"old", L"", false, 0.5, 0.5), 4);
+    const std::wstring texts[] = {
+        L"", L"\r\n", L"[Detal2]\nShifr=b\n", L"[Detal1]\nShifr=\nW=600\n", L"[Detal1]\nW=600\n",
+        L"Shifr=a\n", L"[Detal]\nShifr=a\n",
+    };
+    for (const auto& text : texts)
+        EXPECT_EQ(failure(text),
+                  "Файл обмена не содержит деталей: нет раздела [Detal1] с ключом [Shifr]")
+            << tools::toNarrow(text);
+    qz::testing::TempFolder folder;
+    qz::testing::TempFolder::write(folder.file("empty.qtf"), "");
+    const std::wstring empty = qz::testing::TempFolder::wide(folder.file("empty.qtf"));
+    EXPECT_THROW(
+        readTransferFileParts(order, empty, [](const std::wstring&) { return nullptr; }),
+        std::logic_error);
+    ASSERT_EQ(order.parts.size(), 1u);
+    EXPECT_EQ(order.parts[0].getLabel(), L"old");
 }
 
 TEST_F(TransferFileTest, BadValuesEndTheImportNamingTheSectionAndChangeNothing) {

@@ -15,15 +15,20 @@
 namespace qz::Tavrin::testing {
 namespace {
 
-class V1TaskFileTest : public pvn::testing::ModelTest {
+// Every case runs on both readers: through the parsed document, and on the
+// file read without its tree as the program reads it; they must not differ.
+class V1TaskFileTest : public pvn::testing::ModelTest, public ::testing::WithParamInterface<bool> {
 protected:
     V1TaskFileTest() {
         order.label = L"З-1";
         order.parts.emplace_back(cutting::makePartScheme(L"old", L"", false, 0.5, 0.5), 4);
     }
 
-    std::size_t import(const V1Task& task) {
-        qz::testing::TempFolder::write(folder.file("task.tv"), task.text());
+    std::size_t import(const V1Task& task) { return importText(task.text()); }
+
+    std::size_t importText(const std::string& text) {
+        qz::testing::TempFolder::write(folder.file("task.tv"), text);
+        if (GetParam()) return importV1File(order, path());
         const auto document = parseV1Document(path());
         return importV1Document(order, *document);
     }
@@ -48,7 +53,7 @@ protected:
     pvn::Order order;
 };
 
-TEST_F(V1TaskFileTest, AppendsThePacksAndTakesTheProjectName) {
+TEST_P(V1TaskFileTest, AppendsThePacksAndTakesTheProjectName) {
     ASSERT_EQ(import(V1Task()), 2u);
     ASSERT_EQ(order.parts.size(), 3u);
     EXPECT_EQ(order.label, L"Кухня-7");
@@ -67,7 +72,7 @@ TEST_F(V1TaskFileTest, AppendsThePacksAndTakesTheProjectName) {
     EXPECT_EQ(order.parts[0].getLabel(), L"old");
 }
 
-TEST_F(V1TaskFileTest, ReadsNumbersAndTextsAsThePreviousVersionWrote) {
+TEST_P(V1TaskFileTest, ReadsNumbersAndTextsAsThePreviousVersionWrote) {
     struct Case {
         const char* name;
         std::function<void(V1Task&)> change;
@@ -164,7 +169,7 @@ TEST_F(V1TaskFileTest, ReadsNumbersAndTextsAsThePreviousVersionWrote) {
     }
 }
 
-TEST_F(V1TaskFileTest, AnErrorLeavesTheOrderAsItWas) {
+TEST_P(V1TaskFileTest, AnErrorLeavesTheOrderAsItWas) {
     struct Case {
         const char* name;
         std::function<void(V1Task&)> change;
@@ -208,25 +213,69 @@ TEST_F(V1TaskFileTest, AnErrorLeavesTheOrderAsItWas) {
     }
 }
 
-TEST_F(V1TaskFileTest, ParseErrorsNameTheLineAndColumn) {
-    qz::testing::TempFolder::write(folder.file("task.tv"), "<SerializationDocument>\n<a></b>");
-    try {
-        parseV1Document(path());
-        ADD_FAILURE() << "parsed";
-    } catch (const std::logic_error& error) {
-        EXPECT_NE(std::string(error.what()).find("Ошибка разбора XML ["), std::string::npos)
-            << error.what();
-        EXPECT_NE(std::string(error.what()).find("строка 2, колонка"), std::string::npos)
-            << error.what();
+TEST_P(V1TaskFileTest, ParseErrorsNameTheLineAndColumn) {
+    for (const char* text : {"<SerializationDocument>\n<a></b>", "<SerializationDocument>\n<a>"}) {
+        try {
+            importText(text);
+            ADD_FAILURE() << "parsed";
+        } catch (const std::logic_error& error) {
+            EXPECT_NE(std::string(error.what()).find("Ошибка разбора XML ["), std::string::npos)
+                << error.what();
+            EXPECT_NE(std::string(error.what()).find("строка 2, колонка"), std::string::npos)
+                << error.what();
+        }
     }
     EXPECT_THROW(parseV1Document(qz::testing::TempFolder::wide(folder.file("missing.tv"))),
                  std::logic_error);
+    EXPECT_THROW(importV1File(order, qz::testing::TempFolder::wide(folder.file("missing.tv"))),
+                 std::logic_error);
     // Another document: no count to read.
-    qz::testing::TempFolder::write(folder.file("task.tv"), "<Serialized/>");
-    const auto other = parseV1Document(path());
-    EXPECT_THROW(importV1Document(order, *other), std::logic_error);
+    EXPECT_THROW(importText("<Serialized/>"), std::logic_error);
     EXPECT_EQ(order.parts.size(), 1u);
 }
+
+// Only the format's paths are read, each value the whole text of its first
+// element: markup inside a value, CDATA, elements of the same names
+// elsewhere and a second table change nothing else.
+TEST_P(V1TaskFileTest, ReadsOnlyTheFormatsPathsWholeTextsFirst) {
+    const std::string text =
+        "<?xml version='1.0'?><!-- a comment --><SerializationDocument>"
+        "<name>\"not this\"</name><Detail primaryKey='d1'><width>0.9</width></Detail>"
+        "<SerializationRoots><other><project><name>'no'</name></project></other>"
+        "<project><name>'Шкаф<b>-</b>2'</name><multiplicator><![CDATA[2]]></multiplicator>"
+        "<name>'later'</name>"
+        "<task><details-size>2</details-size><pack primaryKey='p1'/><pack primaryKey='p2'/></task>"
+        "</project><project><multiplicator>5</multiplicator></project></SerializationRoots>"
+        "<DetailPackTable><DetailPack primaryKey='p1'><quantity>3<!-- c --></quantity>"
+        "<detail-reference primaryKey='d1'/></DetailPack>"
+        "<DetailPack><quantity>9</quantity></DetailPack>"
+        "<DetailPack primaryKey='p2'><quantity> 4 </quantity><detail-reference/>"
+        "<detail-reference primaryKey='d2'/></DetailPack></DetailPackTable>"
+        "<DetailTable><Detail primaryKey='d1'><id>'A'</id><width>0.<i>6</i></width>"
+        "<height>0.4</height><rotable>true</rotable><width>0.1</width></Detail>"
+        "<Detail primaryKey='d2'><id>'B'</id><width>0.3</width><height>0.2</height></Detail>"
+        "</DetailTable><DetailTable><Detail primaryKey='d2'><rotable>true</rotable></Detail>"
+        "</DetailTable></SerializationDocument>";
+    ASSERT_EQ(importText(text), 2u);
+    EXPECT_EQ(order.label, L"Шкаф-2");
+    ASSERT_EQ(order.parts.size(), 3u);
+    const auto& a = order.parts[1];
+    EXPECT_EQ(a.getLabel(), L"A");
+    EXPECT_DOUBLE_EQ(a.getWidth(), 0.6);
+    EXPECT_DOUBLE_EQ(a.getHeight(), 0.4);
+    EXPECT_EQ(a.getQuantity(), 6);
+    EXPECT_TRUE(a.getRotable());
+    const auto& b = order.parts[2];
+    EXPECT_EQ(b.getLabel(), L"B");
+    EXPECT_DOUBLE_EQ(b.getWidth(), 0.3);
+    EXPECT_EQ(b.getQuantity(), 8);
+    EXPECT_TRUE(b.getRotable());  // from the second table, the first rotable of its key
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, V1TaskFileTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "File" : "Document";
+                         });
 
 }  // namespace
 }  // namespace qz::Tavrin::testing

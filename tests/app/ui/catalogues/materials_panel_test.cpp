@@ -9,6 +9,7 @@
 #include "dpm/value_choice_controls.h"
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/core/catalogues/catalogue_controller.h"
 #include "app/core/catalogues/material_rules.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/material_edit_dialog.h"
@@ -17,6 +18,9 @@
 #include "dpm/data_grid.h"
 #include "pvn/fixtures.h"
 #include "pvn/pvn_classes.h"
+#include "pvn/sheet_balance.h"
+#include "tools/text.h"
+#include "tools/translation.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -62,6 +66,32 @@ TYPED_TEST(MaterialsPanelTest, ListsBoardsThenEdgingsThenHardwareEachByCode) {
     EXPECT_EQ(panel->getRowSource().GetValueAsLong(2, 3), pvn::Material::edgingClass);
     EXPECT_EQ(this->cell(panel, 1, 5), L"EXT-2");
     EXPECT_EQ(this->cell(panel, 0, 2), L"шт.");
+}
+
+// A material that sheet stock uses: the database refuses its deletion and
+// the user reads why in Russian first, then the driver's own words; the row
+// stays.
+TYPED_TEST(MaterialsPanelTest, DeletingAMaterialOnStockSaysItIsInUse) {
+    auto board = stored(L"Л-1", L"ЛДСП Бук", Material::sheetClass);
+    auto* panel = this->openWith({board});
+    auto tool = cutting::testing::machine(0.004);
+    auto stock = sheetStockOf(board, tool);
+    this->template save<cutting::ToolClass>(tool);
+    this->template save<pvn::SheetBalanceClass>(stock);
+    const auto key = board->getId();
+    // Nothing in the program holds them, as when the page is opened anew.
+    stock.reset();
+    board.reset();
+    panel->selectById(key);
+    this->messages.answers = {true};
+    this->command(panel, cat::deleteRecord);
+    EXPECT_EQ(this->rows(L"Material"), 1);
+    EXPECT_EQ(panel->getRowSource().GetNumberRows(), 1);
+    ASSERT_EQ(this->errors().size(), 1u);
+    const std::wstring readable = tools::translate(cat::recordInUseText) + L"\n\n";
+    const std::wstring shown = this->errors()[0];
+    EXPECT_EQ(shown.rfind(readable, 0), 0u) << tools::toNarrow(shown);
+    EXPECT_GT(shown.size(), readable.size());  // the driver's text follows
 }
 
 TYPED_TEST(MaterialsPanelTest, ANewMaterialIsStoredAsTypedAndItsControlsFollowItsType) {

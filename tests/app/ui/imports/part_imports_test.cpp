@@ -9,6 +9,7 @@
 #include <wx/testing.h>
 
 #include "app/core/imports/text_import_choices.h"
+#include "app/core/imports/utf16_bytes.h"
 #include "app/core/imports/v1_fixtures.h"
 #include "app/core/shell/command_rules.h"
 #include "app/ui/imports/part_imports.h"
@@ -229,6 +230,41 @@ TEST_F(TextPartImportsTest, ClipboardTextGoesThroughTheDialog) {
     }
     EXPECT_FALSE(shell->importFromClipboard());
     ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, L"Буфер обмена не содержит текста");
+    EXPECT_EQ(order()->parts.size(), 3u);
+}
+
+// What another program copies as bytes in windows-1251 (no UTF-8), or as
+// UTF-16 with its mark, reads as a file's text would; a clipboard of no
+// readable text says so.
+TEST_F(TextPartImportsTest, ClipboardBytesInOtherEncodingsGoThroughTheDialog) {
+    const auto copy = [](const char* target, const std::string& bytes) {
+        wxClipboardLocker locker;
+        ASSERT_FALSE(!locker);
+        wxTheClipboard->UsePrimarySelection(false);
+        auto* data = new wxCustomDataObject(wxDataFormat(target));
+        data->SetData(bytes.size(), bytes.data());
+        wxTheClipboard->SetData(data);
+    };
+    // "Ф1<TAB>Фасад<TAB>716<TAB>396" in windows-1251, with the NUL of a C string.
+    copy("UTF8_STRING", std::string("\xD4\x31\t\xD4\xE0\xF1\xE0\xE4\t716\t396\r\n\0", 19));
+    wxTEST_DIALOG(EXPECT_TRUE(shell->importFromClipboard()), ExpectTextImport(wxID_OK));
+    ASSERT_EQ(order()->parts.size(), 2u);
+    EXPECT_EQ(order()->parts[1].getLabel(), L"Ф1");
+    EXPECT_EQ(order()->parts[1].getName(), L"Фасад");
+    EXPECT_DOUBLE_EQ(order()->parts[1].getWidth(), 0.716);
+
+    // "Дно<TAB>Дно<TAB>900<TAB>540" as UTF-16 with its mark, offered as plain text only.
+    copy("text/plain", utf16Bytes(u"Дно\tДно\t900\t540", true));
+    wxTEST_DIALOG(EXPECT_TRUE(shell->importFromClipboard()), ExpectTextImport(wxID_OK));
+    ASSERT_EQ(order()->parts.size(), 3u);
+    EXPECT_EQ(order()->parts[2].getName(), L"Дно");
+    EXPECT_DOUBLE_EQ(order()->parts[2].getHeight(), 0.54);
+
+    copy("UTF8_STRING", std::string(" \r\n\0", 4));
+    EXPECT_FALSE(shell->importFromClipboard());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].title, L"Ошибка");
     EXPECT_EQ(messages.messages[0].text, L"Буфер обмена не содержит текста");
     EXPECT_EQ(order()->parts.size(), 3u);
 }

@@ -13,12 +13,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <wx/uiaction.h>
+
 #include "app/core/imports/v1_fixtures.h"
 #include "support/source_folder.h"
+#include "support/window_manager.h"
+#include "support/wx_test.h"
 #include "xml_tools/temp_folder.h"
 
 extern char** environ;
@@ -30,33 +37,73 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // The titles of the top-level windows on the display, as their owners set
-// them (UTF-8 "_NET_WM_NAME").
+// them (UTF-8 "_NET_WM_NAME"): the root's children, and under a window
+// manager the clients it lists (it puts them into frames of its own).
 std::vector<std::string> windowTitles() {
     std::vector<std::string> titles;
     const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
     if (!display) return titles;
     const Atom name = XInternAtom(display.get(), "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display.get(), "UTF8_STRING", False);
+    const Window rootWindow = DefaultRootWindow(display.get());
+    std::vector<Window> windows;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children,
-                    &count))
-        return titles;
-    for (unsigned i = 0; i < count; ++i) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
+    if (XQueryTree(display.get(), rootWindow, &root, &parent, &children, &count))
+        windows.assign(children, children + count);
+    if (children) XFree(children);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* clients = nullptr;
+    if (XGetWindowProperty(display.get(), rootWindow,
+                           XInternAtom(display.get(), "_NET_CLIENT_LIST", False), 0, 4096, False,
+                           XA_WINDOW, &type, &format, &items, &after, &clients) == Success &&
+        clients && format == 32) {
+        const auto* listed = reinterpret_cast<const unsigned long*>(clients);
+        windows.insert(windows.end(), listed, listed + items);
+    }
+    if (clients) XFree(clients);
+    for (const Window window : windows) {
         unsigned char* value = nullptr;
-        if (XGetWindowProperty(display.get(), children[i], name, 0, 4096, False, utf8, &type,
-                               &format, &items, &after, &value) == Success &&
+        if (XGetWindowProperty(display.get(), window, name, 0, 4096, False, utf8, &type, &format,
+                               &items, &after, &value) == Success &&
             value) {
             titles.emplace_back(reinterpret_cast<const char*>(value), items);
             XFree(value);
         }
     }
-    if (children) XFree(children);
     return titles;
+}
+
+// The title of the window the manager made active, empty for none.
+std::string activeTitle() {
+    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!display) return {};
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* active = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display.get(), DefaultRootWindow(display.get()),
+                           XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &items, &after, &active) == Success &&
+        active && items == 1) {
+        const Window window = *reinterpret_cast<const unsigned long*>(active);
+        unsigned char* value = nullptr;
+        if (window &&
+            XGetWindowProperty(display.get(), window,
+                               XInternAtom(display.get(), "_NET_WM_NAME", False), 0, 4096, False,
+                               XInternAtom(display.get(), "UTF8_STRING", False), &type, &format,
+                               &items, &after, &value) == Success &&
+            value) {
+            title.assign(reinterpret_cast<const char*>(value), items);
+            XFree(value);
+        }
+    }
+    if (active) XFree(active);
+    return title;
 }
 
 bool anyTitleHas(const std::string& text) {
@@ -101,15 +148,36 @@ private:
     pid_t pid_ = 0;
 };
 
-TEST(ProgramTest, ImportsATaskFileNamedOnItsCommandLine) {
+// A program folder prepared as the README's command prepares it.
+::testing::AssertionResult prepareProgramFolder(const fs::path& folder) {
     const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
     const fs::path source = qz::testing::sourceTree();
-    ASSERT_TRUE(fs::exists(build / "src" / "Tavrin")) << "build the target Tavrin first";
-    qz::testing::TempFolder folder;
+    if (!fs::exists(build / "src" / "Tavrin"))
+        return ::testing::AssertionFailure() << "build the target Tavrin first";
     const std::string prepare = "'" + (source / "scripts/program_folder.sh").string() + "' '" +
-                                (build / "src" / "Tavrin").string() + "' '" +
-                                folder.path().string() + "'";
-    ASSERT_EQ(std::system(prepare.c_str()), 0);
+                                (build / "src" / "Tavrin").string() + "' '" + folder.string() + "'";
+    if (std::system(prepare.c_str()) != 0)
+        return ::testing::AssertionFailure() << "the program folder was not prepared";
+    return ::testing::AssertionSuccess();
+}
+
+std::string logOf(const qz::testing::TempFolder& folder) {
+    return qz::testing::TempFolder::read(folder.file("qz.log.txt"));
+}
+
+// Waits up to the deadline for the condition; whether it came.
+bool waitFor(const std::function<bool()>& condition, std::chrono::seconds deadline) {
+    const auto started = std::chrono::steady_clock::now();
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() - started > deadline) return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+TEST(ProgramTest, ImportsATaskFileNamedOnItsCommandLine) {
+    qz::testing::TempFolder folder;
+    ASSERT_TRUE(prepareProgramFolder(folder.path()));
     V1Task task;
     task.name = "'Шкаф-купе 3'";
     qz::testing::TempFolder::write(folder.file("Шкаф.TV"), task.text());
@@ -129,6 +197,50 @@ TEST(ProgramTest, ImportsATaskFileNamedOnItsCommandLine) {
            std::chrono::steady_clock::now() - started < 90s)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(program.terminate(), 0);
+}
+
+// A task file that is no regular file (a pipe nobody writes, a link to an
+// endless device) or one above the size limit is not read: the start-up
+// shows why in the box "Ошибка" and goes on once it is answered.
+TEST(ProgramTest, ATaskFileThatIsNoFileIsRefusedAndTheStartGoesOn) {
+    wx::testing::ScopedWindowManager manager;  // the box takes the focus for the key
+    ASSERT_TRUE(manager.running());
+    qz::testing::TempFolder folder;
+    ASSERT_TRUE(prepareProgramFolder(folder.path()));
+    ASSERT_EQ(::mkfifo(folder.file("pipe.tv").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder.file("zero.tv"));
+    qz::testing::TempFolder::write(folder.file("large.tv"), "");
+    fs::resize_file(folder.file("large.tv"), (std::uint64_t{257} << 20));  // sparse
+    const std::pair<const char*, const char*> cases[] = {
+        {"pipe.tv", "не является обычным файлом"},
+        {"zero.tv", "не является обычным файлом"},
+        {"large.tv", "больше 256 МБ"},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        ProgramProcess program(folder.file("Tavrin"), {folder.file(name).string()});
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(waitFor([] { return anyTitleHas("Ошибка"); }, 60s)) << "no box Ошибка";
+        // The log has the error shown, with the file's name.
+        EXPECT_TRUE(waitFor([&] { return logOf(folder).find(expected) != std::string::npos; }, 10s))
+            << logOf(folder);
+        EXPECT_NE(logOf(folder).find(name), std::string::npos);
+        // OK answered with Enter once the box has the focus (again while it
+        // stays, for a key that came before the box was ready for it); the
+        // start goes on to its end and the database.
+        for (int tries = 0; tries < 5 && anyTitleHas("Ошибка"); ++tries) {
+            if (!waitFor([] { return activeTitle() == "Ошибка"; }, 20s)) break;
+            wx::testing::yieldFor(200);
+            wxUIActionSimulator().Char(WXK_RETURN);
+            waitFor([] { return !anyTitleHas("Ошибка"); }, 5s);
+        }
+        EXPECT_FALSE(anyTitleHas("Ошибка"));
+        EXPECT_TRUE(waitFor(
+            [&] { return logOf(folder).find("Программа запущена") != std::string::npos; }, 60s))
+            << logOf(folder);
+        EXPECT_TRUE(anyTitleHas("Tavrin Pro"));
+        EXPECT_EQ(program.terminate(), 0);
+    }
 }
 
 }  // namespace
