@@ -15,6 +15,7 @@
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/message_sink.h"
+#include "wx/question_box.h"
 
 namespace qz::wx {
 namespace {
@@ -22,18 +23,18 @@ namespace {
 using testing::yieldFor;
 
 // GTK's stock labels follow the system's language, not the program's.
-class ExpectRussianQuestion : public wxExpectModal<wxMessageDialog> {
+class ExpectRussianQuestion : public wxExpectDismissableModal<QuestionBox> {
 public:
     ExpectRussianQuestion(int answer, long defaultStyle)
-        : wxExpectModal<wxMessageDialog>(answer), defaultStyle_(defaultStyle) {}
+        : wxExpectDismissableModal<QuestionBox>(answer), defaultStyle_(defaultStyle) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* box) const override {
+    int OnInvoked(QuestionBox* box) const override {
         EXPECT_EQ(box->GetYesLabel(), wxString(L"Да"));
         EXPECT_EQ(box->GetNoLabel(), wxString(L"Нет"));
         EXPECT_EQ(box->GetMessageDialogStyle() & wxNO_DEFAULT, defaultStyle_);
         EXPECT_EQ(box->GetParent(), nullptr);
-        return wxExpectModal<wxMessageDialog>::OnInvoked(box);
+        return wxExpectDismissableModal<QuestionBox>::OnInvoked(box);
     }
 
 private:
@@ -68,6 +69,48 @@ TEST(ToolkitMessages, EnterTakesTheDefaultAnswer) {
     frame->Destroy();
 }
 
+QuestionBox* shownQuestion() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* box = dynamic_cast<QuestionBox*>(window); box && box->IsShown()) return box;
+    return nullptr;
+}
+
+// The short questions of the program, shown by the toolkit under a window
+// manager: each box is as wide as its title needs in the manager's title bar
+// and is answered with the keyboard.
+TEST(ToolkitMessages, AShortQuestionShowsItsWholeTitle) {
+    ScopedMessageSink toolkit(toolkitMessageSink());
+    testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    struct Case {
+        const wchar_t* question;
+        const wchar_t* title;
+    };
+    const Case questions[] = {{L"Удалить заказ?", L"Подтверждение"},
+                              {L"Удалить остаток?", L"Подтверждение"},
+                              {L"Удалить изделие?", L"Предупреждение"}};
+    for (const auto& c : questions) {
+        SCOPED_TRACE(std::string(wxString(c.question).utf8_str()));
+        int shownWidth = 0, neededWidth = 0;
+        wxString shownTitle;
+        wxTheApp->CallAfter([&] {
+            EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() && shownQuestion()->IsActive(); }));
+            if (QuestionBox* box = shownQuestion()) {
+                shownWidth = box->GetSize().x;
+                neededWidth = box->widthForTitle();
+                shownTitle = box->GetTitle();
+            }
+            wxUIActionSimulator().Char(WXK_RETURN);
+        });
+        EXPECT_FALSE(askYesNo(c.question, false, c.title));  // No is the default
+        EXPECT_EQ(shownTitle, wxString(c.title));
+        // Wider than the title in bold type with the manager's buttons beside it.
+        EXPECT_GE(shownWidth, neededWidth);
+        EXPECT_GT(neededWidth, managerTitleBarControls);
+        yieldFor(100);
+    }
+}
+
 // The whole screen: the box is the toolkit's own window, over the frame.
 TEST(ToolkitMessages, ScreenshotQuestionBox) {
     if (!testing::screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
@@ -84,6 +127,15 @@ TEST(ToolkitMessages, ScreenshotQuestionBox) {
         wxUIActionSimulator().Char(WXK_RETURN);
     });
     askYesNo(L"Сохранить текущий заказ?", true);
+    // A short question: the title whole above it.
+    wxTheApp->CallAfter([] {
+        yieldFor(600);
+        const std::string command = std::string("import -window root '") +
+                                    std::getenv("QZ_SCREENSHOT_DIR") + "/question_short_title.png'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        wxUIActionSimulator().Char(WXK_RETURN);
+    });
+    askYesNo(L"Удалить заказ?", false);
     frame->Destroy();
 }
 
