@@ -4,9 +4,9 @@
 // toolkit's print dialog to a PDF file that shows what the preview shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -30,7 +30,9 @@
 #include "cutting/cutting_classes.h"
 #include "odbc_persistence/input_serializer.h"
 #include "tools/property_registry.h"
+#include "support/window_manager.h"
 #include "wx/html_window.h"
+#include "wx/window_selector.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -306,6 +308,49 @@ TEST_F(ReportPageTest, ThePreviewShowsTheCutsBetweenPartsAtEveryZoom) {
         EXPECT_GE(seen.cuts, 2);
         EXPECT_LE(seen.faintest, 128);
     }
+}
+
+// Report items opened one after another with the real mouse: only the item
+// of the page shown is marked; those visited before show no frame.
+TEST_F(ReportPageTest, OnlyTheCurrentReportItemIsMarkedInTheSelector) {
+    const auto button = [&](std::size_t report) {
+        return dynamic_cast<wx::FlatButton*>(frame->selector()->FindWindow(*commands::reportItemId(report)));
+    };
+    const auto cornerPixel = [](wx::FlatButton* item) {
+        item->Refresh();
+        item->Update();
+        wx::testing::yieldFor(50);
+        wxBitmap picture(2, 2);
+        {
+            wxClientDC screen(item);
+            wxMemoryDC memory(picture);
+            memory.Blit(0, 0, 2, 2, &screen, 0, 0);
+        }
+        const wxImage image = picture.ConvertToImage();
+        return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+    };
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    frame->Raise();
+    wx::testing::yieldFor(300);
+    const std::size_t reports = shell->getReportList().reports.size();
+    ASSERT_GE(reports, 3u);
+    for (std::size_t report = 0; report < reports; ++report) {
+        ASSERT_NE(button(report), nullptr);
+        wx::testing::clickAt(wx::testing::screenCentre(button(report)));
+        ASSERT_TRUE(waitFor([&] { return button(report)->isSelected(); }, 5000));
+        wx::testing::yieldFor(200);
+    }
+    wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(600, 400));
+    wx::testing::yieldFor(200);
+    const wxColour ground = frame->selector()->GetBackgroundColour();
+    for (std::size_t report = 0; report + 1 < reports; ++report) {
+        SCOPED_TRACE(report);
+        EXPECT_FALSE(button(report)->isSelected());
+        EXPECT_FALSE(button(report)->isHover());
+        EXPECT_EQ(cornerPixel(button(report)), ground);
+    }
+    EXPECT_NE(cornerPixel(button(reports - 1)), ground);
 }
 
 // The words of a text, split at white space: a printed header may wrap.
