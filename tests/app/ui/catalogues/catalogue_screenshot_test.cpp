@@ -125,6 +125,19 @@ TEST_F(ScreenshotCatalogueTest, ScreenshotSubstitutionsPageWithTypeList) {
     grid->DisableCellEditControl();
 }
 
+// The type's editor open over its own cell, the name on its left whole.
+TEST_F(ScreenshotCatalogueTest, ScreenshotSubstitutionsTypeEditorOverItsCell) {
+    auto* page = openPage<SubstitutionsPanel>(cmd::substitutions);
+    ASSERT_NE(page, nullptr);
+    auto* grid = page->getGrid();
+    grid->SetFocus();
+    grid->SetGridCursor(3, 1);
+    grid->EnableCellEditControl();
+    wx::testing::yieldFor(200);
+    saveScreenshot(frame, "catalogue_substitutions_type_editor");
+    grid->DisableCellEditControl();
+}
+
 TEST_F(ScreenshotCatalogueTest, ScreenshotMachinesPage) {
     auto* page = openPage<ToolsPanel>(cmd::tools);
     ASSERT_NE(page, nullptr);
