@@ -119,22 +119,20 @@ TEST(ToolkitMessages, ScreenshotQuestionBox) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro", wxDefaultPosition, wxSize(600, 400));
     frame->Show();
     yieldFor(300);
-    wxTheApp->CallAfter([] {
-        yieldFor(600);
-        const std::string command = std::string("import -window root '") +
-                                    std::getenv("QZ_SCREENSHOT_DIR") + "/question_yes_no.png'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        wxUIActionSimulator().Char(WXK_RETURN);
-    });
+    // The screen once the box is up, then Enter answers it.
+    const auto shootThenAnswer = [](const std::string& name) {
+        wxTheApp->CallAfter([name] {
+            yieldFor(600);
+            const std::string command = std::string("import -window root '") +
+                                        std::getenv("QZ_SCREENSHOT_DIR") + "/" + name + ".png'";
+            EXPECT_EQ(std::system(command.c_str()), 0);
+            wxUIActionSimulator().Char(WXK_RETURN);
+        });
+    };
+    shootThenAnswer("question_yes_no");
     askYesNo(L"Сохранить текущий заказ?", true);
     // A short question: the title whole above it.
-    wxTheApp->CallAfter([] {
-        yieldFor(600);
-        const std::string command = std::string("import -window root '") +
-                                    std::getenv("QZ_SCREENSHOT_DIR") + "/question_short_title.png'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        wxUIActionSimulator().Char(WXK_RETURN);
-    });
+    shootThenAnswer("question_short_title");
     askYesNo(L"Удалить заказ?", false);
     frame->Destroy();
 }
