@@ -110,7 +110,8 @@ TEST_F(ScreenshotCatalogueTest, ScreenshotProductsPageOnASubFolder) {
 TEST_F(ScreenshotCatalogueTest, ScreenshotSubstitutionsPageWithTypeList) {
     auto* grid = openTypeEditor();
     ASSERT_NE(grid, nullptr);
-    wxControl* editor = grid->GetCellEditor(3, 1)->GetControl();
+    const wxGridCellEditorPtr cellEditor(grid->GetCellEditor(3, 1));  // the grid lends it counted
+    wxControl* editor = cellEditor->GetControl();
     const std::string path =
         std::string(std::getenv("QZ_SCREENSHOT_DIR")) + "/catalogue_substitutions_page.png";
     const wxRect shown = frame->GetScreenRect();
