@@ -143,7 +143,7 @@ void FlatButton::onLeftUp(wxMouseEvent&) {
     // The click's handler may have selected or even destroyed siblings; this
     // button itself lives until the event returns.
     if (HasCapture()) ReleaseMouse();
-    // No leave event comes for a pointer that left while the mouse was held.
+    // The pointer may have left while the button held the mouse, unannounced.
     if (!selected_) hover_ = pointerIsOver();
     redraw();
 }
