@@ -10,6 +10,14 @@ QuestionBox::QuestionBox(const wxString& question, const wxString& title, bool y
                              wxYES_NO | wxICON_EXCLAMATION | (yesIsDefault ? wxYES_DEFAULT : wxNO_DEFAULT)) {
     // The toolkit's own labels follow the system's language, not the program's.
     SetYesNoLabels(wxString(L"Да"), wxString(L"Нет"));
+    // Escape answers No, as it does in the toolkit's own box; without a
+    // Cancel button this box would ignore it.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && IsModal())
+            EndModal(wxID_NO);
+        else
+            event.Skip();
+    });
 }
 
 int QuestionBox::widthForTitle() const {

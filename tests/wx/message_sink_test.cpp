@@ -111,6 +111,23 @@ TEST(ToolkitMessages, AShortQuestionShowsItsWholeTitle) {
     }
 }
 
+// Escape answers No, even where Yes is the default, as the toolkit's box did.
+TEST(ToolkitMessages, EscapeAnswersNo) {
+    ScopedMessageSink toolkit(toolkitMessageSink());
+    testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    wxTheApp->CallAfter([] {
+        EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() && shownQuestion()->IsActive(); }));
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        yieldFor(500);
+        if (QuestionBox* box = shownQuestion()) {
+            ADD_FAILURE() << "Escape left the question open";
+            box->EndModal(wxID_YES);
+        }
+    });
+    EXPECT_FALSE(askYesNo(L"Сохранить текущий заказ?", true));
+}
+
 // The whole screen: the box is the toolkit's own window, over the frame.
 TEST(ToolkitMessages, ScreenshotQuestionBox) {
     if (!testing::screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
