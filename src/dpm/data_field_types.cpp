@@ -6,6 +6,7 @@
 #include <wx/grid.h>
 
 #include "domains/domain_errors.h"
+#include "dpm/enum_cell_editor.h"
 #include "tools/errors.h"
 
 namespace qz::dpm {
@@ -110,7 +111,7 @@ IEnumDataField::IEnumDataField(const std::wstring& name, const std::wstring& cho
                                bool readOnly)
     : IDataField(name, readOnly), choices_(choices) {
     const wxString choiceText(choices);
-    getCellAttr()->SetEditor(new wxGridCellEnumEditor(choiceText));
+    getCellAttr()->SetEditor(new EnumCellEditor(choiceText));
     getCellAttr()->SetRenderer(new wxGridCellEnumRenderer(choiceText));
 }
 

@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/pen.h>
+#include <wx/utils.h>
 
 #include "wx/flat_button_look.h"
 
@@ -46,8 +47,16 @@ void FlatButton::setBitmap(const wxBitmap& bitmap) {
 
 void FlatButton::setSelected(bool selected) {
     selected_ = selected;
-    if (selected) pressed_ = false;
+    // While selected the button ignored the mouse, and the pointer may have
+    // left it long ago (the page it opened took a while): a button no longer
+    // selected is marked only for the pointer over it now and a press it holds.
+    pressed_ = !selected && pressed_ && HasCapture();
+    hover_ = !selected && pointerIsOver();
     redraw();
+}
+
+bool FlatButton::pointerIsOver() const {
+    return IsShownOnScreen() && GetScreenRect().Contains(wxGetMousePosition());
 }
 
 wxSize FlatButton::DoGetBestSize() const {
@@ -133,8 +142,10 @@ void FlatButton::onLeftUp(wxMouseEvent&) {
     }
     // The click's handler may have selected or even destroyed siblings; this
     // button itself lives until the event returns.
-    redraw();
     if (HasCapture()) ReleaseMouse();
+    // The pointer may have left while the button held the mouse, unannounced.
+    if (!selected_) hover_ = pointerIsOver();
+    redraw();
 }
 
 void FlatButton::onLeftDoubleClick(wxMouseEvent&) {

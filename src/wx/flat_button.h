@@ -42,6 +42,7 @@ private:
     void onLeave(wxMouseEvent& event);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
     void redraw();
+    bool pointerIsOver() const;
 
     wxBitmap bitmap_;
     bool hover_ = false;

@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 
 #include "tools/translation.h"
+#include "wx/question_box.h"
 
 namespace qz::wx {
 namespace {
@@ -41,10 +42,7 @@ public:
     }
     bool askYesNo(const std::wstring& title, const std::wstring& question,
                   bool yesIsDefault) override {
-        wxMessageDialog box(nullptr, question, title,
-                            wxYES_NO | wxICON_EXCLAMATION | (yesIsDefault ? wxYES_DEFAULT : wxNO_DEFAULT));
-        // The toolkit's own labels follow the system's language, not the program's.
-        box.SetYesNoLabels(wxString(L"Да"), wxString(L"Нет"));
+        QuestionBox box(question, title, yesIsDefault);
         return box.ShowModal() == wxID_YES;
     }
 };

@@ -15,6 +15,7 @@
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/message_sink.h"
+#include "wx/question_box.h"
 
 namespace qz::wx {
 namespace {
@@ -22,18 +23,18 @@ namespace {
 using testing::yieldFor;
 
 // GTK's stock labels follow the system's language, not the program's.
-class ExpectRussianQuestion : public wxExpectModal<wxMessageDialog> {
+class ExpectRussianQuestion : public wxExpectDismissableModal<QuestionBox> {
 public:
     ExpectRussianQuestion(int answer, long defaultStyle)
-        : wxExpectModal<wxMessageDialog>(answer), defaultStyle_(defaultStyle) {}
+        : wxExpectDismissableModal<QuestionBox>(answer), defaultStyle_(defaultStyle) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* box) const override {
+    int OnInvoked(QuestionBox* box) const override {
         EXPECT_EQ(box->GetYesLabel(), wxString(L"Да"));
         EXPECT_EQ(box->GetNoLabel(), wxString(L"Нет"));
         EXPECT_EQ(box->GetMessageDialogStyle() & wxNO_DEFAULT, defaultStyle_);
         EXPECT_EQ(box->GetParent(), nullptr);
-        return wxExpectModal<wxMessageDialog>::OnInvoked(box);
+        return wxExpectDismissableModal<QuestionBox>::OnInvoked(box);
     }
 
 private:
@@ -68,6 +69,65 @@ TEST(ToolkitMessages, EnterTakesTheDefaultAnswer) {
     frame->Destroy();
 }
 
+QuestionBox* shownQuestion() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* box = dynamic_cast<QuestionBox*>(window); box && box->IsShown()) return box;
+    return nullptr;
+}
+
+// The short questions of the program, shown by the toolkit under a window
+// manager: each box is as wide as its title needs in the manager's title bar
+// and is answered with the keyboard.
+TEST(ToolkitMessages, AShortQuestionShowsItsWholeTitle) {
+    ScopedMessageSink toolkit(toolkitMessageSink());
+    testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    struct Case {
+        const wchar_t* question;
+        const wchar_t* title;
+    };
+    const Case questions[] = {{L"Удалить заказ?", L"Подтверждение"},
+                              {L"Удалить остаток?", L"Подтверждение"},
+                              {L"Удалить изделие?", L"Предупреждение"}};
+    for (const auto& c : questions) {
+        SCOPED_TRACE(std::string(wxString(c.question).utf8_str()));
+        int shownWidth = 0, neededWidth = 0;
+        wxString shownTitle;
+        wxTheApp->CallAfter([&] {
+            EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() && shownQuestion()->IsActive(); }));
+            if (QuestionBox* box = shownQuestion()) {
+                shownWidth = box->GetSize().x;
+                neededWidth = box->widthForTitle();
+                shownTitle = box->GetTitle();
+            }
+            wxUIActionSimulator().Char(WXK_RETURN);
+        });
+        EXPECT_FALSE(askYesNo(c.question, false, c.title));  // No is the default
+        EXPECT_EQ(shownTitle, wxString(c.title));
+        // Wider than the title in bold type with the manager's buttons beside it.
+        EXPECT_GE(shownWidth, neededWidth);
+        EXPECT_GT(neededWidth, managerTitleBarControls);
+        yieldFor(100);
+    }
+}
+
+// Escape answers No, even where Yes is the default, as the toolkit's box did.
+TEST(ToolkitMessages, EscapeAnswersNo) {
+    ScopedMessageSink toolkit(toolkitMessageSink());
+    testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    wxTheApp->CallAfter([] {
+        EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() && shownQuestion()->IsActive(); }));
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        yieldFor(500);
+        if (QuestionBox* box = shownQuestion()) {
+            ADD_FAILURE() << "Escape left the question open";
+            box->EndModal(wxID_YES);
+        }
+    });
+    EXPECT_FALSE(askYesNo(L"Сохранить текущий заказ?", true));
+}
+
 // The whole screen: the box is the toolkit's own window, over the frame.
 TEST(ToolkitMessages, ScreenshotQuestionBox) {
     if (!testing::screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
@@ -76,14 +136,21 @@ TEST(ToolkitMessages, ScreenshotQuestionBox) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro", wxDefaultPosition, wxSize(600, 400));
     frame->Show();
     yieldFor(300);
-    wxTheApp->CallAfter([] {
-        yieldFor(600);
-        const std::string command = std::string("import -window root '") +
-                                    std::getenv("QZ_SCREENSHOT_DIR") + "/question_yes_no.png'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        wxUIActionSimulator().Char(WXK_RETURN);
-    });
+    // The screen once the box is up, then Enter answers it.
+    const auto shootThenAnswer = [](const std::string& name) {
+        wxTheApp->CallAfter([name] {
+            yieldFor(600);
+            const std::string command = std::string("import -window root '") +
+                                        std::getenv("QZ_SCREENSHOT_DIR") + "/" + name + ".png'";
+            EXPECT_EQ(std::system(command.c_str()), 0);
+            wxUIActionSimulator().Char(WXK_RETURN);
+        });
+    };
+    shootThenAnswer("question_yes_no");
     askYesNo(L"Сохранить текущий заказ?", true);
+    // A short question: the title whole above it.
+    shootThenAnswer("question_short_title");
+    askYesNo(L"Удалить заказ?", false);
     frame->Destroy();
 }
 

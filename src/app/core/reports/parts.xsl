@@ -54,8 +54,8 @@
                   <TH>№</TH>
                   <TH>Код</TH>
                   <TH>Наименование</TH>
+                  <TH>Длина, <xsl:value-of select="$values/linear-unit-name"/></TH>
                   <TH>Ширина, <xsl:value-of select="$values/linear-unit-name"/></TH>
-                  <TH>Высота, <xsl:value-of select="$values/linear-unit-name"/></TH>
                   <TH>Кол-во</TH>
                   <TH>Материал</TH>
                   <TH>Кромка слева</TH>

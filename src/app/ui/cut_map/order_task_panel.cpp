@@ -253,9 +253,21 @@ void OrderTaskPanel::bindEvents() {
         {cutmap::zoomIn, &OrderTaskPanel::onZoomIn},
         {cutmap::zoomOut, &OrderTaskPanel::onZoomOut},
     };
-    for (const auto& command : commands) Bind(wxEVT_MENU, command.handler, this, command.id);
+    for (const auto& command : commands) {
+        const auto handler = command.handler;
+        // Undo and redo take back typing too: the box then shows the count restored.
+        const bool commitsBox = command.id != cutmap::undo && command.id != cutmap::redo;
+        Bind(wxEVT_MENU,
+             [this, handler, commitsBox](wxCommandEvent& event) {
+                 if (commitsBox) commitTypedQuantity();
+                 (this->*handler)(event);
+             },
+             command.id);
+    }
+    // The box hands over its number when it is committed (Enter, leaving it,
+    // the arrows), never digit by digit: each digit would be clamped on its
+    // own and the next one appended to the clamped count.
     Bind(wxEVT_SPINCTRL, &OrderTaskPanel::onQuantityChanged, this, cutmap::quantitySpin);
-    Bind(wxEVT_TEXT, &OrderTaskPanel::onQuantityChanged, this, cutmap::quantitySpin);
     Bind(wxEVT_CHOICE, &OrderTaskPanel::onCopyToSheet, this, cutmap::sheetChoice);
     Bind(wxEVT_CHECKBOX, &OrderTaskPanel::onShowAll, this, cutmap::showAll);
     Bind(EVT_PATTERN_CHANGING, &OrderTaskPanel::onEditStarted, this, patternChangingId);
@@ -399,9 +411,37 @@ void OrderTaskPanel::onRedo(wxCommandEvent&) {
 }
 
 void OrderTaskPanel::onQuantityChanged(wxCommandEvent&) {
-    if (showing_ || !model_->setQuantity(quantitySpin_->GetValue())) return;
-    refreshParts();
-    refreshView();
+    if (showing_) return;
+    applyQuantity(quantitySpin_->GetValue());
+}
+
+void OrderTaskPanel::applyQuantity(int value) {
+    if (model_->setQuantity(value)) {
+        refreshParts();
+        refreshView();
+        return;
+    }
+    // Refused or unchanged: the box still shows the count the pattern has.
+    showStoredQuantity();
+}
+
+void OrderTaskPanel::showStoredQuantity() {
+    if (runInProgress()) return;
+    const bool wasShowing = showing_;
+    showing_ = true;
+    quantitySpin_->SetValue(model_->quantityText());
+    showing_ = wasShowing;
+}
+
+void OrderTaskPanel::commitTypedQuantity() {
+    if (showing_ || runInProgress() || !isWithin(FindFocus(), quantitySpin_)) return;
+    if (quantitySpin_->GetTextValue().ToStdWstring() == model_->quantityText()) return;
+    applyQuantity(quantitySpin_->GetValue());
+}
+
+bool OrderTaskPanel::mayLeave() {
+    commitTypedQuantity();
+    return true;
 }
 
 void OrderTaskPanel::onCopyToSheet(wxCommandEvent&) {

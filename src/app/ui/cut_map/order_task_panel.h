@@ -33,7 +33,7 @@ namespace qz::Tavrin {
 class AppContext;
 class PatternView;
 
-class OrderTaskPanel : public wxSplitterWindow, public ICutMapPage {
+class OrderTaskPanel : public wxSplitterWindow, public ICutMapPage, public IPageGuard {
 public:
     // Loads the material's free stock (a database error escapes).
     OrderTaskPanel(wxWindow* parent, std::shared_ptr<pvn::OrderTask> task, bool readOnly,
@@ -43,6 +43,8 @@ public:
     // ICutMapPage.
     bool canCut() const override;
     void activate() override;
+    // IPageGuard: a count still being typed in the box belongs to the pattern.
+    bool mayLeave() override;
 
     void refreshView();
     void refreshParts();
@@ -90,6 +92,12 @@ private:
     wxWindow* createControlsPane();
     void bindEvents();
     void refreshSheetChoice();
+    // Sets the shown pattern's count, then shows the count stored.
+    void applyQuantity(int value);
+    void showStoredQuantity();
+    // The number typed in the focused box and not yet committed, before a
+    // command or a page change that would otherwise show the old count over it.
+    void commitTypedQuantity();
     // Fits the pattern window into its container with the zoom.
     void fitPatternWindow();
     bool runInProgress() const;

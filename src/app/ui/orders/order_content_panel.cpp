@@ -245,7 +245,14 @@ void OrderContentPanel::onFormPartsByItems(wxCommandEvent&) {
         partsSource_->refresh();  // the grid shows exactly the parts the order has
         throw;
     }
-    partsSource_->refresh();
+    fitPartColumns();
+}
+
+void OrderContentPanel::fitPartColumns() {
+    // Fitted to the rows a large order shows first, as when the page is made.
+    partsSource_->showFirstRows(sampledPartRows);
+    partsGrid_->AutoSizeColumns(true);
+    partsSource_->showFirstRows(-1);
 }
 
 void OrderContentPanel::onAddPartFromCatalogue(wxCommandEvent&) {

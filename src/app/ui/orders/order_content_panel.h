@@ -69,6 +69,8 @@ private:
     // The cursor's row when it is a row of the grid's source, else -1.
     static int cursorRow(dpm::DataGrid* grid);
     void showLastPart();
+    // After the parts were formed anew.
+    void fitPartColumns();
 
     AppContext& context_;
     std::shared_ptr<pvn::Order> order_;

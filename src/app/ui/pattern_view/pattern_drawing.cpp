@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace qz::Tavrin {
 namespace {
 
@@ -41,6 +40,19 @@ void drawRuns(wxDC& dc, const std::vector<PlacedRun>& runs, const LabelFonts& fo
         else
             dc.DrawRotatedText(run.text, run.x, run.y, run.angle);
     }
+}
+
+int outlineWidth(double deviceScale) {
+    if (!(deviceScale > 0) || deviceScale >= 1) return 1;
+    return static_cast<int>(std::ceil(1 / deviceScale - 1e-9));
+}
+
+wxPen outlinePen(const wxDC& dc) {
+    double userX = 1, userY = 1, logicalX = 1, logicalY = 1;
+    dc.GetUserScale(&userX, &userY);
+    dc.GetLogicalScale(&logicalX, &logicalY);
+    const double scale = std::min(std::abs(userX * logicalX), std::abs(userY * logicalY));
+    return wxPen(*wxBLACK, outlineWidth(scale), wxPENSTYLE_SOLID);
 }
 
 void drawBevelRect(wxDC& dc, const wxColour& colour, const wxRect& rect) {

@@ -3,6 +3,7 @@
 #include <wx/cursor.h>
 #include <wx/dc.h>
 #include <wx/font.h>
+#include <wx/pen.h>
 
 #include <vector>
 
@@ -33,6 +34,14 @@ private:
 
 // Draws the runs in their fonts, rotated where turned.
 void drawRuns(wxDC& dc, const std::vector<PlacedRun>& runs, const LabelFonts& fonts);
+
+// The logical width of a line at least one pixel of the device wide: a
+// report page is drawn at its printer's resolution, so a line one logical
+// pixel wide comes out a tenth of a screen pixel, grey or gone, in a preview.
+int outlineWidth(double deviceScale);
+// The black pen of the outlines of parts and sheets on a page: outlineWidth
+// at the device context's user and logical scale.
+wxPen outlinePen(const wxDC& dc);
 
 // A filled rectangle with lighter top and left and darker bottom and right edges.
 void drawBevelRect(wxDC& dc, const wxColour& colour, const wxRect& rect);

@@ -48,7 +48,7 @@ void PatternView::SheetView::drawOnWindow(wxDC& dc) {
 
 void PatternView::SheetView::drawToDC(wxDC& dc, const std::vector<int>& stripPositions, double scale) {
     dc.SetBrush(wxBrush(reportRemnantGrey, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(*wxBLACK_PEN);
+    dc.SetPen(outlinePen(dc));
     dc.DrawRectangle(rect);
     if (!sheet || !isLabelledRemnant(*sheet)) return;
     const LabelBox box = stripLabelBox(rect, stripPositions);
@@ -69,7 +69,7 @@ void PatternView::PartView::drawOnWindow(wxDC& dc) {
 
 void PatternView::PartView::drawToDC(wxDC& dc, const std::vector<int>& stripPositions, double scale) {
     dc.SetBrush(*wxWHITE_BRUSH);
-    dc.SetPen(*wxBLACK_PEN);
+    dc.SetPen(outlinePen(dc));
     dc.DrawRectangle(rect);
     if (!node->operation || !node->operation->part) return;
     const LabelBox box = stripLabelBox(rect, stripPositions);

@@ -3,6 +3,7 @@
 #include <wx/dc.h>
 
 #include "app/core/reports/pattern_bands.h"
+#include "app/ui/pattern_view/pattern_drawing.h"
 #include "app/ui/pattern_view/pattern_view.h"
 #include "app/ui/reports/edges_cell.h"
 #include "cutting/pattern.h"
@@ -41,7 +42,7 @@ void PatternViewHtmlCell::Layout(int width) {
 }
 
 void PatternViewHtmlCell::drawCrossedBox(wxDC& dc, const wxRect& box) const {
-    const wxDCPenChanger pen(dc, *wxBLACK_PEN);
+    const wxDCPenChanger pen(dc, outlinePen(dc));
     const wxDCBrushChanger brush(dc, *wxWHITE_BRUSH);
     dc.DrawRectangle(box);
     dc.DrawLine(box.GetLeft(), box.GetTop(), box.GetLeft() + box.width, box.GetTop() + box.height);

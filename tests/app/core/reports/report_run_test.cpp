@@ -196,7 +196,8 @@ TEST(ShippedReportsTest, EachRunsOnAnOrderInMemory) {
         {L"Детали заказа",
          {L"Детали заказа З-2026/117", L"<TD>Б-1</TD>", L"<TD>Бок</TD>",
           L"<TD ALIGN=\"RIGHT\">720</TD>", L"<TD ALIGN=\"RIGHT\">560</TD>", L"<TD>Фасад</TD>",
-          L"Ширина, мм.", L"Всего деталей: <B>8</B>"}},
+          // The size columns are named as the order's parts grid names them.
+          L"<TH>Длина, мм.</TH><TH>Ширина, мм.</TH>", L"Всего деталей: <B>8</B>"}},
         {L"Карты раскроя", {L"Материал: ЛДСП Бук 16 мм", L"Материал: ЛДСП Венге 16 мм",
                             L"<TD>Полка</TD>", L"лист 2750 x 1830 мм."}},
         {L"Кромка деталей",

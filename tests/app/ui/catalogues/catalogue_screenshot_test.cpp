@@ -39,6 +39,18 @@ protected:
         fillCatalogues();
     }
 
+    // The substitutions page with the type editor open on the fourth row.
+    wxGrid* openTypeEditor() {
+        auto* page = openPage<SubstitutionsPanel>(cmd::substitutions);
+        if (!page) return nullptr;
+        auto* grid = page->getGrid();
+        grid->SetFocus();
+        grid->SetGridCursor(3, 1);
+        grid->EnableCellEditControl();
+        wx::testing::yieldFor(200);
+        return grid;
+    }
+
     void fillCatalogues() {
         auto& data = shell->getDataConnection();
         auto root = loadRubricRoot(data, L"items", L"Изделия");
@@ -96,14 +108,10 @@ TEST_F(ScreenshotCatalogueTest, ScreenshotProductsPageOnASubFolder) {
 }
 
 TEST_F(ScreenshotCatalogueTest, ScreenshotSubstitutionsPageWithTypeList) {
-    auto* page = openPage<SubstitutionsPanel>(cmd::substitutions);
-    ASSERT_NE(page, nullptr);
-    auto* grid = page->getGrid();
-    grid->SetFocus();
-    grid->SetGridCursor(3, 1);
-    grid->EnableCellEditControl();
-    wx::testing::yieldFor(200);
-    wxControl* editor = grid->GetCellEditor(3, 1)->GetControl();
+    auto* grid = openTypeEditor();
+    ASSERT_NE(grid, nullptr);
+    const wxGridCellEditorPtr cellEditor(grid->GetCellEditor(3, 1));  // the grid lends it counted
+    wxControl* editor = cellEditor->GetControl();
     const std::string path =
         std::string(std::getenv("QZ_SCREENSHOT_DIR")) + "/catalogue_substitutions_page.png";
     const wxRect shown = frame->GetScreenRect();
@@ -122,6 +130,14 @@ TEST_F(ScreenshotCatalogueTest, ScreenshotSubstitutionsPageWithTypeList) {
     } else {
         ADD_FAILURE() << "the type column has no drop-down editor";
     }
+    grid->DisableCellEditControl();
+}
+
+// The type's editor open over its own cell, the name on its left whole.
+TEST_F(ScreenshotCatalogueTest, ScreenshotSubstitutionsTypeEditorOverItsCell) {
+    auto* grid = openTypeEditor();
+    ASSERT_NE(grid, nullptr);
+    saveScreenshot(frame, "catalogue_substitutions_type_editor");
     grid->DisableCellEditControl();
 }
 

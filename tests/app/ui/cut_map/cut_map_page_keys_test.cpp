@@ -66,6 +66,7 @@ TEST_F(CutMapPageKeysTest, TheCountBoxKeepsTheKeysItEditsWith) {
     ASSERT_EQ(wxWindow::FindFocus(), box);
     pressKey('A', wxMOD_CONTROL);  // all of the "1", replaced by what is typed
     typeText("3");
+    pressKey(WXK_RETURN);
     EXPECT_EQ(box->GetTextValue(), L"3");
     EXPECT_EQ(task()->patterns.at(1).quantity, 3);
     // The box's own editing (an emptied box shows its least count again): the page does nothing.
@@ -78,6 +79,7 @@ TEST_F(CutMapPageKeysTest, TheCountBoxKeepsTheKeysItEditsWith) {
     expectPageUntouched("Delete");
     pressKey('A', wxMOD_CONTROL);
     typeText("2");
+    pressKey(WXK_RETURN);
     EXPECT_EQ(box->GetTextValue(), L"2");
     struct Case {
         const char* name;
@@ -150,6 +152,62 @@ TEST_F(CutMapPageKeysTest, ThePageKeysWorkFromTheListAndThePattern) {
     EXPECT_EQ(page->model().zoom(), zoom + 1);
     pressKey(WXK_NUMPAD_SUBTRACT);
     EXPECT_EQ(page->model().zoom(), zoom);
+}
+
+// The shown pattern may take 5 sheets: 4 are free and it has 1. What is
+// typed counts as a whole number once the box hands it over (Enter, Tab),
+// and the box then shows the count the pattern keeps.
+TEST_F(CutMapPageKeysTest, ATypedCountCountsWholeAndTheBoxShowsTheCountKept) {
+    task()->patterns.at(0).quantity = 5;
+    page->refreshView();
+    wxSpinCtrl* box = page->quantitySpin();
+    struct Case {
+        const char* typed;
+        int key;     // that hands it over
+        int stored;  // the pattern's count and the box's text afterwards
+    };
+    const Case cases[] = {
+        {"100", WXK_RETURN, 5},  // more than the sheets left: all of them, not "50"
+        {"3", WXK_RETURN, 3},
+        {"100", WXK_TAB, 5},
+        {"3", WXK_TAB, 3},
+        {"50", WXK_RETURN, 5},
+        {"2", WXK_RETURN, 2},
+        {"7", WXK_RETURN, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.key == WXK_TAB ? " Tab" : " Enter"));
+        focusAndYield(box);
+        ASSERT_TRUE(wx::testing::waitUntil([&] { return wxWindow::FindFocus() == box; }));
+        pressKey('A', wxMOD_CONTROL);
+        typeText(c.typed);
+        pressKey(c.key);
+        EXPECT_EQ(task()->patterns.at(1).quantity, c.stored);
+        EXPECT_EQ(box->GetTextValue(), std::to_string(c.stored));
+        EXPECT_EQ(page->model().sheetsCountText(), std::to_wstring(5 + c.stored));
+    }
+    // "7" typed, 5 kept: one change, which one undo takes back.
+    focusAndYield(page->patternWindow());
+    pressKey(WXK_BACK, wxMOD_ALT);
+    EXPECT_EQ(task()->patterns.at(1).quantity, 2);
+    EXPECT_EQ(box->GetTextValue(), L"2");
+}
+
+// A command from the keyboard while the box still holds a typed count takes
+// that count first: Ctrl+Delete deletes the patterns with the count typed,
+// and undo brings them back with it.
+TEST_F(CutMapPageKeysTest, ACommandTakesTheCountStillInTheBox) {
+    wxSpinCtrl* box = page->quantitySpin();
+    focusAndYield(box);
+    ASSERT_TRUE(wx::testing::waitUntil([&] { return wxWindow::FindFocus() == box; }));
+    pressKey('A', wxMOD_CONTROL);
+    typeText("4");
+    pressKey(WXK_DELETE, wxMOD_CONTROL);
+    EXPECT_TRUE(task()->patterns.empty());
+    focusAndYield(page->patternWindow());  // the box is off without a pattern
+    pressKey(WXK_BACK, wxMOD_ALT);
+    ASSERT_EQ(task()->patterns.size(), 2u);
+    EXPECT_EQ(task()->patterns.at(1).quantity, 4);
 }
 
 TEST_F(CutMapPageKeysTest, UndoAndRedoKeysWorkFromTheCountBox) {

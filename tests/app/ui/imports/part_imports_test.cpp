@@ -14,6 +14,9 @@
 #include "app/core/shell/command_rules.h"
 #include "app/ui/imports/part_imports.h"
 #include "app/ui/imports/text_import_dialog.h"
+#include "app/ui/orders/order_content_panel.h"
+#include "dpm/data_grid.h"
+#include "app/ui/orders/order_pages.h"
 #include "app/ui/shell/shell_fixture.h"
 #include "meta/pointer_class.h"
 #include "odbc/transaction.h"
@@ -143,6 +146,29 @@ TEST_F(PartImportsTest, TaskFileFromTheMenuAsksForItAndShowsTheContent) {
     EXPECT_FALSE(shell->importFromV1File(L""));
     EXPECT_EQ(order()->parts.size(), 3u);
     EXPECT_TRUE(messages.messages.empty());
+}
+
+// The content page as the frame shows it after an import: its parts list
+// fitted to the parts imported, as a catalogue page is after every read.
+class PartImportsContentTest : public PartImportsTest {
+protected:
+    void addPages(PageMakers& makers) override { addOrderPages(makers, *shell); }
+};
+
+TEST_F(PartImportsContentTest, TheContentShownAfterAnImportFitsThePartsColumns) {
+    frame->showPage(cmd::orderContent);
+    ASSERT_NE(dynamic_cast<OrderContentPanel*>(frame->page()), nullptr);
+    answerFileDialog(write("kitchen.tv", V1Task().text()));
+    frame->ProcessCommand(cmd::importPreviousVersion);
+    auto* page = dynamic_cast<OrderContentPanel*>(frame->page());
+    ASSERT_NE(page, nullptr);
+    wxGrid* grid = page->partsGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 3);
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        for (int col : {1, 2}) {  // the code and the name
+            const wxString text = grid->GetTable()->GetValue(row, col);
+            EXPECT_GE(grid->GetColSize(col), grid->GetTextExtent(text).x) << text;
+        }
 }
 
 TEST_F(PartImportsTest, TransferFileFindsItsMaterialInTheDatabase) {

@@ -168,6 +168,25 @@ TEST_F(OrderContentPanelTest, FormingAsksOnlyWhenPartsExist) {
     EXPECT_EQ(order()->parts[0].quantity, 7);
 }
 
+// Ctrl+U pressed in the parts list: the formed parts show their material
+// whole, with no row edited and the page not opened again.
+TEST_F(OrderContentPanelTest, FormingWithCtrlURefitsThePartsColumns) {
+    pvn::testing::addLine(order(), wardrobe, 2);
+    const std::wstring board = L"ЛДСП Белый премиум 16 мм, шагрень";
+    order()->substitutionSet->assign(body, pvn::testing::material(board));
+    auto* page = showContent();
+    dpm::DataGrid* grid = page->partsGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 0);
+    const int materialColumn = 0;
+    ASSERT_LT(grid->GetColSize(materialColumn), grid->GetTextExtent(board).x);
+    grid->SetFocus();
+    wx::testing::focusAndYield(grid->GetGridWindow());
+    wx::testing::pressKey('U', wxMOD_CONTROL);
+    ASSERT_EQ(grid->GetNumberRows(), 1);
+    ASSERT_EQ(grid->GetTable()->GetValue(0, materialColumn), board);
+    EXPECT_GE(grid->GetColSize(materialColumn), grid->GetTextExtent(board).x);
+}
+
 TEST_F(OrderContentPanelTest, AfterAFailedFormTheGridShowsExactlyTheOrdersParts) {
     // One part more than the quantity field holds (2 per product): the model
     // refuses the forming, which the dispatcher shows once.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/shell/command_rules.h"
+#include "app/ui/orders/order_content_ids.h"
 #include "app/ui/orders/order_content_panel.h"
 #include "app/ui/orders/order_pages.h"
 #include "app/ui/orders/order_pages_fixture.h"
@@ -98,6 +99,22 @@ TEST_F(ScreenshotOrderPagesTest, OrderContentPage) {
     page->itemsGrid()->SetGridCursor(0, 0);
     page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(saveScreenshot(frame, "order_content_page"));
+}
+
+// The parts list right after "Сформировать по изделиям": its columns fit
+// the parts formed.
+TEST_F(ScreenshotOrderPagesTest, ScreenshotOrderContentPartsFormed) {
+    fillOrder();
+    shell->getCurrentOrder()->parts.clear();
+    frame->showPage(cmd::orderContent);
+    auto* page = dynamic_cast<OrderContentPanel*>(frame->page());
+    ASSERT_NE(page, nullptr);
+    wxCommandEvent form(wxEVT_TOOL, orderContent::formParts);
+    form.SetEventObject(page);
+    page->GetEventHandler()->ProcessEvent(form);
+    ASSERT_FALSE(shell->getCurrentOrder()->parts.empty());
+    page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(saveScreenshot(frame, "order_content_parts_formed"));
 }
 
 TEST_F(ScreenshotOrderPagesTest, OrderPartDialogWithEdges) {

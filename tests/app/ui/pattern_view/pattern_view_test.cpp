@@ -5,6 +5,7 @@
 #include <wx/dcmemory.h>
 #include <wx/uiaction.h>
 
+#include "app/ui/pattern_view/pattern_drawing.h"
 #include "app/ui/pattern_view/pattern_view_fixture.h"
 #include "tools/errors.h"
 
@@ -188,6 +189,24 @@ TEST_F(PatternViewTest, ReportDrawingFillsPartsWhiteAndRemnantsGrey) {
     EXPECT_EQ(wxColour(image.GetRed(20, 15), image.GetGreen(20, 15), image.GetBlue(20, 15)), *wxWHITE);
     EXPECT_EQ(image.GetRed(400, 250), 192);  // the remnant below the row
     EXPECT_EQ(image.GetGreen(515, 265), 0);  // outside the rectangle nothing
+}
+
+// A report page is drawn at its printer's resolution and shown smaller: the
+// outlines stay at least one pixel of the device wide.
+TEST(PatternOutlineTest, AtLeastOneDevicePixelWideAtEveryScale) {
+    struct Case {
+        double deviceScale;
+        int width;
+    };
+    const Case cases[] = {{0.096, 11},  // 60 % of a 600 dpi page on a 96 dpi screen
+                          {0.16, 7},    // 100 %
+                          {0.5, 2},  {1, 1}, {6.25, 1}, {0, 1}, {-0.5, 1}};
+    for (const auto& c : cases) EXPECT_EQ(outlineWidth(c.deviceScale), c.width) << c.deviceScale;
+    wxBitmap bitmap(10, 10);
+    wxMemoryDC dc(bitmap);
+    dc.SetUserScale(0.25, 0.25);
+    EXPECT_EQ(outlinePen(dc).GetWidth(), 4);
+    EXPECT_EQ(outlinePen(dc).GetColour(), *wxBLACK);
 }
 
 TEST_F(PatternViewTest, APartIsTakenOutAndPlacedAgainWithTheRealMouse) {

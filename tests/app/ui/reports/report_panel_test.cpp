@@ -4,9 +4,11 @@
 // toolkit's print dialog to a PDF file that shows what the preview shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +30,9 @@
 #include "cutting/cutting_classes.h"
 #include "odbc_persistence/input_serializer.h"
 #include "tools/property_registry.h"
+#include "support/window_manager.h"
 #include "wx/html_window.h"
+#include "wx/window_selector.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -232,6 +236,121 @@ TEST_F(ReportPageTest, ThePreviewDrawsPatternsAndPartEdges) {
     EXPECT_EQ(edgeCells[2]->names.context, L"edges");
     // The sides without edging are light grey lines, the only grey of the page.
     EXPECT_GT(pixelsOf(canvasPicture(*edges), 192, 192, 192), 40);
+}
+
+// The cuts between parts side by side in the pattern pictures of a preview:
+// along each row that crosses a picture (a row with the remnants' grey),
+// a short run of other pixels between two runs of the parts' white fill.
+// A run found at the same place in many rows one under the other is a cut;
+// its faintness is the lightest of its darkest pixels, row by row.
+struct CutsSeen {
+    int cuts = 0;
+    int faintest = 0;  // 0 black .. 255 white
+};
+
+CutsSeen cutsBetweenParts(const wxImage& image) {
+    constexpr int minFill = 4;        // pixels of white on each side
+    constexpr int maxCut = 6;         // pixels of the cut itself
+    constexpr int minCutRows = 15;    // taller than a line of a label
+    const auto white = [&](int x, int y) {
+        return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+    };
+    const auto grey = [&](int x, int y) {
+        return image.GetRed(x, y) == 192 && image.GetGreen(x, y) == 192 && image.GetBlue(x, y) == 192;
+    };
+    const auto darkness = [&](int x, int y) {
+        return std::min({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)});
+    };
+    // Per column, the run of rows in which a cut was seen there, and its faintness.
+    struct Track {
+        int rows = 0;
+        int faintest = 0;
+        int lastRow = -2;
+    };
+    std::map<int, Track> tracks;
+    CutsSeen seen;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        int greys = 0;
+        for (int x = 0; x < image.GetWidth(); ++x) greys += grey(x, y);
+        if (greys < 20) continue;
+        for (int x = minFill; x + maxCut + minFill < image.GetWidth(); ++x) {
+            bool fillBefore = true;
+            for (int i = 1; i <= minFill; ++i) fillBefore = fillBefore && white(x - i, y);
+            if (!fillBefore || white(x, y) || grey(x, y)) continue;
+            int end = x;
+            int darkest = 255;
+            while (end < x + maxCut && !white(end, y) && !grey(end, y)) darkest = std::min(darkest, int(darkness(end++, y)));
+            bool fillAfter = true;
+            for (int i = 0; i < minFill; ++i) fillAfter = fillAfter && white(end + i, y);
+            if (!fillAfter) continue;
+            Track& track = tracks[x];
+            if (track.lastRow != y - 1) track = Track{};
+            track.faintest = std::max(track.faintest, darkest);
+            track.lastRow = y;
+            if (++track.rows == minCutRows) ++seen.cuts;
+            if (track.rows >= minCutRows) seen.faintest = std::max(seen.faintest, track.faintest);
+            x = end;
+        }
+    }
+    return seen;
+}
+
+// At the default zoom and at full size the parts' outlines are drawn black,
+// as the printout draws them, however fine a line the page's scale makes.
+TEST_F(ReportPageTest, ThePreviewShowsTheCutsBetweenPartsAtEveryZoom) {
+    ReportPanel* panel = openReport(L"Карты раскроя");
+    ASSERT_NE(panel, nullptr);
+    for (const wchar_t* zoom : {L"60", L"100"}) {
+        SCOPED_TRACE(tools::toNarrow(zoom));
+        panel->zoomBox()->SetValue(zoom);
+        panel->applyZoomText();
+        const CutsSeen seen = cutsBetweenParts(canvasPicture(*panel));
+        EXPECT_GE(seen.cuts, 2);
+        EXPECT_LE(seen.faintest, 128);
+    }
+}
+
+// Report items opened one after another with the real mouse: only the item
+// of the page shown is marked; those visited before show no frame.
+TEST_F(ReportPageTest, OnlyTheCurrentReportItemIsMarkedInTheSelector) {
+    const auto button = [&](std::size_t report) {
+        return dynamic_cast<wx::FlatButton*>(frame->selector()->FindWindow(*commands::reportItemId(report)));
+    };
+    const auto cornerPixel = [](wx::FlatButton* item) {
+        item->Refresh();
+        item->Update();
+        wx::testing::yieldFor(50);
+        wxBitmap picture(2, 2);
+        {
+            wxClientDC screen(item);
+            wxMemoryDC memory(picture);
+            memory.Blit(0, 0, 2, 2, &screen, 0, 0);
+        }
+        const wxImage image = picture.ConvertToImage();
+        return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+    };
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    frame->Raise();
+    wx::testing::yieldFor(300);
+    const std::size_t reports = shell->getReportList().reports.size();
+    ASSERT_GE(reports, 3u);
+    for (std::size_t report = 0; report < reports; ++report) {
+        ASSERT_NE(button(report), nullptr);
+        wx::testing::clickAt(wx::testing::screenCentre(button(report)));
+        ASSERT_TRUE(waitFor([&] { return button(report)->isSelected(); }, 5000));
+        wx::testing::yieldFor(200);
+    }
+    wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(600, 400));
+    wx::testing::yieldFor(200);
+    const wxColour ground = frame->selector()->GetBackgroundColour();
+    for (std::size_t report = 0; report + 1 < reports; ++report) {
+        SCOPED_TRACE(report);
+        EXPECT_FALSE(button(report)->isSelected());
+        EXPECT_FALSE(button(report)->isHover());
+        EXPECT_EQ(cornerPixel(button(report)), ground);
+    }
+    EXPECT_NE(cornerPixel(button(reports - 1)), ground);
 }
 
 // The words of a text, split at white space: a printed header may wrap.

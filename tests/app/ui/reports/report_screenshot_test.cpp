@@ -40,6 +40,13 @@ TEST_F(ScreenshotReportTest, ScreenshotReportCutMaps) {
     saveScreenshot(frame, "report_cut_maps");
 }
 
+// The stored zoom of a report never opened: the parts' outlines and the
+// sheet's edge black, as printed.
+TEST_F(ScreenshotReportTest, ScreenshotReportCutMapsAt60) {
+    ASSERT_NE(openAtZoom(L"Карты раскроя", L"60"), nullptr);
+    saveScreenshot(frame, "report_cut_maps_60");
+}
+
 TEST_F(ScreenshotReportTest, ScreenshotReportEdgesPreview) {
     ASSERT_NE(openAtZoom(L"Кромка деталей", L"100"), nullptr);
     saveScreenshot(frame, "report_edges_preview");
