@@ -204,7 +204,7 @@ TEST_F(LookupChooser, OpensCentredAndWholeEveryTimeAndKeepsItsSize) {
     // The program's window is shown before any chooser.
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro", wxDefaultPosition, wxSize(700, 500));
     frame->Show();
-    yieldFor(300);
+    ASSERT_TRUE(wx::testing::waitPlaced(frame));
     tools::PropertyRegistry::instance().section = MaterialsStandIn::typeName();
     tools::PropertyRegistry::instance().setInt(L"height", 420);
     for (int start = 1; start <= 2; ++start) {

@@ -7,6 +7,8 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
+
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/dialog_base.h"
@@ -77,7 +79,8 @@ TEST_F(DialogTest, ButtonsAndEscapeEndTheModalLoop) {
 TEST_F(DialogTest, ResizingLaysTheChildrenOut) {
     dialog.Show();
     dialog.SetSize(400, 120);
-    yieldFor(50);
+    // Laid out once the toolkit has the new size back from the server.
+    testing::waitUntil([this] { return std::abs(ok->GetSize().x - dialog.GetClientSize().x / 2) <= 1; });
     const int half = dialog.GetClientSize().x / 2;
     EXPECT_NEAR(ok->GetSize().x, half, 1);
     EXPECT_EQ(cancel->GetPosition().x, ok->GetSize().x);
@@ -112,7 +115,7 @@ TEST(DialogPlacement, EachOpeningIsCentredAndWhole) {
     // The program's window is shown before any dialog.
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro", wxDefaultPosition, wxSize(700, 500));
     frame->Show();
-    testing::yieldFor(300);
+    ASSERT_TRUE(testing::waitPlaced(frame));
     for (int opening = 1; opening <= 3; ++opening) {
         FittedDialog dialog;
         dialog.CallAfter([&dialog, opening] {
