@@ -81,9 +81,12 @@ function(qz_tests folder)
     set_tests_properties(${library}_tests PROPERTIES
       LABELS ${library} RESOURCE_LOCK display TIMEOUT ${ARG_TIMEOUT} COST 10000)
   else()
-    # Without a display: the run proves these tests need none.
+    # Without a display: the run proves these tests need none. Listing the
+    # cases of a sanitized executable on a busy machine takes longer than
+    # the default 5 s, and a listing that times out fails the whole run.
     gtest_discover_tests(${library}_tests
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
       PROPERTIES LABELS ${library} ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   endif()

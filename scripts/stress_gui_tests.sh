@@ -62,6 +62,9 @@ fi
 tests=(app_ui_tests wx_tests dpm_tests odbc_dpm_tests)
 alone=app_ui_tests_alone
 cmake --build "$build" --target wx_tests dpm_tests odbc_dpm_tests app_ui_tests
+# CTest lists the cases of the other folders' executables once, before the
+# load, rather than in every run at once.
+(cd "$build" && ctest -N >/dev/null)
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
