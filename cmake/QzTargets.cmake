@@ -27,7 +27,8 @@ function(qz_library folder)
   endforeach()
 endfunction()
 
-# qz_tests(<folder> [NAME <library>] [GUI [ALONE <gtest filter>]] [DEPENDS <libs>...]): builds
+# qz_tests(<folder> [NAME <library>] [GUI TIMEOUT <seconds> [ALONE <gtest filter>]]
+#          [DEPENDS <libs>...]): builds
 # <library>_tests from tests/<folder>/*.cpp against the library of that
 # folder (named as qz_library names it); its tests carry the label <library>.
 #
@@ -37,9 +38,14 @@ endfunction()
 # meet another executable's windows on the one X server of the run, so the
 # window executables take the display one at a time. Their cases can still be
 # picked with --gtest_filter. A high cost starts them first, beside the rest.
+# TIMEOUT is what the whole executable may take on a busy machine, with room;
+# a single stuck case ends it sooner through the tests' own watchdog.
 # The cases ALONE names run as a second CTest test, while no other test runs.
 function(qz_tests folder)
-  cmake_parse_arguments(ARG "GUI" "NAME;ALONE" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME;ALONE;TIMEOUT" "DEPENDS" ${ARGN})
+  if(ARG_GUI AND NOT ARG_TIMEOUT)
+    message(FATAL_ERROR "qz_tests(${folder} GUI) needs a TIMEOUT")
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
   set(library ${folder})
@@ -67,17 +73,20 @@ function(qz_tests folder)
                COMMAND ${library}_tests --gtest_brief=1 "--gtest_filter=${ARG_ALONE}"
                WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       set_tests_properties(${library}_tests_alone PROPERTIES
-        LABELS ${library} RUN_SERIAL TRUE TIMEOUT 1500)
+        LABELS ${library} RUN_SERIAL TRUE TIMEOUT ${ARG_TIMEOUT})
       set(others "--gtest_filter=-${ARG_ALONE}")
     endif()
     add_test(NAME ${library}_tests COMMAND ${library}_tests --gtest_brief=1 ${others}
              WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set_tests_properties(${library}_tests PROPERTIES
-      LABELS ${library} RESOURCE_LOCK display TIMEOUT 1500 COST 10000)
+      LABELS ${library} RESOURCE_LOCK display TIMEOUT ${ARG_TIMEOUT} COST 10000)
   else()
-    # Without a display: the run proves these tests need none.
+    # Without a display: the run proves these tests need none. Listing the
+    # cases of a sanitized executable on a busy machine takes longer than
+    # the default 5 s, and a listing that times out fails the whole run.
     gtest_discover_tests(${library}_tests
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
       PROPERTIES LABELS ${library} ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   endif()

@@ -12,7 +12,7 @@ packages=(
   libboost-dev libxerces-c-dev libxalan-c-dev libwxgtk3.2-dev
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
   xvfb xauth openbox fonts-dejavu-core imagemagick
-  poppler-utils valgrind
+  poppler-utils valgrind gdb
 )
 
 missing=()

@@ -16,27 +16,30 @@ start_xvfb() {
     echo "Xvfb not found" >&2
     return 1
   fi
-  local display
-  for display in $(seq 90 189); do
-    # A display is taken when its lock file or socket exists.
-    [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ] && continue
-    # No auto-repeat (-r): on a loaded machine the server may see a
-    # simulated key's release late, and a repeated press would act twice.
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -r >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local _
-    for _ in $(seq 1 100); do
-      if [ -e "/tmp/.X11-unix/X${display}" ]; then
-        export DISPLAY=":$display" GDK_BACKEND=x11
-        # No accessibility bus or dconf under Xvfb: keep GTK quiet.
-        export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
-        return 0
-      fi
-      kill -0 "$xvfb_pid" 2>/dev/null || break  # lost a race for the display
-      sleep 0.1
-    done
-    stop_xvfb
+  # The server takes the first free display itself and names it once it
+  # accepts connections: choosing a number here by its lock file raced with
+  # servers that other scripts started at the same moment, and two runs could
+  # end up sharing one display.
+  local named
+  named=$(mktemp)
+  # No auto-repeat (-r): on a loaded machine the server may see a simulated
+  # key's release late, and a repeated press would act twice.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r 3>"$named" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  local _ display=""
+  for _ in $(seq 1 300); do
+    display=$(head -n 1 "$named")
+    [ -n "$display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "Xvfb could not start on any display" >&2
-  return 1
+  rm -f "$named"
+  if [ -z "$display" ]; then
+    stop_xvfb
+    echo "Xvfb could not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$display" GDK_BACKEND=x11
+  # No accessibility bus or dconf under Xvfb: keep GTK quiet.
+  export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 }

@@ -98,16 +98,12 @@ public:
     void type(const char* text) { wx::testing::typeText(text); }
     void clickCell(int row, int col, bool twice = false) {
         const wxRect cell = grid->CellToRect(row, col);
-        const wxPoint centre = grid->GetGridWindow()->ClientToScreen(
-            grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
-        wxUIActionSimulator sim;
-        sim.MouseMove(centre);
-        wx::testing::yieldFor(30);
+        const wxPoint centre =
+            grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
         if (twice)
-            sim.MouseDblClick();
+            wx::testing::doubleClickWithMouse(grid->GetGridWindow(), centre);
         else
-            sim.MouseClick();
-        wx::testing::yieldFor(100);
+            wx::testing::clickWithMouse(grid->GetGridWindow(), centre);
     }
     std::pair<int, int> cursor() const { return {grid->GetGridCursorRow(), grid->GetGridCursorCol()}; }
 

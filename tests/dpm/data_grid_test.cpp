@@ -219,13 +219,12 @@ TEST(DataGridWindow, TypeAheadRestartsAfterTheTipClosedItself) {
     f.grid->GoToCell(0, nameCol);
     f.type("a");
     ASSERT_NE(f.grid->tipWindow(), nullptr);
-    wxUIActionSimulator sim;
-    const wxPoint pointer = wxGetMousePosition();
-    sim.MouseMove(pointer + wxPoint(40, 40));
+    const wxPoint away = wxGetMousePosition() + wxPoint(40, 40);
+    wxUIActionSimulator().MouseMove(away);
     wx::testing::yieldFor(150);
     if (f.grid->tipWindow() != nullptr) {
         // Without a pointer move reaching the tip, a click closes it too.
-        sim.MouseClick();
+        wx::testing::clickWithMouse(f.grid, f.grid->ScreenToClient(away));
         wx::testing::waitUntil([&f] { return f.grid->tipWindow() == nullptr; });
     }
     EXPECT_EQ(f.grid->tipWindow(), nullptr);

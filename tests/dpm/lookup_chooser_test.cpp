@@ -97,13 +97,19 @@ protected:
     }
 };
 
+// Waits until the key has ended the dialog, and then for the toolkit's own
+// activation of the focused button, which clicks it once more on the key's
+// release or 250 ms after the press: on a busy machine that click could
+// otherwise reach the dialog's next opening.
 void pressInDialog(wxDialog& dialog, int key) {
     wxUIActionSimulator sim;
     sim.MouseMove(dialog.GetScreenRect().GetPosition() + wxPoint(20, 20));
     dialog.Raise();
     yieldFor(100);
     sim.Char(key);
-    yieldFor(100);
+    EXPECT_TRUE(wx::testing::waitUntil([&dialog] { return !dialog.IsModal(); }))
+        << "the key did not end the dialog";
+    yieldFor(300);
 }
 
 TEST_F(LookupChooser, IsBuiltAroundThePanelAt640By480) {
@@ -204,7 +210,7 @@ TEST_F(LookupChooser, OpensCentredAndWholeEveryTimeAndKeepsItsSize) {
     // The program's window is shown before any chooser.
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro", wxDefaultPosition, wxSize(700, 500));
     frame->Show();
-    yieldFor(300);
+    ASSERT_TRUE(wx::testing::waitPlaced(frame));
     tools::PropertyRegistry::instance().section = MaterialsStandIn::typeName();
     tools::PropertyRegistry::instance().setInt(L"height", 420);
     for (int start = 1; start <= 2; ++start) {

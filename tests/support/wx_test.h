@@ -4,6 +4,7 @@
 #include <wx/window.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qz::wx::testing {
@@ -20,16 +21,36 @@ void focusAndYield(wxWindow* window);
 // has run, or fails the test after a deadline. Text: ASCII only.
 void pressKey(int key, int modifiers = 0);
 void typeText(const char* text);
-// The real pointer through the display: moves to a point of the screen and
-// waits until the toolkit sees it there; clicks the left button at a point.
+// The real pointer through the display. A click is aimed only as a user
+// would: once the target's top-level window is the active one (under a
+// window manager), stands still where X shows it (two reads the same) and is
+// the window seen at the point, so a dialog the manager has not yet placed,
+// or placed under another window, is not missed. Each fails the test with
+// what the screen showed when that does not come within the deadline.
+//
+// The point of the screen to aim at for a point of `target` (its client
+// centre by default), once the target can be clicked there; none (with a
+// test failure) after the deadline.
+std::optional<wxPoint> aimAt(const wxWindow* target);
+std::optional<wxPoint> aimAt(const wxWindow* target, const wxPoint& clientPoint);
+// Clicks the left button on the target (its centre by default), twice for a double click.
+void clickWithMouse(wxWindow* target);
+void clickWithMouse(wxWindow* target, const wxPoint& clientPoint);
+void doubleClickWithMouse(wxWindow* target, const wxPoint& clientPoint);
+// A drag: the left button pressed on a point of the target, the pointer
+// moved (onto a point of another window, still held) and released there.
+void pressMouseOn(wxWindow* target, const wxPoint& clientPoint);
+void releaseMouseAt(const wxPoint& screenPoint);
+// Moves the pointer to a point of the screen and waits until the toolkit sees it there.
 void movePointer(const wxPoint& screenPoint);
+// A click at a point of the screen that the caller found steady itself (the
+// close box of a manager's title bar).
 void clickAt(const wxPoint& screenPoint);
-// Waits until the top-level window of `window` is shown where it stays:
-// under a window manager it is mapped in the manager's own time and moved
-// into a frame, so a point on the screen computed before that misses. False
-// (with a test failure) after the deadline.
+// Waits until the top-level window of `window` is shown where it stays, and
+// is the active one under a window manager. False (with a test failure)
+// after the deadline.
 bool waitPlaced(const wxWindow* window);
-// The centre of a window, on the screen, once the window is placed.
+// The centre of a window, on the screen, once it can be clicked there.
 wxPoint screenCentre(const wxWindow* window);
 // Runs the events that are pending and the idle updates after them.
 void settle();

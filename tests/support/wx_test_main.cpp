@@ -2,7 +2,9 @@
 // display that scripts/test.sh provides) once, then runs the tests inside it.
 // The test application guards its event dispatch like the program's, and a
 // message box that no test expected fails the test instead of waiting for a
-// click that never comes.
+// click that never comes. No case can wait forever: every modal loop has a
+// deadline, and a watchdog ends the run with the name and the stacks of a
+// case that runs past its limit.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -12,10 +14,13 @@
 #include <wx/stopwatch.h>
 #include <wx/toplevel.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "support/case_watchdog.h"
+#include "support/modal_deadline.h"
 #include "support/wx_test.h"
 #include "tools/text.h"
 #include "wx/guarded_dispatch.h"
@@ -74,6 +79,47 @@ void failOnAssert(const wxString& file, int line, const wxString& function, cons
                   << "): " << message.utf8_string();
 }
 
+// A case far slower than the slowest on a busy machine; QZ_CASE_LIMIT_S
+// changes it.
+std::chrono::milliseconds caseLimit() {
+    const char* seconds = std::getenv("QZ_CASE_LIMIT_S");
+    const long value = seconds ? std::strtol(seconds, nullptr, 10) : 0;
+    return std::chrono::seconds(value > 0 ? value : 240);
+}
+
+// Tells the watchdog which case runs.
+class WatchedCases : public ::testing::EmptyTestEventListener {
+public:
+    explicit WatchedCases(qz::wx::testing::CaseWatchdog& watchdog) : watchdog_(watchdog) {}
+    void OnTestStart(const ::testing::TestInfo& info) override {
+        watchdog_.started(std::string(info.test_suite_name()) + "." + info.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { watchdog_.finished(); }
+
+private:
+    qz::wx::testing::CaseWatchdog& watchdog_;
+};
+
+// Runs every case under the modal deadline and the case watchdog, with a
+// message sink that fails on unexpected boxes; all of them go before wx.
+int runWatched() {
+    // Long enough for a dialog that waits on a database or a worker on a
+    // busy machine; a case that wants less sets its own (ScopedModalLimit).
+    qz::wx::testing::ModalDeadline modalDeadline(std::chrono::seconds(60));
+    const auto limit = caseLimit();
+    qz::wx::testing::CaseWatchdog watchdog(limit, [limit](const std::string& testCase) {
+        qz::wx::testing::printStacksAndFail(testCase, limit);
+    });
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    auto* watched = new WatchedCases(watchdog);
+    listeners.Append(watched);
+    UnexpectedMessageSink unexpected;
+    const qz::wx::ScopedMessageSink sinkScope(unexpected);
+    const int result = RUN_ALL_TESTS();
+    // Taken back from gtest before the watchdog it tells goes.
+    delete listeners.Release(watched);
+    return result;
+}
 
 }  // namespace
 
@@ -99,9 +145,7 @@ int main(int argc, char** argv) {
     // the dialogs themselves or from yieldFor.
     wxEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
-    UnexpectedMessageSink unexpected;
-    const qz::wx::ScopedMessageSink sinkScope(unexpected);
-    const int result = RUN_ALL_TESTS();
+    const int result = runWatched();
     wxEventLoopBase::SetActive(nullptr);
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 #include <wx/toplevel.h>
@@ -13,14 +12,19 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
+#include "support/screen_reads.h"
 #include "support/wx_test.h"
 #include "wx/window_manager_presence.h"
 
 namespace qz::wx::testing {
 namespace {
 
-constexpr long deadlineMs = 5000;
+// Long enough for a machine busy with other builds; only a failure waits it out.
+constexpr long deadlineMs = 15000;
+// A manager on a busy machine maps, places and activates a window late.
+constexpr long placingMs = 20000;
 
 void yieldOnce() {
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
@@ -95,36 +99,155 @@ void clickAt(const wxPoint& screenPoint) {
     settle();
 }
 
-bool waitPlaced(const wxWindow* window) {
-    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(const_cast<wxWindow*>(window)));
+std::optional<wxPoint> aimAt(const wxWindow* target, const wxPoint& clientPoint) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(const_cast<wxWindow*>(target)));
+    if (!top) {
+        ADD_FAILURE() << "no top-level window to click in";
+        return std::nullopt;
+    }
     const bool managed = windowManagerRunning();
-    // The manager gives a dialog the focus once it has framed and placed
-    // it; a frame shown before the manager started is framed where it stood.
-    const bool shown = waitUntil([&] {
-        if (!top || !top->IsShownOnScreen()) return false;
-        if (!managed || top->IsActive()) return true;
-        return !dynamic_cast<wxDialog*>(top) && top->GetSize() != top->GetClientSize();
-    });
-    // And it stays where it is for a while.
-    constexpr long stillMs = 100;
-    wxPoint last = window->GetScreenPosition();
-    wxStopWatch still;
-    const bool settled = shown && waitUntil([&] {
-        const wxPoint now = window->GetScreenPosition();
-        if (now != last) {
-            last = now;
-            still.Start();
+    const std::string title = top->GetTitle().utf8_string();
+    struct Reading {
+        wxPoint aim;
+        ScreenView view;
+        bool operator==(const Reading& other) const { return aim == other.aim && view == other.view; }
+    };
+    auto ours = [&title](const std::optional<ScreenWindow>& window) {
+        return window && window->title == title;
+    };
+    auto clickable = [&](const Reading& reading) {
+        return ours(reading.view.atPoint) && (!managed || ours(reading.view.active));
+    };
+    std::optional<Reading> last;
+    Reading now;
+    bool raised = false, chosen = false;
+    wxStopWatch watch;
+    while (watch.Time() < placingMs) {
+        yieldFor(50);
+        if (!top->IsShownOnScreen() || !target->IsShownOnScreen()) {
+            last.reset();
+            continue;
         }
-        return still.Time() >= stillMs;
-    });
-    if (!settled) ADD_FAILURE() << "the window was not placed within " << deadlineMs << " ms";
-    return settled;
+        // The toolkit asks X where the window's origin is now, so the point
+        // and what X shows there are read together.
+        now.aim = target->ClientToScreen(clientPoint);
+        now.view = screenAt(now.aim);
+        if (clickable(now) && last && *last == now) return now.aim;
+        last = now;
+        // A window the manager mapped under the active one, as it may when
+        // its user time is older, is brought up as a user would.
+        if (managed && !ours(now.view.active)) {
+            if (!raised && watch.Time() >= 1000) {
+                top->Raise();
+                raised = true;
+            } else if (!chosen && watch.Time() >= 3000) {
+                chosen = requestActivation(top->GetTitle());
+            }
+        }
+    }
+    ADD_FAILURE() << "no steady place to click in \"" << title << "\" within " << placingMs
+                  << " ms: aimed at " << now.aim.x << "," << now.aim.y << ", X showed there "
+                  << describe(now.view.atPoint) << ", the active window "
+                  << (managed ? describe(now.view.active) : std::string("(no manager)"))
+                  << "; the toolkit placed the window at " << top->GetScreenPosition().x << ","
+                  << top->GetScreenPosition().y;
+    return std::nullopt;
 }
 
+std::optional<wxPoint> aimAt(const wxWindow* target) {
+    const wxSize size = target->GetClientSize();
+    return aimAt(target, wxPoint(size.x / 2, size.y / 2));
+}
+
+namespace {
+
+// Counts the toolkit's presses or releases of the left mouse button. A
+// press soon after a click at the same place comes as a double click.
+class MouseButtonCounter : public wxEventFilter {
+public:
+    explicit MouseButtonCounter(bool presses) : presses_(presses) { wxEvtHandler::AddFilter(this); }
+    ~MouseButtonCounter() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (presses_ ? type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK : type == wxEVT_LEFT_UP)
+            ++count;
+        return Event_Skip;
+    }
+
+    int count = 0;
+
+private:
+    bool presses_;
+};
+
+constexpr bool presses = true, releases = false;
+
+// Moves onto the target where it can be clicked, presses, and waits until
+// the toolkit has seen `events` presses or releases (`ends`) and has run
+// what they queued.
+void onTarget(wxWindow* target, const wxPoint& clientPoint, const std::function<void()>& press,
+              bool ends, int events) {
+    const auto aim = aimAt(target, clientPoint);
+    if (!aim) return;
+    movePointer(*aim);
+    MouseButtonCounter counter(ends);
+    press();
+    wxStopWatch watch;
+    while (counter.count < events && watch.Time() < deadlineMs) yieldOnce();
+    if (counter.count < events)
+        ADD_FAILURE() << "the mouse at " << aim->x << "," << aim->y << ": " << counter.count << " of "
+                      << events << " button events came back within " << deadlineMs << " ms";
+    settle();
+}
+
+}  // namespace
+
+void clickWithMouse(wxWindow* target) {
+    const wxSize size = target->GetClientSize();
+    clickWithMouse(target, wxPoint(size.x / 2, size.y / 2));
+}
+
+void clickWithMouse(wxWindow* target, const wxPoint& clientPoint) {
+    onTarget(target, clientPoint, [] { wxUIActionSimulator().MouseClick(); }, releases, 1);
+}
+
+void doubleClickWithMouse(wxWindow* target, const wxPoint& clientPoint) {
+    onTarget(target, clientPoint, [] { wxUIActionSimulator().MouseDblClick(); }, releases, 2);
+}
+
+void pressMouseOn(wxWindow* target, const wxPoint& clientPoint) {
+    onTarget(target, clientPoint, [] { wxUIActionSimulator().MouseDown(); }, presses, 1);
+}
+
+void releaseMouseAt(const wxPoint& screenPoint) {
+    movePointer(screenPoint);
+    MouseButtonCounter counter(releases);
+    wxUIActionSimulator().MouseUp();
+    if (!waitUntil([&counter] { return counter.count > 0; }))
+        ADD_FAILURE() << "the button's release at " << screenPoint.x << "," << screenPoint.y
+                      << " did not come back within " << deadlineMs << " ms";
+    settle();
+}
+
+bool waitActiveWindow(const std::function<bool(const std::string& title)>& wanted) {
+    std::optional<ScreenWindow> last, now;
+    const bool steady = waitUntil([&] {
+        yieldFor(50);
+        now = screenAt(wxPoint()).active;
+        const bool same = now && wanted(now->title) && last == now;
+        last = now;
+        return same;
+    });
+    if (!steady) ADD_FAILURE() << "the active window stayed " << describe(now);
+    return steady;
+}
+
+bool waitPlaced(const wxWindow* window) { return aimAt(window).has_value(); }
+
 wxPoint screenCentre(const wxWindow* window) {
-    waitPlaced(window);
     const wxSize size = window->GetClientSize();
-    return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+    return aimAt(window).value_or(window->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
 }
 
 bool waitUntil(const std::function<bool()>& done) {

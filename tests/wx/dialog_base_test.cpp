@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "support/window_manager.h"
@@ -82,7 +83,8 @@ TEST_F(DialogTest, ButtonsAndEscapeEndTheModalLoop) {
 TEST_F(DialogTest, ResizingLaysTheChildrenOut) {
     dialog.Show();
     dialog.SetSize(400, 120);
-    yieldFor(50);
+    // Laid out once the toolkit has the new size back from the server.
+    testing::waitUntil([this] { return std::abs(ok->GetSize().x - dialog.GetClientSize().x / 2) <= 1; });
     const int half = dialog.GetClientSize().x / 2;
     EXPECT_NEAR(ok->GetSize().x, half, 1);
     EXPECT_EQ(cancel->GetPosition().x, ok->GetSize().x);
@@ -117,7 +119,7 @@ TEST(DialogPlacement, EachOpeningIsCentredAndWhole) {
     // The program's window is shown before any dialog.
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro", wxDefaultPosition, wxSize(700, 500));
     frame->Show();
-    testing::yieldFor(300);
+    ASSERT_TRUE(testing::waitPlaced(frame));
     for (int opening = 1; opening <= 3; ++opening) {
         FittedDialog dialog;
         dialog.CallAfter([&dialog, opening] {

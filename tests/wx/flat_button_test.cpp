@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
-#include <wx/uiaction.h>
 
 #include <map>
 #include <memory>
@@ -139,21 +138,13 @@ TEST_F(FlatButtonTest, SelectedButtonIgnoresTheMouse) {
 
 TEST_F(FlatButtonTest, RealClickThroughTheToolkit) {
     focusAndYield(button);
-    wxUIActionSimulator mouse;
-    const wxPoint centre = button->GetScreenRect().GetPosition() + wxPoint(80, 15);
-    mouse.MouseMove(centre);
-    yieldFor(50);
-    mouse.MouseClick();
-    yieldFor(100);
+    const wxPoint inside(80, 15);
+    testing::clickWithMouse(button, inside);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(button->isHover());
     // Pressed on the button, released outside it: no click.
-    mouse.MouseDown();
-    yieldFor(50);
-    mouse.MouseMove(centre + wxPoint(0, 300));  // off the frame
-    yieldFor(50);
-    mouse.MouseUp();
-    yieldFor(100);
+    testing::pressMouseOn(button, inside);
+    testing::releaseMouseAt(button->ClientToScreen(inside + wxPoint(0, 300)));  // off the frame
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(button->isPressed());
 }

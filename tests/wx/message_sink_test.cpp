@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/screen_reads.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/message_sink.h"
@@ -57,10 +58,11 @@ TEST(ToolkitMessages, EnterTakesTheDefaultAnswer) {
     ASSERT_TRUE(manager.running());
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro", wxDefaultPosition, wxSize(600, 400));
     frame->Show();
-    yieldFor(300);
+    ASSERT_TRUE(testing::waitPlaced(frame));
     for (const bool yesIsDefault : {true, false}) {
         wxTheApp->CallAfter([yesIsDefault] {
-            yieldFor(600);  // the box mapped and focused by the manager
+            // The box mapped and given the keyboard by the manager.
+            testing::waitActiveWindow([](const std::string& title) { return title != "Tavrin Pro"; });
             wxUIActionSimulator().Char(WXK_RETURN);
         });
         EXPECT_EQ(askYesNo(L"Сохранить текущий заказ?", yesIsDefault), yesIsDefault) << yesIsDefault;

@@ -1,18 +1,18 @@
 #pragma once
 // What a user sees of a dialog just opened under a window manager: framed,
 // centred on the screen and whole (every button at its full height inside
-// the window), and the mouse that closes it.
+// the window), and the close box that closes it.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/toplevel.h>
-#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <functional>
 #include <optional>
 
+#include "support/screen_reads.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 
@@ -38,9 +38,13 @@ inline ::testing::AssertionResult opensWholeAndCentred(wxTopLevelWindow& window)
         return std::abs(at.x - middle.x) <= 3 && std::abs(at.y - middle.y) <= 3;
     };
     waitUntil([&] { return window.IsShown() && window.GetSize() != window.GetClientSize() && centred(); });
-    if (!centred())
-        return ::testing::AssertionFailure() << "centre at " << centre().x << "," << centre().y
-                                             << ", the screen's at " << middle.x << "," << middle.y;
+    if (!centred()) {
+        const ScreenView seen = screenAt(middle);
+        return ::testing::AssertionFailure()
+               << "centre at " << centre().x << "," << centre().y << ", the screen's at " << middle.x
+               << "," << middle.y << "; X showed " << describe(seen.atPoint)
+               << " at the screen's centre, the active window " << describe(seen.active);
+    }
     const wxSize client = window.GetClientSize();
     ::testing::AssertionResult result = ::testing::AssertionSuccess();
     eachButton(&window, [&](wxButton* button) {
@@ -58,6 +62,7 @@ inline ::testing::AssertionResult opensWholeAndCentred(wxTopLevelWindow& window)
 // window is the active one and stands still where the manager shows it (a
 // move the toolkit asked for reaches the screen a little later).
 inline void clickCloseBox(wxTopLevelWindow& window) {
+    if (!aimAt(&window)) return;
     std::optional<wxPoint> place;
     const bool steady = waitUntil([&] {
         yieldFor(50);
@@ -66,18 +71,9 @@ inline void clickCloseBox(wxTopLevelWindow& window) {
         place = now;
         return same;
     });
-    ASSERT_TRUE(steady) << "no steady close box on the active window \"" << window.GetTitle() << "\"";
+    ASSERT_TRUE(steady) << "no steady close box on the active window \"" << window.GetTitle()
+                        << "\"; the active window was " << describe(screenAt(wxPoint()).active);
     clickAt(*place);
-}
-
-// A real click, pointer moved onto the button first.
-inline void clickWithMouse(wxWindow* target) {
-    wxUIActionSimulator mouse;
-    const wxRect place = target->GetScreenRect();
-    mouse.MouseMove(place.x + place.width / 2, place.y + place.height / 2);
-    yieldFor(50);
-    mouse.MouseClick();
-    yieldFor(50);
 }
 
 }  // namespace qz::wx::testing

@@ -2,7 +2,6 @@
 
 #include <wx/frame.h>
 #include <wx/splitter.h>
-#include <wx/uiaction.h>
 
 #include <memory>
 #include <vector>
@@ -124,16 +123,11 @@ TEST_F(WindowSelectorTest, OneSelectedItemAtATime) {
 
 TEST_F(WindowSelectorTest, RealClickOnAnItemSelectsItAndReachesTheFrame) {
     testing::focusAndYield(selector);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(button(0, 1)->GetScreenRect().GetPosition() + wxPoint(40, 12));
-    yieldFor(50);
-    mouse.MouseClick();
-    yieldFor(100);
+    testing::clickWithMouse(button(0, 1), wxPoint(40, 12));
     EXPECT_EQ(reached, std::vector<int>{32772});
     EXPECT_TRUE(button(0, 1)->isSelected());
     // A selected item ignores a second click.
-    mouse.MouseClick();
-    yieldFor(100);
+    testing::clickWithMouse(button(0, 1), wxPoint(40, 12));
     EXPECT_EQ(reached, std::vector<int>{32772});
 }
 

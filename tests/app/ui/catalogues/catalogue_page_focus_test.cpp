@@ -32,7 +32,7 @@ protected:
                 if (item->getButton() && item->getButton()->GetId() == itemId) button = item->getButton();
         if (!button || !button->IsShownOnScreen()) return nullptr;
         wxWindow* previous = frame->page();
-        wx::testing::clickAt(wx::testing::screenCentre(button));
+        wx::testing::clickWithMouse(button);
         wx::testing::waitUntil([&] { return frame->page() != previous; });
         return dynamic_cast<CataloguePanel*>(frame->page());
     }
@@ -70,7 +70,7 @@ TEST_F(CataloguePageFocusTest, InsertOnAFolderPageChosenWithTheMouseOpensANewRec
         EXPECT_FALSE(title.empty()) << "Insert opened no record dialog";
 
         // The folder tree is still the mouse's.
-        wx::testing::clickAt(wx::testing::screenCentre(page->getTree()));
+        wx::testing::clickWithMouse(page->getTree());
         EXPECT_TRUE(wx::testing::waitUntil([&] { return wxWindow::FindFocus() == page->getTree(); }));
     }
     EXPECT_TRUE(messages.messages.empty());

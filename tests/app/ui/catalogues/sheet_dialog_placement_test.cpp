@@ -74,7 +74,7 @@ void clickCancel(wxDialog& dialog) {
     wxWindow* cancel = dialog.FindWindow(wxID_CANCEL);
     ASSERT_NE(cancel, nullptr);
     ASSERT_EQ(cancel->GetLabel(), L"Отменить");
-    wx::testing::clickAt(wx::testing::screenCentre(cancel));
+    wx::testing::clickWithMouse(cancel);
 }
 
 // The dialog ends on the key's press; where its release goes depends on when
@@ -106,7 +106,7 @@ protected:
                     button = item->getButton();
         ASSERT_NE(button, nullptr);
         ASSERT_EQ(button->GetLabel(), L"Листы");
-        wx::testing::clickAt(wx::testing::screenCentre(button));
+        wx::testing::clickWithMouse(button);
         ASSERT_TRUE(wx::testing::waitUntil([&] {
             const wxWindow* focus = wxWindow::FindFocus();
             for (; focus; focus = focus->GetParent())
@@ -117,7 +117,7 @@ protected:
         auto* page = dynamic_cast<SheetBalancePanel*>(frame->page());
         ASSERT_NE(page, nullptr);
         wxWindow* cells = page->getGrid()->GetGridWindow();
-        wx::testing::clickAt(wx::testing::screenCentre(cells));
+        wx::testing::clickWithMouse(cells);
         wxWindow* grid = page->getGrid();
         ASSERT_TRUE(wx::testing::waitUntil([grid] {
             const wxWindow* focus = wxWindow::FindFocus();

@@ -145,15 +145,12 @@ TEST_F(CutMapPageTest, APartPickedUpFromTheListIsPlacedTurnedWithShiftOrCtrl) {
         dpm::DataGrid* grid = page->partsGrid();
         ASSERT_EQ(page->partRows().at(0).partScheme->getName(), L"Боковина");
         const wxRect cell = grid->CellToRect(0, 0);
-        const wxPoint cellCentre = grid->GetGridWindow()->ClientToScreen(
-            cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+        const wxPoint cellCentre = cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2);
 
         wx::testing::focusAndYield(grid);
         wxUIActionSimulator simulator;
         if (c.modifier) simulator.KeyDown(c.modifier);
-        simulator.MouseMove(cellCentre);
-        yieldFor(30);
-        simulator.MouseDown();
+        wx::testing::pressMouseOn(grid->GetGridWindow(), cellCentre);
         ASSERT_TRUE(waitUntil([&] { return page->patternView().isEditing(); }));
         if (c.modifier) simulator.KeyUp(c.modifier);
         const auto& candidates = page->patternView().controller->candidates;
@@ -163,9 +160,7 @@ TEST_F(CutMapPageTest, APartPickedUpFromTheListIsPlacedTurnedWithShiftOrCtrl) {
         // Drop it on the last place offered, in the triangle of its cut type.
         const auto& place = page->patternView().controller->views.back();
         ASSERT_EQ(place.mode, VirtualPatternController::partMode);
-        simulator.MouseMove(page->patternWindow()->ClientToScreen(pointOf(place)));
-        yieldFor(50);
-        simulator.MouseUp();
+        wx::testing::releaseMouseAt(page->patternWindow()->ClientToScreen(pointOf(place)));
         ASSERT_TRUE(waitUntil([&] { return !page->patternView().isEditing(); }));
         EXPECT_FALSE(page->currentPattern()->rootNode->isLeaf());
         EXPECT_EQ(page->currentPattern()->rootNode->operation->part->rotated, c.turned);
@@ -185,17 +180,14 @@ TEST_F(CutMapPageTest, APartDraggedFromTheListWithTheMouseIsPlacedAndUndoneOnce)
     const auto pattern = page->currentPattern();
     ASSERT_TRUE(pattern && pattern->rootNode->isLeaf());
     dpm::DataGrid* grid = page->partsGrid();
-    wx::testing::waitPlaced(grid);
     const wxRect cell = grid->CellToRect(0, 0);
-    wx::testing::movePointer(grid->GetGridWindow()->ClientToScreen(
-        cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
-    wxUIActionSimulator simulator;
-    simulator.MouseDown();
+    wx::testing::pressMouseOn(grid->GetGridWindow(),
+                              cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
     ASSERT_TRUE(waitUntil([&] { return page->patternView().isEditing(); }));
     const auto& place = page->patternView().controller->views.back();
     wx::testing::movePointer(page->patternWindow()->ClientToScreen(pointOf(place)));
     EXPECT_TRUE(page->patternView().isEditing());  // the candidates stay while the button is held
-    simulator.MouseUp();
+    wx::testing::releaseMouseAt(wxGetMousePosition());
     ASSERT_TRUE(waitUntil([&] { return !page->patternView().isEditing(); }));
     EXPECT_FALSE(pattern->rootNode->isLeaf());
     EXPECT_LT(page->partRows().at(0).quantity, 6);
@@ -216,10 +208,7 @@ TEST_F(CutMapPageTest, OnAReadOnlyPageAClickInTheListOnlyMovesTheCursor) {
     dpm::DataGrid* grid = page->partsGrid();
     const wxRect cell = grid->CellToRect(2, 1);
     wx::testing::focusAndYield(grid);
-    wxUIActionSimulator simulator;
-    simulator.MouseMove(grid->GetGridWindow()->ClientToScreen(cell.GetPosition() + wxPoint(4, 4)));
-    yieldFor(30);
-    simulator.MouseClick();
+    wx::testing::clickWithMouse(grid->GetGridWindow(), cell.GetPosition() + wxPoint(4, 4));
     EXPECT_TRUE(waitUntil([&] { return grid->GetGridCursorRow() == 2; }));
     EXPECT_EQ(grid->GetGridCursorCol(), 1);
     EXPECT_FALSE(page->patternView().isEditing());

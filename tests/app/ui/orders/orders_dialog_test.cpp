@@ -120,12 +120,10 @@ TYPED_TEST(OrdersDialogTest, EnterAndADoubleClickOpenFromTheListAndEnterCancelsO
     }), 0);
     EXPECT_EQ(this->choose([&](OrdersDialog& dialog) {
         dpm::DataGrid* grid = dialog.grid();
-        wx::testing::waitPlaced(grid);
         const wxRect cell = grid->CellToRect(1, 0);
         const wxPoint centre = grid->CalcScrolledPosition(cell.GetPosition()) +
                                wxPoint(cell.GetWidth() / 2, cell.GetHeight() / 2);
-        wx::testing::movePointer(grid->GetGridWindow()->ClientToScreen(centre));
-        wxUIActionSimulator().MouseDblClick();
+        wx::testing::doubleClickWithMouse(grid->GetGridWindow(), centre);
         waitClosed(dialog, "A double click");
     }), second);
     EXPECT_EQ(this->rows(L"Orders"), 2);

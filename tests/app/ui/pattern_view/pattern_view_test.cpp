@@ -214,22 +214,19 @@ TEST_F(PatternViewTest, APartIsTakenOutAndPlacedAgainWithTheRealMouse) {
     show(pattern);
     const double area = pattern->partsArea();
     wx::testing::focusAndYield(canvas);
-    wxUIActionSimulator simulator;
-    simulator.MouseMove(canvas->ClientToScreen(wxPoint(200, 50)));
-    yieldFor(30);
-    simulator.MouseDown();
+    wx::testing::pressMouseOn(canvas, wxPoint(200, 50));
     ASSERT_TRUE(waitUntil([&] { return view->isEditing(); }));
     EXPECT_EQ(pattern->partsArea(), 0);
 
     const auto* place = candidate(cutting::HS, 2);
     ASSERT_NE(place, nullptr);
     const wxPoint target = pointOf(*place);
-    simulator.MouseMove(canvas->ClientToScreen(target));
+    wxUIActionSimulator().MouseMove(canvas->ClientToScreen(target));
     EXPECT_TRUE(waitUntil([&] {
         const auto* shown = candidate(cutting::HS, 2);
         return shown && shown->selected;
     }));
-    simulator.MouseUp();
+    wx::testing::releaseMouseAt(canvas->ClientToScreen(target));
     ASSERT_TRUE(waitUntil([&] { return !view->isEditing(); }));
     EXPECT_NEAR(pattern->partsArea(), area, 1e-12);
     EXPECT_EQ(changes, 2);

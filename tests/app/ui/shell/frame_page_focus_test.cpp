@@ -40,7 +40,7 @@ void chooseWithTheMouse(TavrinMainFrame* frame, int itemId) {
     ASSERT_NE(button, nullptr) << "no selector item " << itemId;
     ASSERT_TRUE(button->IsShownOnScreen()) << "the item is not shown: " << button->GetLabel();
     wxWindow* previous = frame->page();
-    wx::testing::clickAt(wx::testing::screenCentre(button));
+    wx::testing::clickWithMouse(button);
     ASSERT_TRUE(wx::testing::waitUntil([&] { return frame->page() != previous; }))
         << "the click opened no page: " << button->GetLabel();
     EXPECT_TRUE(wx::testing::waitUntil([&] { return isWithin(wxWindow::FindFocus(), frame->page()); }))

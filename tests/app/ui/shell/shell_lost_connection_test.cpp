@@ -123,12 +123,7 @@ protected:
         auto* button = dynamic_cast<wx::FlatButton*>(frame->selector()->FindWindow(itemId));
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->IsShownOnScreen());
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(10, 8));
-        wx::testing::yieldFor(30);
-        mouse.MouseClick();
-        wx::testing::settle();
-        wx::testing::yieldFor(50);
+        wx::testing::clickWithMouse(button, wxPoint(10, 8));
     }
 
     // The next state chosen with the keyboard in the state list of "Реквизиты".

@@ -18,6 +18,7 @@
 #include <X11/Xlib.h>
 
 #include "support/program_run.h"
+#include "support/screen_reads.h"
 #include "support/window_manager.h"
 #include "xml_tools/temp_folder.h"
 
@@ -192,8 +193,14 @@ TEST(ProgramTest, AStartUpBoxStandsCentredAndTheStartIsQuiet) {
     }
     EXPECT_FALSE(box.IsEmpty()) << readText(folder.file("stderr.txt"));
     if (!box.IsEmpty()) {
-        std::this_thread::sleep_for(300ms);  // placed by the manager
-        box = managedWindowTitled("Ошибка");
+        // Placed by the manager: two reads the same, and given the keyboard.
+        wxRect before;
+        for (int i = 0; i < 200 && (box.IsEmpty() || box != before); ++i) {
+            before = box;
+            std::this_thread::sleep_for(100ms);
+            box = managedWindowTitled("Ошибка");
+        }
+        wx::testing::waitActiveWindow([](const std::string& title) { return title == "Ошибка"; });
         const wxSize screen = wxGetDisplaySize();
         // The manager's title bar sits above the box's own window.
         EXPECT_NEAR(box.x + box.width / 2, screen.x / 2, 4) << box.x << "," << box.y;
