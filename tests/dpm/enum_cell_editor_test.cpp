@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
-#include <wx/uiaction.h>
 
 #include "dpm/data_grid.h"
 #include "dpm/enum_cell_editor.h"
@@ -51,12 +50,9 @@ TEST(EnumCellEditor, ADoubleClickOpensTheChoiceOverItsOwnCell) {
     for (int row : {0, 1}) {
         SCOPED_TRACE(row);
         const wxRect cell = grid->CellToRect(row, 1);
-        const wxPoint centre = grid->GetGridWindow()->ClientToScreen(
+        wx::testing::doubleClickWithMouse(
+            grid->GetGridWindow(),
             grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(centre);
-        wx::testing::yieldFor(30);
-        mouse.MouseDblClick();
         ASSERT_TRUE(wx::testing::waitUntil([&] { return grid->IsCellEditControlShown(); }));
         const wxGridCellEditorPtr editor(grid->GetCellEditor(row, 1));
         wxWindow* control = editor->GetWindow();
