@@ -34,18 +34,20 @@ TEST(ModalDeadline, ALoopNothingEndsFailsTheCaseNamingItsWindowAndIsClosed) {
 }
 
 TEST(ModalDeadline, LoopsEndedInTimeOrAnsweredWithoutShowingAreNotBlamed) {
-    const testing::ScopedModalLimit limit(300ms);
-    // An inner dialog ended in time, then the outer one: each within its own time.
+    // An inner dialog ended in time, then the outer one: each within its own
+    // time, though the three stretches together pass the limit. Each stretch
+    // leaves a wide margin, for a loaded machine's late timers.
+    const testing::ScopedModalLimit limit(2000ms);
     wxDialog outer(nullptr, wxID_ANY, L"Заказ");
     outer.CallAfter([&outer] {
-        testing::yieldFor(200);
+        testing::yieldFor(100);
         wxDialog inner(&outer, wxID_ANY, L"Деталь");
         inner.CallAfter([&inner] {
-            testing::yieldFor(200);
+            testing::yieldFor(1400);
             inner.EndModal(wxID_OK);
         });
         EXPECT_EQ(inner.ShowModal(), wxID_OK);
-        testing::yieldFor(200);
+        testing::yieldFor(600);
         outer.EndModal(wxID_OK);
     });
     EXPECT_EQ(outer.ShowModal(), wxID_OK);
