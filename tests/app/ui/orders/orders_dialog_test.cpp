@@ -130,6 +130,9 @@ TYPED_TEST(OrdersDialogTest, EnterAndADoubleClickOpenFromTheListAndEnterCancelsO
 
     OrdersDialog dialog(*this->shell);
     dialog.Show();
+    // The manager maps and activates the window in its own time: a key sent
+    // before that goes to the window that had the keyboard.
+    ASSERT_TRUE(wx::testing::waitPlaced(&dialog));
     this->messages.answers = {false};
     wx::testing::focusAndYield(dialog.archiveBox());
     wx::testing::pressKey(WXK_DELETE);
