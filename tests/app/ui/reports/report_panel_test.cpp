@@ -304,7 +304,13 @@ TEST_F(ReportPageTest, ThePreviewShowsTheCutsBetweenPartsAtEveryZoom) {
         SCOPED_TRACE(tools::toNarrow(zoom));
         panel->zoomBox()->SetValue(zoom);
         panel->applyZoomText();
-        const CutsSeen seen = cutsBetweenParts(canvasPicture(*panel));
+        // The page is painted again at the new zoom in the toolkit's own
+        // time: look until the cuts show, or the deadline passes.
+        CutsSeen seen;
+        wx::testing::waitUntil([&] {
+            seen = cutsBetweenParts(canvasPicture(*panel));
+            return seen.cuts >= 2 && seen.faintest <= 128;
+        });
         EXPECT_GE(seen.cuts, 2);
         EXPECT_LE(seen.faintest, 128);
     }
