@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -36,13 +37,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The titles of the top-level windows on the display, as their owners set
-// them (UTF-8 "_NET_WM_NAME"): the root's children, and under a window
+using DisplayPtr = std::unique_ptr<Display, int (*)(Display*)>;
+
+// The top-level windows on the display with their titles, as their owners
+// set them (UTF-8 "_NET_WM_NAME"): the root's children, and under a window
 // manager the clients it lists (it puts them into frames of its own).
-std::vector<std::string> windowTitles() {
-    std::vector<std::string> titles;
-    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-    if (!display) return titles;
+std::vector<std::pair<Window, std::string>> titledWindows(const DisplayPtr& display) {
+    std::vector<std::pair<Window, std::string>> titles;
     const Atom name = XInternAtom(display.get(), "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display.get(), "UTF8_STRING", False);
     const Window rootWindow = DefaultRootWindow(display.get());
@@ -70,11 +71,41 @@ std::vector<std::string> windowTitles() {
         if (XGetWindowProperty(display.get(), window, name, 0, 4096, False, utf8, &type, &format,
                                &items, &after, &value) == Success &&
             value) {
-            titles.emplace_back(reinterpret_cast<const char*>(value), items);
+            titles.emplace_back(window, std::string(reinterpret_cast<const char*>(value), items));
             XFree(value);
         }
     }
     return titles;
+}
+
+std::vector<std::string> windowTitles() {
+    std::vector<std::string> titles;
+    const DisplayPtr display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!display) return titles;
+    for (auto& [window, title] : titledWindows(display)) titles.push_back(title);
+    return titles;
+}
+
+// Asks the manager to make the window titled `title` the active one, as a
+// user's click on it does; the manager may leave a window that came up while
+// another was starting behind that one.
+void activateTitled(const std::string& title) {
+    const DisplayPtr display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!display) return;
+    for (const auto& [window, shown] : titledWindows(display)) {
+        if (shown != title) continue;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;  // from a pager: the manager does as asked
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(display.get());
+        return;
+    }
 }
 
 // The title of the window the manager made active, empty for none.
@@ -229,7 +260,10 @@ TEST(ProgramTest, ATaskFileThatIsNoFileIsRefusedAndTheStartGoesOn) {
         // stays, for a key that came before the box was ready for it); the
         // start goes on to its end and the database.
         for (int tries = 0; tries < 5 && anyTitleHas("Ошибка"); ++tries) {
-            if (!waitFor([] { return activeTitle() == "Ошибка"; }, 20s)) break;
+            if (!waitFor([] { return activeTitle() == "Ошибка"; }, 5s)) {
+                activateTitled("Ошибка");
+                if (!waitFor([] { return activeTitle() == "Ошибка"; }, 10s)) continue;
+            }
             wx::testing::yieldFor(200);
             wxUIActionSimulator().Char(WXK_RETURN);
             waitFor([] { return !anyTitleHas("Ошибка"); }, 5s);
