@@ -89,11 +89,8 @@ ErrorTexts textsOf(const std::exception_ptr& error) {
 }  // namespace
 
 std::wstring databaseErrorText(const odbc::odbc_error& error) {
-    // A driver that gave no diagnostic records still leaves the message.
-    const std::wstring driverText =
-        error.getDiagnostics().empty() ? tools::toWide(error.what()) : error.getDiagnostics();
-    if (!error.isConnectionLost()) return driverText;
-    return tools::translate(odbc::connectionLostText) + L"\n\n" + driverText;
+    if (!error.isConnectionLost()) return error.getDriverText();
+    return tools::translate(odbc::connectionLostText) + L"\n\n" + error.getDriverText();
 }
 
 void setActionGate(ActionGate gate) { actionGate() = std::move(gate); }

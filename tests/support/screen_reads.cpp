@@ -1,5 +1,7 @@
 #include "support/screen_reads.h"
 
+#include "support/wx_test.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -141,13 +143,56 @@ std::string describe(const std::optional<ScreenWindow>& window) {
     return text.str();
 }
 
-bool requestActivation(const wxString& title) {
+std::optional<ActiveWindow> activeWindow() {
+    Connection x;
+    if (!x.get()) return std::nullopt;
+    const auto active = longs(x, x.root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    if (active.size() != 1 || active[0] == None) return std::nullopt;
+    const auto shown = screenWindow(x, active[0]);
+    // left, right, top, bottom
+    const auto edges = longs(x, active[0], "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (!shown || edges.size() != 4) return std::nullopt;
+    const wxRect& inside = shown->place;
+    const int left = static_cast<int>(edges[0]), right = static_cast<int>(edges[1]);
+    const int top = static_cast<int>(edges[2]), bottom = static_cast<int>(edges[3]);
+    return ActiveWindow{wxString::FromUTF8(shown->title), inside,
+                        wxRect(inside.x - left, inside.y - top, inside.width + left + right,
+                               inside.height + top + bottom)};
+}
+
+std::optional<ActiveWindow> waitSteadyActive(
+    const std::function<bool(const ActiveWindow&)>& sought) {
+    std::optional<ActiveWindow> last;
+    const auto same = [](const ActiveWindow& one, const ActiveWindow& other) {
+        return one.title == other.title && one.inside == other.inside && one.frame == other.frame;
+    };
+    const bool steady = waitUntil([&] {
+        yieldFor(150);
+        const auto now = activeWindow();
+        const bool still = now && last && sought(*now) && same(*now, *last);
+        last = now;
+        return still;
+    });
+    return steady ? last : std::nullopt;
+}
+
+std::vector<std::string> screenTitles() {
+    std::vector<std::string> titles;
+    Connection x;
+    if (!x.get()) return titles;
+    eachClient(x, x.root(), 2, [&](Window window) { titles.push_back(*titleOf(x, window)); });
+    return titles;
+}
+
+bool requestActivation(const wxString& title, WindowOwner owner) {
     Connection x;
     if (!x.get()) return false;
     const std::string wanted = title.utf8_string();
     Window found = None;
     eachClient(x, x.root(), 2, [&](Window window) {
-        if (found == None && ofThisProcess(x, window) && titleOf(x, window) == wanted) found = window;
+        if (found == None && (owner == WindowOwner::anyProcess || ofThisProcess(x, window)) &&
+            titleOf(x, window) == wanted)
+            found = window;
     });
     if (found == None) return false;
     XEvent event{};

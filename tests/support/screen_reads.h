@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qz::wx::testing {
 
@@ -42,10 +43,33 @@ std::string describe(const std::optional<ScreenWindow>& window);
 // failure naming the active window, after the deadline.
 bool waitActiveWindow(const std::function<bool(const std::string& title)>& wanted);
 
-// Asks the manager to activate this process's window with the given title as
-// a user's choice (a pager's or task bar's request, which a manager does not
-// refuse as it may an application's own). False when there is none.
-bool requestActivation(const wxString& title);
+// The window that has the keyboard, of any program on the display: its
+// title, the rectangle of its own window on the screen (what it shows) and
+// that of the manager's frame around it.
+struct ActiveWindow {
+    wxString title;
+    wxRect inside;
+    wxRect frame;
+};
+std::optional<ActiveWindow> activeWindow();
+
+// The active window once `sought` accepts it and it stands still where the
+// manager put it (two reads the same, frame included); empty after the
+// deadline.
+std::optional<ActiveWindow> waitSteadyActive(
+    const std::function<bool(const ActiveWindow&)>& sought);
+
+// The titles of the top-level windows on the display, of every program.
+std::vector<std::string> screenTitles();
+
+// Whose windows requestActivation() looks among: a test's own, or also those
+// of a program it started.
+enum class WindowOwner { thisProcess, anyProcess };
+
+// Asks the manager to activate the window with the given title as a user's
+// choice (a pager's or task bar's request, which a manager does not refuse
+// as it may an application's own). False when there is none.
+bool requestActivation(const wxString& title, WindowOwner owner = WindowOwner::thisProcess);
 
 // Asks this process's modal windows (the toolkit's own dialogs, run in
 // loops of their own) to close, as the close box of their title bar does.

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "support/screen_reads.h"
+
 // A window manager (openbox) on the tests' display for the cases where
 // focus or placement matters as a user meets it. The ordinary window tests
 // run without one; a case that needs it holds a ScopedWindowManager.
@@ -34,15 +36,5 @@ private:
 // (_NET_FRAME_EXTENTS). openbox's default layout ends the title bar with the
 // close box, about as wide as the bar is high.
 std::optional<wxPoint> closeBoxOfActiveWindow(const wxString& title);
-
-// The window that has the keyboard, of any program on the display: its
-// title, the rectangle of its own window on the screen (what it shows) and
-// that of the manager's frame around it.
-struct ActiveWindow {
-    wxString title;
-    wxRect inside;
-    wxRect frame;
-};
-std::optional<ActiveWindow> activeWindow();
 
 }  // namespace qz::wx::testing

@@ -3,8 +3,6 @@
 // and shows the order's content under the project's name.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,6 +22,7 @@
 #include <wx/uiaction.h>
 
 #include "app/core/imports/v1_fixtures.h"
+#include "support/screen_reads.h"
 #include "support/source_folder.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
@@ -37,108 +36,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-using DisplayPtr = std::unique_ptr<Display, int (*)(Display*)>;
-
-// The top-level windows on the display with their titles, as their owners
-// set them (UTF-8 "_NET_WM_NAME"): the root's children, and under a window
-// manager the clients it lists (it puts them into frames of its own).
-std::vector<std::pair<Window, std::string>> titledWindows(const DisplayPtr& display) {
-    std::vector<std::pair<Window, std::string>> titles;
-    const Atom name = XInternAtom(display.get(), "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display.get(), "UTF8_STRING", False);
-    const Window rootWindow = DefaultRootWindow(display.get());
-    std::vector<Window> windows;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display.get(), rootWindow, &root, &parent, &children, &count))
-        windows.assign(children, children + count);
-    if (children) XFree(children);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* clients = nullptr;
-    if (XGetWindowProperty(display.get(), rootWindow,
-                           XInternAtom(display.get(), "_NET_CLIENT_LIST", False), 0, 4096, False,
-                           XA_WINDOW, &type, &format, &items, &after, &clients) == Success &&
-        clients && format == 32) {
-        const auto* listed = reinterpret_cast<const unsigned long*>(clients);
-        windows.insert(windows.end(), listed, listed + items);
-    }
-    if (clients) XFree(clients);
-    for (const Window window : windows) {
-        unsigned char* value = nullptr;
-        if (XGetWindowProperty(display.get(), window, name, 0, 4096, False, utf8, &type, &format,
-                               &items, &after, &value) == Success &&
-            value) {
-            titles.emplace_back(window, std::string(reinterpret_cast<const char*>(value), items));
-            XFree(value);
-        }
-    }
-    return titles;
-}
-
-std::vector<std::string> windowTitles() {
-    std::vector<std::string> titles;
-    const DisplayPtr display(XOpenDisplay(nullptr), XCloseDisplay);
-    if (!display) return titles;
-    for (auto& [window, title] : titledWindows(display)) titles.push_back(title);
-    return titles;
-}
-
-// Asks the manager to make the window titled `title` the active one, as a
-// user's click on it does; the manager may leave a window that came up while
-// another was starting behind that one.
-void activateTitled(const std::string& title) {
-    const DisplayPtr display(XOpenDisplay(nullptr), XCloseDisplay);
-    if (!display) return;
-    for (const auto& [window, shown] : titledWindows(display)) {
-        if (shown != title) continue;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 2;  // from a pager: the manager does as asked
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
-        XFlush(display.get());
-        return;
-    }
-}
-
 // The title of the window the manager made active, empty for none.
 std::string activeTitle() {
-    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-    if (!display) return {};
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* active = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display.get(), DefaultRootWindow(display.get()),
-                           XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &items, &after, &active) == Success &&
-        active && items == 1) {
-        const Window window = *reinterpret_cast<const unsigned long*>(active);
-        unsigned char* value = nullptr;
-        if (window &&
-            XGetWindowProperty(display.get(), window,
-                               XInternAtom(display.get(), "_NET_WM_NAME", False), 0, 4096, False,
-                               XInternAtom(display.get(), "UTF8_STRING", False), &type, &format,
-                               &items, &after, &value) == Success &&
-            value) {
-            title.assign(reinterpret_cast<const char*>(value), items);
-            XFree(value);
-        }
-    }
-    if (active) XFree(active);
-    return title;
+    const auto active = wx::testing::screenAt(wxPoint()).active;
+    return active ? active->title : std::string();
 }
 
 bool anyTitleHas(const std::string& text) {
-    for (const auto& title : windowTitles())
+    for (const auto& title : wx::testing::screenTitles())
         if (title.find(text) != std::string::npos) return true;
     return false;
 }
@@ -261,7 +166,8 @@ TEST(ProgramTest, ATaskFileThatIsNoFileIsRefusedAndTheStartGoesOn) {
         // start goes on to its end and the database.
         for (int tries = 0; tries < 5 && anyTitleHas("Ошибка"); ++tries) {
             if (!waitFor([] { return activeTitle() == "Ошибка"; }, 5s)) {
-                activateTitled("Ошибка");
+                wx::testing::requestActivation(wxString::FromUTF8("Ошибка"),
+                                               wx::testing::WindowOwner::anyProcess);
                 if (!waitFor([] { return activeTitle() == "Ошибка"; }, 10s)) continue;
             }
             wx::testing::yieldFor(200);

@@ -32,21 +32,6 @@ const wxString journalTitle = wxString::FromUTF8("Выберите заказ");
 bool isMainFrame(const ActiveWindow& window) { return window.title.StartsWith("Tavrin Pro"); }
 bool isJournal(const ActiveWindow& window) { return window.title == journalTitle; }
 
-// The active window once it is the one sought and stands still where the
-// manager put it; empty after the deadline.
-std::optional<ActiveWindow> steadyActive(bool (*sought)(const ActiveWindow&)) {
-    std::optional<ActiveWindow> last;
-    const bool steady = wx::testing::waitUntil([&] {
-        wx::testing::yieldFor(150);
-        const auto now = wx::testing::activeWindow();
-        const bool still = now && last && sought(*now) && now->inside == last->inside &&
-                           now->frame == last->frame;
-        last = now;
-        return still;
-    });
-    return steady ? last : std::nullopt;
-}
-
 // A press of the left button, moved in steps and released: a user's drag.
 void drag(const wxPoint& from, const wxPoint& by) {
     wxUIActionSimulator mouse;
@@ -91,21 +76,21 @@ std::optional<JournalShown> runOnce(const qz::testing::TempFolder& folder,
     ProgramRun program(folder.path());
     EXPECT_TRUE(program.spawned());
     EXPECT_TRUE(program.waitForLog()) << readText(folder.file("stderr.txt"));
-    const auto frame = steadyActive(isMainFrame);
+    const auto frame = wx::testing::waitSteadyActive(isMainFrame);
     EXPECT_TRUE(frame) << "the main frame did not take the keyboard";
     if (!frame) return std::nullopt;
     onFrame(*frame);
     wxUIActionSimulator keys;
     keys.Char('o', wxMOD_CONTROL);
-    const auto opened = steadyActive(isJournal);
+    const auto opened = wx::testing::waitSteadyActive(isJournal);
     EXPECT_TRUE(opened) << "Ctrl+O opened no journal";
     if (!opened) return std::nullopt;
     onJournal(*opened);
-    const auto closed = steadyActive(isJournal);
+    const auto closed = wx::testing::waitSteadyActive(isJournal);
     EXPECT_TRUE(closed);
     if (!closed) return std::nullopt;
     keys.Char(WXK_ESCAPE);
-    EXPECT_TRUE(steadyActive(isMainFrame)) << "Escape left the journal open";
+    EXPECT_TRUE(wx::testing::waitSteadyActive(isMainFrame)) << "Escape left the journal open";
     EXPECT_EQ(program.end(SIGTERM), 0) << readText(folder.file("stderr.txt"));
     return JournalShown{*opened, *closed};
 }
