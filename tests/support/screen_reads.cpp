@@ -109,6 +109,18 @@ void eachClient(const Connection& x, Window window, int depth,
     if (children) XFree(children);
 }
 
+// What the close box of a manager's title bar sends.
+void askToClose(const Connection& x, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = x.atom("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(x.atom("WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x.get(), window, False, NoEventMask, &event);
+}
+
 }  // namespace
 
 ScreenView screenAt(const wxPoint& point) {
@@ -216,14 +228,21 @@ int closeModalWindows() {
         if (!ofThisProcess(x, window)) return;
         const auto states = longs(x, window, "_NET_WM_STATE", XA_ATOM);
         if (std::find(states.begin(), states.end(), modal) == states.end()) return;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = x.atom("WM_PROTOCOLS");
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(x.atom("WM_DELETE_WINDOW"));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x.get(), window, False, NoEventMask, &event);
+        askToClose(x, window);
+        ++asked;
+    });
+    XFlush(x.get());
+    return asked;
+}
+
+int requestClose(const wxString& title) {
+    Connection x;
+    if (!x.get()) return 0;
+    const std::string wanted = title.utf8_string();
+    int asked = 0;
+    eachClient(x, x.root(), 2, [&](Window window) {
+        if (titleOf(x, window) != wanted) return;
+        askToClose(x, window);
         ++asked;
     });
     XFlush(x.get());

@@ -76,4 +76,8 @@ bool requestActivation(const wxString& title, WindowOwner owner = WindowOwner::t
 // The number asked.
 int closeModalWindows();
 
+// Asks every window of the display with the given title, of any program, to
+// close as the close box of its title bar does. The number asked.
+int requestClose(const wxString& title);
+
 }  // namespace qz::wx::testing

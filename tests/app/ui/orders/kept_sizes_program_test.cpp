@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <wx/frame.h>
@@ -33,18 +34,30 @@ bool isMainFrame(const ActiveWindow& window) { return window.title.StartsWith("T
 bool isJournal(const ActiveWindow& window) { return window.title == journalTitle; }
 
 // A press of the left button, moved in steps and released: a user's drag.
-void drag(const wxPoint& from, const wxPoint& by) {
+// The button stays down until `reached` says the window under it followed
+// (a manager on a busy machine takes up the press late, and then follows
+// only the moves that come after); meanwhile the pointer is nudged so that
+// a move still comes. False when it never followed.
+bool drag(const wxPoint& from, const wxPoint& by, const std::function<bool()>& reached) {
     wxUIActionSimulator mouse;
-    mouse.MouseMove(from);
-    wx::testing::yieldFor(100);
+    wx::testing::movePointer(from);
     mouse.MouseDown();
     wx::testing::yieldFor(100);
+    const wxPoint to = from + by;
     for (int step = 1; step <= 4; ++step) {
-        mouse.MouseMove(from + wxPoint(by.x * step / 4, by.y * step / 4));
+        wx::testing::movePointer(from + wxPoint(by.x * step / 4, by.y * step / 4));
         wx::testing::yieldFor(100);
     }
+    const bool followed = wx::testing::waitUntil([&] {
+        if (reached()) return true;
+        wx::testing::movePointer(to + wxPoint(1, 1));
+        wx::testing::movePointer(to);
+        wx::testing::yieldFor(200);
+        return reached();
+    });
     mouse.MouseUp();
     wx::testing::yieldFor(300);
+    return followed;
 }
 
 struct Kept {
@@ -104,7 +117,9 @@ TEST(KeptSizesProgramTest, TheJournalAndTheSashComeBackAsTheyWereAtClosing) {
     ASSERT_TRUE(manager.running());
     // The simulated keys and mouse want a window of this process to work
     // from: a small one in the corner, shown before the program's.
-    auto* corner = new wxFrame(nullptr, wxID_ANY, "", wxPoint(0, 0), wxSize(40, 30));
+    const std::unique_ptr<wxFrame, void (*)(wxFrame*)> corner(
+        new wxFrame(nullptr, wxID_ANY, "", wxPoint(0, 0), wxSize(40, 30)),
+        [](wxFrame* frame) { frame->Destroy(); });
     corner->Show();
     wx::testing::yieldFor(300);
 
@@ -112,7 +127,11 @@ TEST(KeptSizesProgramTest, TheJournalAndTheSashComeBackAsTheyWereAtClosing) {
     // First run: the journal made larger with the mouse.
     const wxPoint cornerMove(60, 40);
     const auto first = runOnce(folder, nothing, [&](const ActiveWindow& journal) {
-        drag(journal.frame.GetBottomRight(), cornerMove);
+        const wxSize wanted = journal.inside.GetSize() + wxSize(cornerMove.x, cornerMove.y);
+        EXPECT_TRUE(drag(journal.frame.GetBottomRight(), cornerMove, [&] {
+            const auto now = wx::testing::activeWindow();
+            return now && isJournal(*now) && now->inside.GetSize() == wanted;
+        })) << "the journal did not follow its frame's corner";
     });
     ASSERT_TRUE(first);
     // A fresh settings file gives the journal 640 × 480 inside the frame.
@@ -129,8 +148,9 @@ TEST(KeptSizesProgramTest, TheJournalAndTheSashComeBackAsTheyWereAtClosing) {
     const auto second = runOnce(
         folder,
         [&](const ActiveWindow& frame) {
+            // The program follows the moves in their order: nothing to wait for.
             drag(wxPoint(frame.inside.x + afterFirst.sash + 2, frame.inside.y + frame.inside.height / 2),
-                 sashMove);
+                 sashMove, [] { return true; });
         },
         nothing);
     ASSERT_TRUE(second);
@@ -149,7 +169,6 @@ TEST(KeptSizesProgramTest, TheJournalAndTheSashComeBackAsTheyWereAtClosing) {
     EXPECT_EQ(afterThird.width, afterFirst.width);
     EXPECT_EQ(afterThird.height, afterFirst.height);
     EXPECT_EQ(afterThird.sash, afterSecond.sash);
-    corner->Destroy();
 }
 
 }  // namespace
