@@ -111,24 +111,27 @@
     <xsl:variable name="sheet" select="key('object', concat($pattern/sheet/@class, ' ', $pattern/sheet/@uid))"/>
     <!-- The picture has the sheet's proportions; a long strip is drawn in bands. -->
     <xsl:variable name="shape" select="round($sheet/height div $sheet/width * 100)"/>
-    <P>
-      <B>Карта <xsl:value-of select="position()"/></B>
-      <xsl:text>: листов </xsl:text><B><xsl:value-of select="quantity"/></B>
-      <xsl:text>, лист </xsl:text>
-      <xsl:call-template name="size"><xsl:with-param name="of" select="$sheet"/></xsl:call-template>
-      <xsl:if test="string($sheet/label)"> (<xsl:value-of select="$sheet/label"/>)</xsl:if>
-      <xsl:text>, отход </xsl:text>
-      <xsl:call-template name="percent"><xsl:with-param name="share" select="$pattern/wasteFactor"/></xsl:call-template>
-    </P>
-    <PATTERNVIEW PATTERNID="{$pattern/@uid}">
-      <xsl:attribute name="RATIO">
-        <xsl:choose>
-          <xsl:when test="not($shape &gt;= 25)">25</xsl:when>
-          <xsl:when test="$shape &gt; 100">100</xsl:when>
-          <xsl:otherwise><xsl:value-of select="$shape"/></xsl:otherwise>
-        </xsl:choose>
-      </xsl:attribute>
-    </PATTERNVIEW>
+    <!-- A heading is never left at a page's foot: it goes to the next page with its picture. -->
+    <DIV STYLE="page-break-inside:avoid">
+      <P>
+        <B>Карта <xsl:value-of select="position()"/></B>
+        <xsl:text>: листов </xsl:text><B><xsl:value-of select="quantity"/></B>
+        <xsl:text>, лист </xsl:text>
+        <xsl:call-template name="size"><xsl:with-param name="of" select="$sheet"/></xsl:call-template>
+        <xsl:if test="string($sheet/label)"> (<xsl:value-of select="$sheet/label"/>)</xsl:if>
+        <xsl:text>, отход </xsl:text>
+        <xsl:call-template name="percent"><xsl:with-param name="share" select="$pattern/wasteFactor"/></xsl:call-template>
+      </P>
+      <PATTERNVIEW PATTERNID="{$pattern/@uid}">
+        <xsl:attribute name="RATIO">
+          <xsl:choose>
+            <xsl:when test="not($shape &gt;= 25)">25</xsl:when>
+            <xsl:when test="$shape &gt; 100">100</xsl:when>
+            <xsl:otherwise><xsl:value-of select="$shape"/></xsl:otherwise>
+          </xsl:choose>
+        </xsl:attribute>
+      </PATTERNVIEW>
+    </DIV>
     <TABLE BORDER="1" CELLSPACING="0" CELLPADDING="2">
       <TR BGCOLOR="#E0E0E0"><TH>Код</TH><TH>Наименование</TH><TH>Размер</TH><TH>На листе</TH></TR>
       <xsl:for-each select="$pattern/parts/element">

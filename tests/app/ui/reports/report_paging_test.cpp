@@ -10,6 +10,7 @@
 
 #include "app/core/reports/report_fixtures.h"
 #include "app/ui/reports/page_blocks_cell.h"
+#include "app/ui/reports/pattern_cell.h"
 #include "app/ui/reports/rendered_page.h"
 
 namespace qz::Tavrin::testing {
@@ -86,6 +87,61 @@ TEST(ReportPagingTest, LongTablesBreakWhereTheToolkitWould) {
     const std::vector<int> breaks = pageBreaks(plain);
     EXPECT_GT(breaks.size(), 20u);
     EXPECT_EQ(pageBreaks(blocks), breaks);
+}
+
+// The tops of every cut map's heading ("Карта N") and of its picture, in
+// the order they stand, on a page laid out as the printout lays it out.
+struct MapTops {
+    std::vector<int> headings;
+    std::vector<int> pictures;
+};
+
+void collectMapTops(const wxHtmlCell& cell, MapTops& tops) {
+    if (dynamic_cast<const PatternViewHtmlCell*>(&cell)) tops.pictures.push_back(cell.GetAbsPos().y);
+    if (cell.IsTerminalCell() && withoutSpaces(cell.ConvertToText(nullptr).ToStdWstring()) == L"Карта")
+        tops.headings.push_back(cell.GetAbsPos().y);
+    for (const wxHtmlCell* child = cell.GetFirstChild(); child; child = child->GetNext())
+        collectMapTops(*child, tops);
+}
+
+// A page that ended with a map's heading printed its picture on the next.
+TEST(ReportPagingTest, AMapsHeadingStandsOnThePageOfItsPicture) {
+    const LongCabinetOrder cabinet(60);
+    ReportList list;
+    list.load(shippedReportFolder(), L"reports.xml");
+    const Report report = reportOf(list, L"Карты раскроя", L"order-tasks", L"cutmaps.xsl");
+    const std::wstring html = report.run(cabinet.source());
+
+    // Laid out as the printout's renderer lays it: its fonts, 700 wide, and
+    // broken into pages 900 high at the same places.
+    installReportTags();
+    wxBitmap bitmap(16, 16);
+    wxMemoryDC dc(bitmap);
+    wxHtmlWinParser parser;
+    parser.SetDC(&dc);
+    parser.SetStandardFonts(12);
+    const std::unique_ptr<wxObject> parsed(parser.Parse(html));
+    auto* top = dynamic_cast<wxHtmlContainerCell*>(parsed.get());
+    ASSERT_NE(top, nullptr);
+    top->Layout(700);
+    const std::vector<int> breaks = pageBreaks(html);
+    ASSERT_GT(breaks.size(), 3u);
+    for (std::size_t page = 1; page + 1 < breaks.size(); ++page) {
+        int at = breaks[page - 1] + 900;
+        while (top->AdjustPagebreak(&at, 900)) {
+        }
+        ASSERT_EQ(at, breaks[page]) << "the layout is not the printout's";
+    }
+
+    MapTops tops;
+    collectMapTops(*top, tops);
+    ASSERT_EQ(tops.headings.size(), 60u + 2u);
+    ASSERT_EQ(tops.pictures.size(), tops.headings.size());
+    for (std::size_t map = 0; map < tops.headings.size(); ++map)
+        for (const int pageBreak : breaks)
+            EXPECT_FALSE(tops.headings[map] < pageBreak && pageBreak <= tops.pictures[map])
+                << "map " << map + 1 << ": heading at " << tops.headings[map] << ", picture at "
+                << tops.pictures[map] << ", page break at " << pageBreak;
 }
 
 }  // namespace
