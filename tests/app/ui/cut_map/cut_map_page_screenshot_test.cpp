@@ -12,6 +12,7 @@ protected:
     void SetUp() override {
         if (!wx::testing::screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
         CutMapPageTest::SetUp();
+        frame->SetSize(1280, 760);  // the screen's width: both bars show all they hold
     }
 };
 
