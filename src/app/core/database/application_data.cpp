@@ -48,10 +48,12 @@ ApplicationData::~ApplicationData() {
 }
 
 void ApplicationData::setCurrentOrder(std::shared_ptr<pvn::Order> order,
-                                      std::optional<odbc_persistence::RowSnapshot> storedRow) {
+                                      std::optional<odbc_persistence::RowSnapshot> storedRow,
+                                      std::optional<std::vector<odbc_persistence::ReadRow>> storedRows) {
     if (!order) throw std::invalid_argument("ApplicationData::setCurrentOrder: no order");
     currentOrder_ = std::move(order);
     currentOrderRow_ = std::move(storedRow);
+    currentOrderRows_ = std::move(storedRows);
     currentOrderChangedElsewhere_ = false;
 }
 

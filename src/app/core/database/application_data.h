@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "odbc/connection.h"
 #include "odbc_persistence/row_snapshot.h"
@@ -70,16 +71,29 @@ public:
 
     // Never empty.
     const std::shared_ptr<pvn::Order>& getCurrentOrder() const { return currentOrder_; }
-    // An empty pointer is refused (std::invalid_argument). storedRow: the
-    // order's row as just read or written, none for an order not stored.
+    // An empty pointer is refused (std::invalid_argument). storedRow and
+    // storedRows: the order's row and its rows with those of all it owns as
+    // just read or written, none for an order not stored.
     void setCurrentOrder(std::shared_ptr<pvn::Order> order,
-                         std::optional<odbc_persistence::RowSnapshot> storedRow = std::nullopt);
+                         std::optional<odbc_persistence::RowSnapshot> storedRow = std::nullopt,
+                         std::optional<std::vector<odbc_persistence::ReadRow>> storedRows = std::nullopt);
 
     // The current order's row as this desktop last read or wrote it: another
     // desktop's change shows as a stored row that differs. None when the
     // order was never read or written here.
     const std::optional<odbc_persistence::RowSnapshot>& getCurrentOrderRow() const { return currentOrderRow_; }
     void setCurrentOrderRow(odbc_persistence::RowSnapshot row) { currentOrderRow_ = std::move(row); }
+    // The rows of the current order and of everything it owns, as this
+    // desktop last read or wrote them: a change another desktop saved to any
+    // of them (the parts, the cut maps) shows as stored rows that differ.
+    // None when the order was never read or written here, and where no
+    // other desktop shares the database.
+    const std::optional<std::vector<odbc_persistence::ReadRow>>& getCurrentOrderRows() const {
+        return currentOrderRows_;
+    }
+    void setCurrentOrderRows(std::optional<std::vector<odbc_persistence::ReadRow>> rows) {
+        currentOrderRows_ = std::move(rows);
+    }
     // Whether a save or a change of state of the current order was refused
     // because another desktop had changed it: opening it again then reads it
     // anew. Cleared when another order becomes current.
@@ -99,6 +113,7 @@ private:
     std::shared_ptr<persistence::WeakControlledValueRegistry> valueRegistry_;
     std::shared_ptr<pvn::Order> currentOrder_;
     std::optional<odbc_persistence::RowSnapshot> currentOrderRow_;
+    std::optional<std::vector<odbc_persistence::ReadRow>> currentOrderRows_;
     bool currentOrderChangedElsewhere_ = false;
     bool generatorInstalled_ = false;
     bool databaseOpen_ = false;

@@ -91,10 +91,13 @@ RowSnapshot storeOrder(ApplicationData& data, std::shared_ptr<pvn::Order> order)
     return *serializer.getRootRow();
 }
 
+std::vector<odbc_persistence::ReadRow> readOrderRows(ApplicationData& data, std::int32_t key);
+
 // The order's stored row, locked against other writers until the
 // transaction ends (SQLite's write lock serialises writers on its own); the
-// action is refused when its state is not the one in memory or the row not
-// the one last read or written here. An order without a row passes.
+// action is refused when its state is not the one in memory, or the row or
+// the rows of anything the order owns not the ones last read or written
+// here. An order without a row passes.
 void checkStoredOrder(ApplicationData& data, const pvn::Order& order) {
     if (order.peekId() == 0) return;
     odbc::Connection& connection = data.getDataConnection();
@@ -109,6 +112,10 @@ void checkStoredOrder(ApplicationData& data, const pvn::Order& order) {
     const auto& known = data.getCurrentOrderRow();
     if (state.isNull() || state.getValue() != order.getState() || (known && rows.front() != *known))
         refuseChangedOrder(data);
+    // Another desktop's save of the parts or the cut maps alone leaves the
+    // order's own row as it was.
+    const auto& knownRows = data.getCurrentOrderRows();
+    if (knownRows && readOrderRows(data, order.peekId()) != *knownRows) refuseChangedOrder(data);
 }
 
 // The live objects that an order read anew shares with the rest of the
@@ -143,7 +150,12 @@ private:
 struct LoadedOrder {
     std::shared_ptr<pvn::Order> order;
     std::optional<RowSnapshot> row;
+    std::optional<std::vector<odbc_persistence::ReadRow>> rows;  // where desktops share the database
 };
+
+bool sharedByDesktops(ApplicationData& data) {
+    return odbc_persistence::Dialect::of(data.getDataConnection()).sharedByDesktops();
+}
 
 // live: the registry the load looks in and adds to; caller: what it reuses
 // besides, or none.
@@ -152,9 +164,41 @@ LoadedOrder readOrder(ApplicationData& data, std::int32_t key,
                       std::shared_ptr<persistence::IValueRegistry> caller) {
     InputODBCSerializer serializer(data.getDataConnection(), std::move(live), std::move(caller));
     LoadedOrder loaded;
+    std::vector<odbc_persistence::ReadRow> rows;
+    const bool shared = sharedByDesktops(data);
+    if (shared) serializer.collectRows(&rows);
     odbc_persistence::loadValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, key, &loaded.order);
     loaded.row = serializer.getRootRow();
+    if (!shared) return loaded;
+    // Objects of the order still in memory (a page may hold them) were
+    // taken as they are: its rows are read once more, all of them.
+    loaded.rows = serializer.collectedAllRows() ? std::move(rows) : readOrderRows(data, key);
     return loaded;
+}
+
+// The stored rows of the order and of all it owns, every one read afresh
+// (the catalogue records in memory are taken as they are).
+std::vector<odbc_persistence::ReadRow> readOrderRows(ApplicationData& data, std::int32_t key) {
+    InputODBCSerializer serializer(data.getDataConnection(),
+                                   std::make_shared<persistence::WeakControlledValueRegistry>(),
+                                   std::make_shared<SharedRecords>(data.getValueRegistry()));
+    std::vector<odbc_persistence::ReadRow> rows;
+    serializer.collectRows(&rows);
+    std::shared_ptr<pvn::Order> order;
+    odbc_persistence::loadValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, key, &order);
+    return rows;
+}
+
+// The order written, then, where desktops share the database, its stored
+// rows read back: what this desktop knows of it from now on.
+struct WrittenOrder {
+    RowSnapshot row;
+    std::optional<std::vector<odbc_persistence::ReadRow>> rows;
+};
+WrittenOrder writeOrder(ApplicationData& data, const std::shared_ptr<pvn::Order>& order) {
+    WrittenOrder written{storeOrder(data, order), std::nullopt};
+    if (sharedByDesktops(data)) written.rows = readOrderRows(data, order->getId());
+    return written;
 }
 
 // changeSheetBalance with the first quantities kept for the caller.
@@ -210,9 +254,12 @@ OrderOperations::OrderOperations(ApplicationData& data, IBusyStatus* status)
 void OrderOperations::saveOrder() {
     ScopedBusyStatus busy(status_, tools::translate(L"Сохранение заказа..."));
     const auto order = data_.getCurrentOrder();
-    RowSnapshot written =
-        odbc::writeToDatabase(data_.getDataConnection(), [&] { return storeOrder(data_, order); });
-    data_.setCurrentOrderRow(std::move(written));
+    WrittenOrder written = odbc::writeToDatabase(data_.getDataConnection(), [&] {
+        checkStoredOrder(data_, *order);
+        return writeOrder(data_, order);
+    });
+    data_.setCurrentOrderRow(std::move(written.row));
+    data_.setCurrentOrderRows(std::move(written.rows));
 }
 
 void OrderOperations::openOrder(std::int32_t key) {
@@ -229,7 +276,7 @@ void OrderOperations::openOrder(std::int32_t key) {
                                                 [&] { return readOrder(data_, key, live, shared); });
     auto order = pvn::checkedOrder(std::move(loaded.order));
     if (current) registry->replaceWith(*live);
-    data_.setCurrentOrder(std::move(order), std::move(loaded.row));
+    data_.setCurrentOrder(std::move(order), std::move(loaded.row), std::move(loaded.rows));
 }
 
 void OrderOperations::newOrder() { data_.setCurrentOrder(std::make_shared<pvn::Order>()); }
@@ -244,14 +291,15 @@ void OrderOperations::changeOrderState(std::int32_t newState) {
     OrderSnapshot before(order, data_.getValueRegistry());
     StockQuantities stock;
     try {
-        RowSnapshot written = odbc::writeToDatabase(data_.getDataConnection(), [&] {
+        WrittenOrder written = odbc::writeToDatabase(data_.getDataConnection(), [&] {
             checkStoredOrder(data_, *order);
             const pvn::SheetBatches used = order->usedSheets();
             moveStock(data_, used, direction, stock);
             order->setState(newState);
-            return storeOrder(data_, order);
+            return writeOrder(data_, order);
         });
-        data_.setCurrentOrderRow(std::move(written));
+        data_.setCurrentOrderRow(std::move(written.row));
+        data_.setCurrentOrderRows(std::move(written.rows));
     } catch (...) {
         stock.restore();
         before.restore();

@@ -11,6 +11,7 @@
 #include "app/core/orders/order_operations_fixture.h"
 #include "meta/pointer_class.h"
 #include "odbc/transaction.h"
+#include "odbc_persistence/dialect.h"
 #include "odbc_persistence/output_serializer.h"
 
 namespace qz::Tavrin::testing {
@@ -111,6 +112,65 @@ TYPED_TEST(OrderOnTwoDesktopsTest, CopyChangedOnAnotherDesktopCannotWriteOverIt)
             EXPECT_EQ(data.getCurrentOrder(), copy);
             EXPECT_EQ(copy->getState(), state);
         }
+    }
+}
+
+// Changes that leave the order's own row as it was: the other desktop's
+// copy still cannot write its parts and cut maps over them, where desktops
+// share the database.
+TYPED_TEST(OrderOnTwoDesktopsTest, CopyCannotWriteOverPartsOrCutMapsSavedOnAnotherDesktop) {
+    if (!odbc_persistence::Dialect::of(this->app->getDataConnection()).sharedByDesktops())
+        GTEST_SKIP() << "the embedded database serves one desktop";
+    struct Case {
+        const char* what;
+        std::function<void(pvn::Order&)> change;
+        const wchar_t* storedCount;  // a query of what the change leaves stored
+        const wchar_t* storedAfter;
+    };
+    const Case cases[] = {
+        {"a part's quantity", [](pvn::Order& order) { order.parts.front().setQuantity(7); },
+         L"SELECT SUM(quantity) FROM partsOfOrder", L"7"},
+        {"a part added",
+         [](pvn::Order& order) {
+             order.parts.emplace_back(cutting::makePartScheme(L"П", L"Полка", false, 0.5, 0.3), 3);
+             order.parts.back().setMaterial(order.parts.front().getMaterial());
+         },
+         L"SELECT COUNT(*) FROM partsOfOrder", L"2"},
+        {"a part's name", [](pvn::Order& order) { order.parts.front().partScheme->name = L"Door-2"; },
+         L"SELECT COUNT(*) FROM PartScheme WHERE name = 'Door-2'", L"1"},
+        {"the cut maps dropped",
+         [](pvn::Order& order) {
+             for (auto& [material, task] : order.tasks) task->patterns.clear();
+         },
+         L"SELECT COUNT(*) FROM patternsOfOrderTask", L"0"},
+    };
+    for (const Case& change : cases) {
+        SCOPED_TRACE(change.what);
+        // Both desktops start from the stored order.
+        this->app->setCurrentOrder(std::make_shared<pvn::Order>());
+        this->otherData->setCurrentOrder(std::make_shared<pvn::Order>());
+        this->operations->openOrder(this->key);
+        this->other->openOrder(this->key);
+
+        change.change(*this->otherData->getCurrentOrder());
+        ASSERT_NO_THROW(this->other->saveOrder());
+        EXPECT_EQ(this->column(change.storedCount)[0], change.storedAfter);
+
+        const auto refused = this->app->getCurrentOrder();
+        refused->customer = L"Петров";
+        EXPECT_THROW(this->operations->saveOrder(), order_changed_elsewhere);
+        EXPECT_THROW(this->operations->changeOrderState(pvn::ready), order_changed_elsewhere);
+        EXPECT_EQ(this->column(change.storedCount)[0], change.storedAfter);
+        EXPECT_EQ(this->storedText(L"customer"), L"");
+
+        // Opened again, the copy holds the change and may be saved.
+        this->operations->openOrder(this->key);
+        this->app->getCurrentOrder()->customer = L"Петров";
+        EXPECT_NO_THROW(this->operations->saveOrder());
+        EXPECT_EQ(this->column(change.storedCount)[0], change.storedAfter);
+        EXPECT_EQ(this->storedText(L"customer"), L"Петров");
+        this->app->getCurrentOrder()->customer = L"";
+        EXPECT_NO_THROW(this->operations->saveOrder());
     }
 }
 
