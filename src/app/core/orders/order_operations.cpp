@@ -177,16 +177,12 @@ LoadedOrder readOrder(ApplicationData& data, std::int32_t key,
 }
 
 // The stored rows of the order and of all it owns, every one read afresh
-// (the catalogue records in memory are taken as they are).
+// (the catalogue records in memory are taken as they are); asked only where
+// desktops share the database.
 std::vector<odbc_persistence::ReadRow> readOrderRows(ApplicationData& data, std::int32_t key) {
-    InputODBCSerializer serializer(data.getDataConnection(),
-                                   std::make_shared<persistence::WeakControlledValueRegistry>(),
-                                   std::make_shared<SharedRecords>(data.getValueRegistry()));
-    std::vector<odbc_persistence::ReadRow> rows;
-    serializer.collectRows(&rows);
-    std::shared_ptr<pvn::Order> order;
-    odbc_persistence::loadValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, key, &order);
-    return rows;
+    return readOrder(data, key, std::make_shared<persistence::WeakControlledValueRegistry>(),
+                     std::make_shared<SharedRecords>(data.getValueRegistry()))
+        .rows.value();
 }
 
 // The order written, then, where desktops share the database, its stored
