@@ -41,6 +41,10 @@ bool reportsDead(SQLHANDLE connection) {
 // SQLite's result code of a violated constraint (SQLITE_CONSTRAINT; the
 // extended codes keep it in their low byte).
 constexpr SQLINTEGER sqliteConstraint = 19;
+// Its codes of a database file that another connection holds
+// (SQLITE_BUSY, SQLITE_LOCKED).
+constexpr SQLINTEGER sqliteBusy = 5;
+constexpr SQLINTEGER sqliteLocked = 6;
 
 bool isSqlite(SQLHANDLE connection) {
     if (connection == SQL_NULL_HANDLE) return false;
@@ -58,6 +62,8 @@ bool isIntegrityViolationState(const std::string& state) {
     return state.size() == 5 && state.compare(0, 2, "23") == 0;
 }
 
+bool isConcurrencyConflictState(const std::string& state) { return state == "40001" || state == "40P01"; }
+
 bool isConnectionLostState(const std::string& state) {
     if (state.size() != 5) return false;
     return state.compare(0, 2, "08") == 0 ||
@@ -71,16 +77,23 @@ odbc_error::odbc_error(const Handle& handle, const std::string& text)
     : std::runtime_error(text) {
     readDiagnostics(handle);
     bool sqliteConstraintCode = false;
+    bool sqliteBusyCode = false;
     for (std::size_t i = 0; i < states_.size(); ++i) {
         if (isConnectionLostState(states_[i])) connectionLost_ = true;
         if (isIntegrityViolationState(states_[i])) integrityViolation_ = true;
-        if (states_[i] == "HY000" && (nativeErrors_[i] & 0xFF) == sqliteConstraint)
-            sqliteConstraintCode = true;
+        if (isConcurrencyConflictState(states_[i])) concurrencyConflict_ = true;
+        if (states_[i] != "HY000") continue;
+        const SQLINTEGER primaryCode = nativeErrors_[i] & 0xFF;
+        if (primaryCode == sqliteConstraint) sqliteConstraintCode = true;
+        if (primaryCode == sqliteBusy || primaryCode == sqliteLocked) sqliteBusyCode = true;
     }
     // Asked only after the records are read, as below, and only then: other
     // drivers' native codes mean other things.
-    if (!integrityViolation_ && sqliteConstraintCode)
-        integrityViolation_ = isSqlite(connectionOf(handle));
+    if ((!integrityViolation_ && sqliteConstraintCode) || (!concurrencyConflict_ && sqliteBusyCode)) {
+        const bool sqlite = isSqlite(connectionOf(handle));
+        integrityViolation_ = integrityViolation_ || (sqlite && sqliteConstraintCode);
+        concurrencyConflict_ = concurrencyConflict_ || (sqlite && sqliteBusyCode);
+    }
     // Asked only after the records are read: the question resets them.
     if (!connectionLost_ && returnCode_ != 0) connectionLost_ = reportsDead(connectionOf(handle));
     if (connectionLost_) connectionLostFlag.store(true);

@@ -33,6 +33,12 @@ public:
     // value): a state of class 23, or SQLite's constraint code, which its
     // driver reports under the general state HY000.
     bool isIntegrityViolation() const { return integrityViolation_; }
+    // Whether the database gave the work up because another transaction
+    // held what it needed at the same time: a deadlock or a serialization
+    // failure (states 40P01, 40001), or SQLite's busy or locked database,
+    // which its driver reports under the general state HY000. The same work
+    // run once more usually goes through.
+    bool isConcurrencyConflict() const { return concurrencyConflict_; }
     // The driver's own words: the diagnostics, or the message when the
     // driver gave no records.
     std::wstring getDriverText() const;
@@ -47,6 +53,7 @@ private:
     std::vector<SQLINTEGER> nativeErrors_;
     bool connectionLost_ = false;
     bool integrityViolation_ = false;
+    bool concurrencyConflict_ = false;
 };
 
 // What the user is told of a lost connection, before the driver's words.
@@ -60,6 +67,10 @@ bool isConnectionLostState(const std::string& state);
 
 // Whether a SQLSTATE tells of an integrity constraint violation (class 23).
 bool isIntegrityViolationState(const std::string& state);
+
+// Whether a SQLSTATE tells of a transaction given up for another one running
+// at the same time: 40001 (serialization failure) or 40P01 (deadlock).
+bool isConcurrencyConflictState(const std::string& state);
 
 // Set by every odbc_error that finds its connection lost, on any thread;
 // cleared by whoever has opened the connections anew.

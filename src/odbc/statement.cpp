@@ -114,4 +114,10 @@ void Statement::execute(bool direct) {
     }
 }
 
+std::int64_t Statement::getChangedRowCount() const {
+    SQLLEN count = 0;
+    QZ_ODBC_CHECK(SQLRowCount(handle_.get(), &count), handle_, L"Невозможно получить число измененных строк");
+    return count;
+}
+
 }  // namespace qz::odbc

@@ -2,6 +2,7 @@
 // One SQL text on a connection, with parameters named in the text as
 // "?name?" markers that are bound to holders before the first execution.
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ public:
     // Binds the markers when needed, prepares once unless direct, logs the
     // bound text and runs it. SQL_NO_DATA (nothing touched) is no error.
     void execute(bool direct);
+    // The rows that the last statement run changed (UPDATE, INSERT, DELETE).
+    std::int64_t getChangedRowCount() const;
 
     bool isPrepared() const { return prepared_; }
     bool areParametersBound() const { return parametersBound_; }

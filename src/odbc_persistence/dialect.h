@@ -35,12 +35,6 @@ public:
     // whole file, so two writers never interleave there.
     std::wstring rowLockClause() const { return kind_ == Kind::sqlite ? std::wstring() : L" FOR UPDATE"; }
 
-    // Whether desktops share the database: a shop shares a database server,
-    // while the embedded file serves the desktop it lies on. Checks against
-    // another desktop's changes that cost a read of a whole order run only
-    // where desktops share the database.
-    bool sharedByDesktops() const { return kind_ != Kind::sqlite; }
-
     // The name under which the key connection keeps the key table. SQLite lets
     // one writer at a time into a database file, and the data connection holds
     // its write lock until it commits a save; the keys that save needs would

@@ -69,12 +69,8 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
     }
     const meta::IAggregateClass& record = pointeeRecord(descriptor);
     const std::wstring& typeName = record.getTypeName();
-    const bool independent = !context.root && mapping.isIndependent(record);
     // The object in memory, with any changes it carries, is the result.
     if (const std::shared_ptr<void> known = findKnownObject(typeName, key)) {
-        // Known before this load: its rows stay unread.
-        if (collected && !independent && insideIndependent == 0 && !ownRegistry->contains(typeName, key))
-            collectedAll = false;
         descriptor.set(context.value, known);
         return;
     }
@@ -83,15 +79,12 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
     const bool rowFound = readAhead.read(record, key, *rs);
     QZ_ASSERT(rowFound);
     if (context.root) rootRow.emplace(*rs);
-    if (collected && !independent && insideIndependent == 0) collected->push_back({&record, RowSnapshot(*rs)});
 
     const std::shared_ptr<void> made = descriptor.makePointer(record.newInstance());
     ownRegistry->add(typeName, key, made);
     if (liveRegistry) liveRegistry->add(typeName, key, made);
     ReadContext inner{false, 0, made.get(), key, MappingPath(record), &*rs};
-    insideIndependent += independent;
     record.accept(*this, &inner);
-    insideIndependent -= independent;
     descriptor.set(context.value, made);
 }
 
@@ -130,8 +123,6 @@ void InputODBCSerializer::visitContainer(const meta::IContainerClass& descriptor
     ReadContext& context = contextOf(object);
     auto rs = Mapper::instance().borrowElementRecordset(context.path, connection, descriptor);
     const std::vector<RowSnapshot> rows = readAhead.readCollection(descriptor, context.path, context.currentKey, *rs);
-    if (collected && insideIndependent == 0)
-        for (const RowSnapshot& row : rows) collected->push_back({&descriptor, row});
 
     const meta::IClass& elementClass = descriptor.getElementClass();
     const ElementField element(elementClass);

@@ -14,7 +14,6 @@
 #include "odbc_persistence/mapping_path.h"
 #include "odbc_persistence/odbc_serializer.h"
 #include "odbc_persistence/read_ahead.h"
-#include "odbc_persistence/row_snapshot.h"
 
 namespace qz::odbc_persistence {
 
@@ -31,14 +30,6 @@ public:
     // After load: the root's row as read, or none when the root was known
     // already and so not read.
     const std::optional<RowSnapshot>& getRootRow() const { return rootRow; }
-    // Before load: every row the load reads of the root and of what it owns
-    // (not what an independent record holds) is added to rows, in the order
-    // the load meets them. Two loads of the same stored rows, each knowing
-    // the same objects beforehand, add the same rows.
-    void collectRows(std::vector<ReadRow>* rows) { collected = rows; }
-    // After load: whether the rows hold all that the root owns, none of it
-    // known before the load.
-    bool collectedAllRows() const { return collectedAll; }
 
     void visitString(const meta::IStringClass& descriptor, void* object) override;
     void visitPointer(const meta::IXPClass& descriptor, void* object) override;
@@ -71,9 +62,6 @@ private:
                    LinkPlan& plan);
 
     std::optional<RowSnapshot> rootRow;
-    std::vector<ReadRow>* collected = nullptr;
-    bool collectedAll = true;
-    int insideIndependent = 0;  // the independent records being read around the current row
     ReadAhead readAhead;
     MappingCache mapping;  // the columns of the pooled recordsets, asked for every row
     std::unordered_map<const odbc::Recordset*, LinkPlan> linkPlans;  // by read-ahead recordset

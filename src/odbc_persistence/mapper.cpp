@@ -56,7 +56,7 @@ Mapper::ClassEntry& Mapper::classEntry(const meta::IClass& descriptor) const {
     entry.key = path.getKey();
     const auto name = nameOverrides.find(settingKey(path, tableNameKind));
     entry.tableName = name != nameOverrides.end() ? name->second : descriptor.getName();
-    for (const int flag : {unboundReferenceFlag, independentClassFlag, sharedClassFlag}) {
+    for (const int flag : {unboundReferenceFlag, independentClassFlag, sharedClassFlag, changeCountedClassFlag}) {
         const auto set = pathFlags.find(settingKey(path, flag));
         if (set != pathFlags.end() && set->second) entry.flags |= 1 << flag;
     }
@@ -93,7 +93,8 @@ void Mapper::setFlag(const MappingPath& path, int flag) {
 }
 
 bool Mapper::getFlag(const MappingPath& path, int flag) const {
-    const bool known = flag == unboundReferenceFlag || flag == independentClassFlag || flag == sharedClassFlag;
+    const bool known = flag == unboundReferenceFlag || flag == independentClassFlag ||
+                       flag == sharedClassFlag || flag == changeCountedClassFlag;
     if (known && path.getFields().empty()) return (classEntry(path.getClass()).flags >> flag & 1) != 0;
     const auto found = pathFlags.find(settingKey(path, flag));
     if (found != pathFlags.end()) return found->second;
@@ -112,6 +113,12 @@ std::shared_ptr<odbc::Recordset> Mapper::buildTable(odbc::Connection& connection
     auto recordset = std::make_shared<odbc::Recordset>(getName(path, tableNameKind), connection);
     recordset->addColumn(keyColumn(L"id", true));
     addFieldColumns(*recordset, path);
+    // Empty in the rows of a database from before the counter: counted from 0.
+    if (path.getFields().empty() && (classEntry(descriptor).flags >> changeCountedClassFlag & 1))
+        recordset->addColumn(std::make_shared<odbc::Column>(
+            std::make_shared<odbc::LongDataHolder>(changeCountColumn,
+                                                   domains::IntegerDomain(changeCountColumn, INT32_MIN, INT32_MAX)),
+            true, false));
     selectDoublesExactly(*recordset, connection);
     return recordset;
 }

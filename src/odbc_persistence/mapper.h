@@ -30,7 +30,15 @@ enum PathFlag : int {
     independentClassFlag = 1,
     // On a class: written through owners, never deleted through them.
     sharedClassFlag = 2,
+    // On a class: its table carries a change counter (changeCountColumn),
+    // which every save that writes the object's row or a row of anything it
+    // owns raises. A copy that read the count before another connection's
+    // save then differs from the stored row in its own row alone.
+    changeCountedClassFlag = 3,
 };
+
+// The column of a change-counted class's table that holds its change count.
+inline constexpr const wchar_t* changeCountColumn = L"changeCount";
 
 class Mapper {
 public:

@@ -11,7 +11,8 @@ const MappingCache::Flags& MappingCache::flagsOf(const meta::IClass& descriptor)
     auto found = flags_.find(&descriptor);
     if (found == flags_.end())
         found = flags_.emplace(&descriptor, Flags{odbc_persistence::isIndependent(descriptor),
-                                                  odbc_persistence::isShared(descriptor)})
+                                                  odbc_persistence::isShared(descriptor),
+                                                  odbc_persistence::isChangeCounted(descriptor)})
                     .first;
     return found->second;
 }

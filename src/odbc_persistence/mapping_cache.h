@@ -17,6 +17,7 @@ class MappingCache {
 public:
     bool isIndependent(const meta::IClass& descriptor) { return flagsOf(descriptor).independent; }
     bool isShared(const meta::IClass& descriptor) { return flagsOf(descriptor).shared; }
+    bool isChangeCounted(const meta::IClass& descriptor) { return flagsOf(descriptor).changeCounted; }
     // As serializer_support's valueColumn and linkColumn.
     odbc::IDataHolder& valueColumn(odbc::Recordset& recordset, const MappingPath& path);
     odbc::LongDataHolder& linkColumn(odbc::Recordset& recordset, const MappingPath& path);
@@ -25,6 +26,7 @@ private:
     struct Flags {
         bool independent;
         bool shared;
+        bool changeCounted;
     };
     const Flags& flagsOf(const meta::IClass& descriptor);
     // What names a path's column in a recordset: the recordset, value or

@@ -1,6 +1,7 @@
 #include "odbc_persistence/output_serializer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "meta/container_class.h"
 #include "meta/primitive_class.h"
@@ -304,13 +305,27 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
     }
     std::vector<WritePlan::Link> links;
     WriteContext inner{planPass, false, false, target.get(), key, MappingPath(record), &*rs, &links};
+    const std::size_t plannedBefore = plan.rowsPlanned();
     record.accept(*this, &inner);
+    if (mapping.isChangeCounted(record)) {
+        // What the object owns is planned by now: any row written raises the count.
+        const RowSnapshot* before = stored != storedRows.end() ? &stored->second : nullptr;
+        const bool written = !before || plan.rowsPlanned() != plannedBefore || RowSnapshot(*rs) != *before;
+        if (written) raiseChangeCount(*rs);
+    }
     RowSnapshot wanted(*rs);
     if (context.root) rootRow = wanted;
     if (stored == storedRows.end())
         plan.insert(typeName, *rs, std::move(wanted), std::move(links));
     else if (wanted != stored->second)
         plan.overwrite(typeName, *rs, std::move(wanted), std::move(links));
+}
+
+void OutputODBCSerializer::raiseChangeCount(odbc::Recordset& row) {
+    auto& count = dynamic_cast<odbc::LongDataHolder&>(*row.getColumnByName(changeCountColumn)->holder);
+    const std::int32_t now = count.isNull() ? 0 : count.getValue();
+    // After the largest count comes 1: what matters is that it differs.
+    count.setValue(now == std::numeric_limits<std::int32_t>::max() ? 1 : now + 1);
 }
 
 void OutputODBCSerializer::planContainerRows(const meta::IContainerClass& descriptor, void* object) {

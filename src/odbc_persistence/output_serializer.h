@@ -66,6 +66,7 @@ private:
     void readStoredRows();
     void checkRootRow() const;
     void planObjectRow(const meta::IXPClass& descriptor, void* object);
+    static void raiseChangeCount(odbc::Recordset& row);
     void planContainerRows(const meta::IContainerClass& descriptor, void* object);
     void writeValue(const meta::IClass& descriptor, void* object);
     void deleteOrphans();

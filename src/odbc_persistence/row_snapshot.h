@@ -9,10 +9,6 @@
 
 #include "odbc/recordset.h"
 
-namespace qz::meta {
-class IClass;
-}
-
 namespace qz::odbc_persistence {
 
 class RowSnapshot {
@@ -45,15 +41,6 @@ private:
 
     std::vector<Value> values_;
     std::vector<unsigned char> bytes_;
-};
-
-// One stored row a load read: its table, named by the class of its record or
-// of its collection, and its values.
-struct ReadRow {
-    const meta::IClass* table;
-    RowSnapshot row;
-    bool operator==(const ReadRow& other) const { return table == other.table && row == other.row; }
-    bool operator!=(const ReadRow& other) const { return !(*this == other); }
 };
 
 // Fetches every row of the executed selection and closes its cursor.

@@ -30,6 +30,10 @@ bool isShared(const meta::IClass& descriptor) {
     return Mapper::instance().getFlag(MappingPath(descriptor), sharedClassFlag);
 }
 
+bool isChangeCounted(const meta::IClass& descriptor) {
+    return Mapper::instance().getFlag(MappingPath(descriptor), changeCountedClassFlag);
+}
+
 odbc::IDataHolder& valueColumn(odbc::Recordset& recordset, const MappingPath& path) {
     return *recordset.getColumnByName(Mapper::instance().getName(path, columnNameKind))->holder;
 }

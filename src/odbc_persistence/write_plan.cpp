@@ -24,6 +24,7 @@ WritePlan::Table& WritePlan::table(const std::wstring& name, const odbc::Records
 
 void WritePlan::insert(const std::wstring& name, const odbc::Recordset& layout, RowSnapshot row,
                        std::vector<Link> links) {
+    ++planned_;
     Table& entry = table(name, layout);
     const std::int32_t key = keyOf(layout);
     entry.addedByKey[key] = entry.added.size();
@@ -32,10 +33,12 @@ void WritePlan::insert(const std::wstring& name, const odbc::Recordset& layout, 
 
 void WritePlan::overwrite(const std::wstring& name, const odbc::Recordset& layout, RowSnapshot row,
                           std::vector<Link> links) {
+    ++planned_;
     table(name, layout).changed.push_back({std::move(row), keyOf(layout), std::move(links)});
 }
 
 void WritePlan::remove(const std::wstring& name, const odbc::Recordset& layout, std::int32_t key) {
+    ++planned_;
     table(name, layout).removed.push_back(key);
 }
 

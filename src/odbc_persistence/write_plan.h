@@ -37,6 +37,8 @@ public:
 
     // Runs the statements; the first failure throws.
     void execute();
+    // The rows inserted, overwritten and removed so far.
+    std::size_t rowsPlanned() const { return planned_; }
 
 private:
     struct Row {
@@ -61,6 +63,7 @@ private:
 
     std::map<std::wstring, Table> tables_;
     std::vector<std::wstring> seen_;  // table names in the order first met
+    std::size_t planned_ = 0;
 };
 
 }  // namespace qz::odbc_persistence

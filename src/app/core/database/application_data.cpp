@@ -48,12 +48,10 @@ ApplicationData::~ApplicationData() {
 }
 
 void ApplicationData::setCurrentOrder(std::shared_ptr<pvn::Order> order,
-                                      std::optional<odbc_persistence::RowSnapshot> storedRow,
-                                      std::optional<std::vector<odbc_persistence::ReadRow>> storedRows) {
+                                      std::optional<odbc_persistence::RowSnapshot> storedRow) {
     if (!order) throw std::invalid_argument("ApplicationData::setCurrentOrder: no order");
     currentOrder_ = std::move(order);
-    currentOrderRow_ = std::move(storedRow);
-    currentOrderRows_ = std::move(storedRows);
+    knownOrderRow_ = {std::move(storedRow), std::nullopt};
     currentOrderChangedElsewhere_ = false;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "odbc/connection.h"
-#include "odbc_persistence/row_snapshot.h"
+#include "odbc_persistence/root_row_guard.h"
 #include "persistence/value_registry.h"
 #include "pvn/order.h"
 
@@ -29,7 +29,7 @@ public:
 
     // Opens the database of homeDir + "Tavrin.dsn" (homeDir ends with a
     // separator) on both connections, installs the database's key generator,
-    // creates the tables a new database lacks and runs the seven upgrades.
+    // creates the tables a new database lacks and runs the eight upgrades.
     // fatal_database_error when the database cannot be used.
     void openDatabase(const std::wstring& homeDir);
     bool isDatabaseOpen() const { return databaseOpen_; }
@@ -71,29 +71,21 @@ public:
 
     // Never empty.
     const std::shared_ptr<pvn::Order>& getCurrentOrder() const { return currentOrder_; }
-    // An empty pointer is refused (std::invalid_argument). storedRow and
-    // storedRows: the order's row and its rows with those of all it owns as
-    // just read or written, none for an order not stored.
+    // An empty pointer is refused (std::invalid_argument). storedRow: the
+    // order's row as just read or written, none for an order not stored.
     void setCurrentOrder(std::shared_ptr<pvn::Order> order,
-                         std::optional<odbc_persistence::RowSnapshot> storedRow = std::nullopt,
-                         std::optional<std::vector<odbc_persistence::ReadRow>> storedRows = std::nullopt);
+                         std::optional<odbc_persistence::RowSnapshot> storedRow = std::nullopt);
 
     // The current order's row as this desktop last read or wrote it: another
-    // desktop's change shows as a stored row that differs. None when the
-    // order was never read or written here.
-    const std::optional<odbc_persistence::RowSnapshot>& getCurrentOrderRow() const { return currentOrderRow_; }
-    void setCurrentOrderRow(odbc_persistence::RowSnapshot row) { currentOrderRow_ = std::move(row); }
-    // The rows of the current order and of everything it owns, as this
-    // desktop last read or wrote them: a change another desktop saved to any
-    // of them (the parts, the cut maps) shows as stored rows that differ.
-    // None when the order was never read or written here, and where no
-    // other desktop shares the database.
-    const std::optional<std::vector<odbc_persistence::ReadRow>>& getCurrentOrderRows() const {
-        return currentOrderRows_;
+    // desktop's change (the order's change count tells of its lines, parts,
+    // tasks and cut maps too) shows as a stored row that differs.
+    const odbc_persistence::KnownRootRow& getKnownOrderRow() const { return knownOrderRow_; }
+    // The row as a commit stored it, or as an open read it.
+    void setCurrentOrderRow(odbc_persistence::RowSnapshot row) {
+        knownOrderRow_ = {std::move(row), std::nullopt};
     }
-    void setCurrentOrderRows(std::optional<std::vector<odbc_persistence::ReadRow>> rows) {
-        currentOrderRows_ = std::move(rows);
-    }
+    // The row as a write whose commit got no answer may have stored it.
+    void setUnconfirmedOrderRow(odbc_persistence::RowSnapshot row) { knownOrderRow_.unconfirmed = std::move(row); }
     // Whether a save or a change of state of the current order was refused
     // because another desktop had changed it: opening it again then reads it
     // anew. Cleared when another order becomes current.
@@ -112,8 +104,7 @@ private:
     std::unique_ptr<odbc::Connection> dataConnection_;
     std::shared_ptr<persistence::WeakControlledValueRegistry> valueRegistry_;
     std::shared_ptr<pvn::Order> currentOrder_;
-    std::optional<odbc_persistence::RowSnapshot> currentOrderRow_;
-    std::optional<std::vector<odbc_persistence::ReadRow>> currentOrderRows_;
+    odbc_persistence::KnownRootRow knownOrderRow_;
     bool currentOrderChangedElsewhere_ = false;
     bool generatorInstalled_ = false;
     bool databaseOpen_ = false;

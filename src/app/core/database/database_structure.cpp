@@ -46,6 +46,9 @@ void configureProgramMapping() {
     for (const meta::IClass* descriptor : shared)
         mapper.setFlag(MappingPath(*descriptor), odbc_persistence::sharedClassFlag);
     mapper.setName(MappingPath(pvn::OrderClass::instance()), L"Orders");
+    // An order's row tells another desktop's copy of it that anything it
+    // owns was saved since.
+    mapper.setFlag(MappingPath(pvn::OrderClass::instance()), odbc_persistence::changeCountedClassFlag);
 }
 
 std::vector<const meta::IAggregateClass*> programTableRoots() {
@@ -242,6 +245,10 @@ void widenNames(odbc::Connection& data, const Dialect& dialect) {
     execute(data, L"ALTER TABLE Material ALTER COLUMN name TYPE " + type);
 }
 
+void addOrderChangeCount(odbc::Connection& data, const Dialect&) {
+    addColumn(data, L"Orders", odbc_persistence::changeCountColumn, SQL_INTEGER);
+}
+
 // An upgrade's statements run in one write; what follows them, if anything,
 // runs after that write is committed, in work of its own.
 struct Upgrade {
@@ -250,7 +257,7 @@ struct Upgrade {
 };
 const Upgrade upgrades[databaseUpgradeCount] = {
     {addMaxCutLength}, {addExternalLabel}, {addOffcutSheets}, {addRubrics, fileAllUnderRoots},
-    {addMaterialOffcutSettings}, {addSheetLabel}, {widenNames}};
+    {addMaterialOffcutSettings}, {addSheetLabel}, {widenNames}, {addOrderChangeCount}};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 // The database format as the program sets it: the mapping of its classes
-// (flags, the table "Orders"), the tables of a new database and the seven
+// (flags, the table "Orders"), the tables of a new database and the eight
 // upgrades that bring an older database up to date.
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ void configureProgramMapping();
 // The classes whose tables the program builds, in the order it lists them.
 std::vector<const meta::IAggregateClass*> programTableRoots();
 
-inline constexpr int databaseUpgradeCount = 7;
+inline constexpr int databaseUpgradeCount = 8;
 
 // Every step logs its start and its outcome, runs its writes on the data
 // connection each in a transaction of its own (database_work.h; the folders'

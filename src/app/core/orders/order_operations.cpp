@@ -9,15 +9,18 @@
 #include "app/core/database/application_data.h"
 #include "app/core/orders/busy_status.h"
 #include "app/core/orders/order_snapshot.h"
+#include "app/core/orders/stock_movement.h"
 #include "meta/class_registry.h"
 #include "meta/pointer_class.h"
 #include "odbc/database_work.h"
+#include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
+#include "odbc_persistence/root_row_guard.h"
 #include "odbc_persistence/serializer_support.h"
 #include "persistence/value_registry.h"
 #include "pvn/loaded_order_check.h"
@@ -36,6 +39,12 @@ using odbc_persistence::RowSnapshot;
 
 order_changed_elsewhere::order_changed_elsewhere()
     : std::runtime_error(tools::toNarrow(tools::translate(orderChangedElsewhereText))) {}
+
+order_deleted_elsewhere::order_deleted_elsewhere()
+    : std::runtime_error(tools::toNarrow(tools::translate(orderDeletedElsewhereText))) {}
+
+concurrent_change_error::concurrent_change_error()
+    : std::runtime_error(tools::toNarrow(tools::translate(concurrentChangeText))) {}
 
 namespace {
 
@@ -64,12 +73,6 @@ std::shared_ptr<typename C::Type> loadByKey(ApplicationData& data, std::int32_t 
     return result;
 }
 
-template <class C>
-void save(ApplicationData& data, std::shared_ptr<typename C::Type> object) {
-    OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
-    odbc_persistence::saveValue(meta::SPClass<C>::instance(), serializer, &object);
-}
-
 // Marks the current order as changed elsewhere, so that opening it reads it
 // anew, and refuses the action that found it so.
 [[noreturn]] void refuseChangedOrder(ApplicationData& data) {
@@ -78,44 +81,46 @@ void save(ApplicationData& data, std::shared_ptr<typename C::Type> object) {
     throw order_changed_elsewhere();
 }
 
-// Writes the order, refused when its stored row is not the one last read or
-// written here; gives the row as written.
-RowSnapshot storeOrder(ApplicationData& data, std::shared_ptr<pvn::Order> order) {
+[[noreturn]] void refuseDeletedOrder(ApplicationData& data) {
+    data.markCurrentOrderChangedElsewhere();
+    tools::Logger::instance().log(tools::translate(orderDeletedElsewhereText));
+    throw order_deleted_elsewhere();
+}
+
+// The order's stored row, locked against other writers until the
+// transaction ends; the action is refused when the row is not the one last
+// read or written here (its change count tells of a change to anything the
+// order owns), when it is gone although this desktop read or wrote it, or
+// when its state is not the one in memory. None for an order never stored.
+std::optional<RowSnapshot> checkStoredOrder(ApplicationData& data, const pvn::Order& order) {
+    if (order.peekId() == 0) return std::nullopt;
+    odbc_persistence::RootRowGuard guard(data.getDataConnection(), pvn::OrderClass::instance());
+    std::optional<RowSnapshot> stored;
+    try {
+        stored = guard.check(order.peekId(), data.getKnownOrderRow());
+    } catch (const odbc_persistence::row_changed_error&) {
+        refuseChangedOrder(data);
+    } catch (const odbc_persistence::row_deleted_error&) {
+        refuseDeletedOrder(data);
+    }
+    if (!stored) return stored;
+    const auto& state = dynamic_cast<const odbc::LongDataHolder&>(guard.column(L"state"));
+    if (state.isNull() || state.getValue() != order.getState()) refuseChangedOrder(data);
+    return stored;
+}
+
+// Writes the order over the stored row checked before; gives the row as
+// written.
+RowSnapshot storeOrder(ApplicationData& data, std::shared_ptr<pvn::Order> order,
+                       const std::optional<RowSnapshot>& stored) {
     OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
-    if (const auto& known = data.getCurrentOrderRow()) serializer.expectRootRow(*known);
+    if (stored) serializer.expectRootRow(*stored);
     try {
         odbc_persistence::saveValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, &order);
     } catch (const odbc_persistence::row_changed_error&) {
         refuseChangedOrder(data);
     }
     return *serializer.getRootRow();
-}
-
-std::vector<odbc_persistence::ReadRow> readOrderRows(ApplicationData& data, std::int32_t key);
-
-// The order's stored row, locked against other writers until the
-// transaction ends (SQLite's write lock serialises writers on its own); the
-// action is refused when its state is not the one in memory, or the row or
-// the rows of anything the order owns not the ones last read or written
-// here. An order without a row passes.
-void checkStoredOrder(ApplicationData& data, const pvn::Order& order) {
-    if (order.peekId() == 0) return;
-    odbc::Connection& connection = data.getDataConnection();
-    odbc_persistence::KeyedSelect select(
-        odbc_persistence::Mapper::instance().buildTable(connection, pvn::OrderClass::instance()), L"id", 1,
-        odbc_persistence::Dialect::of(connection).rowLockClause());
-    const std::vector<RowSnapshot> rows = select.fetch({order.peekId()});
-    if (rows.empty()) return;
-    odbc::Recordset& row = select.getRecordset();
-    rows.front().restore(row);
-    const auto& state = dynamic_cast<const odbc::LongDataHolder&>(*row.getColumnByName(L"state")->holder);
-    const auto& known = data.getCurrentOrderRow();
-    if (state.isNull() || state.getValue() != order.getState() || (known && rows.front() != *known))
-        refuseChangedOrder(data);
-    // Another desktop's save of the parts or the cut maps alone leaves the
-    // order's own row as it was.
-    const auto& knownRows = data.getCurrentOrderRows();
-    if (knownRows && readOrderRows(data, order.peekId()) != *knownRows) refuseChangedOrder(data);
 }
 
 // The live objects that an order read anew shares with the rest of the
@@ -150,12 +155,7 @@ private:
 struct LoadedOrder {
     std::shared_ptr<pvn::Order> order;
     std::optional<RowSnapshot> row;
-    std::optional<std::vector<odbc_persistence::ReadRow>> rows;  // where desktops share the database
 };
-
-bool sharedByDesktops(ApplicationData& data) {
-    return odbc_persistence::Dialect::of(data.getDataConnection()).sharedByDesktops();
-}
 
 // live: the registry the load looks in and adds to; caller: what it reuses
 // besides, or none.
@@ -164,73 +164,36 @@ LoadedOrder readOrder(ApplicationData& data, std::int32_t key,
                       std::shared_ptr<persistence::IValueRegistry> caller) {
     InputODBCSerializer serializer(data.getDataConnection(), std::move(live), std::move(caller));
     LoadedOrder loaded;
-    std::vector<odbc_persistence::ReadRow> rows;
-    const bool shared = sharedByDesktops(data);
-    if (shared) serializer.collectRows(&rows);
     odbc_persistence::loadValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, key, &loaded.order);
     loaded.row = serializer.getRootRow();
-    if (!shared) return loaded;
-    // Objects of the order still in memory (a page may hold them) were
-    // taken as they are: its rows are read once more, all of them.
-    loaded.rows = serializer.collectedAllRows() ? std::move(rows) : readOrderRows(data, key);
     return loaded;
 }
 
-// The stored rows of the order and of all it owns, every one read afresh
-// (the catalogue records in memory are taken as they are); asked only where
-// desktops share the database.
-std::vector<odbc_persistence::ReadRow> readOrderRows(ApplicationData& data, std::int32_t key) {
-    return readOrder(data, key, std::make_shared<persistence::WeakControlledValueRegistry>(),
-                     std::make_shared<SharedRecords>(data.getValueRegistry()))
-        .rows.value();
-}
-
-// The order written, then, where desktops share the database, its stored
-// rows read back: what this desktop knows of it from now on.
-struct WrittenOrder {
-    RowSnapshot row;
-    std::optional<std::vector<odbc_persistence::ReadRow>> rows;
-};
-WrittenOrder writeOrder(ApplicationData& data, const std::shared_ptr<pvn::Order>& order) {
-    WrittenOrder written{storeOrder(data, order), std::nullopt};
-    if (sharedByDesktops(data)) written.rows = readOrderRows(data, order->getId());
-    return written;
-}
-
-// changeSheetBalance with the first quantities kept for the caller.
-void moveStock(ApplicationData& data, const pvn::SheetBatches& used, std::int32_t direction,
-               StockQuantities& kept) {
-    if (direction == 0) return;
-    odbc::Recordset stock(L"SheetBalance", data.getDataConnection());
-    auto scheme = keyHolder(L"sheetSchemeId");
-    auto id = keyHolder(L"id");
-    stock.addParameter(scheme);
-    stock.addColumn(std::make_shared<odbc::Column>(id, true, false));
-    for (const auto& batch : used) {
-        scheme->setValue(batch->sheetScheme ? batch->sheetScheme->peekId() : 0);
-        stock.executeQuery(
-            L"select SheetBalance.id from SheetBatchScheme, SheetBalance "
-            L"where SheetBatchScheme.sheetSchemeId = ?sheetSchemeId? "
-            L"and SheetBalance.sheetBatchId = SheetBatchScheme.id");
-        const bool found = stock.fetch();
-        const std::int32_t key = id->getValue();
-        stock.closeCursor();
-        if (!found)
-            QZ_THROW(std::logic_error, L"Остаток листа, используемый заказом, был удален");
-
-        const auto balance = loadByKey<pvn::SheetBalanceClass>(data, key);
-        kept.remember(balance->sheetBatch);
-        // Summed wide: a huge stock row must be refused, not wrap around.
-        const std::int64_t moved = std::int64_t{balance->sheetBatch->quantity} +
-                                   std::int64_t{direction} * batch->quantity;
-        if (moved < 0)
-            QZ_THROW(std::logic_error,
-                     L"TavrinApplication::changeSheetBalance(): Недостаточный остаток материала");
-        if (moved > std::numeric_limits<std::int32_t>::max())
-            QZ_THROW(std::logic_error,
-                     L"TavrinApplication::changeSheetBalance(): Остаток материала превысил допустимое количество");
-        balance->sheetBatch->quantity = static_cast<std::int32_t>(moved);
-        save<pvn::SheetBalanceClass>(data, balance);
+// A write of the order: checked, then written; on any error the database
+// is rolled back and undo() puts the memory back. A write that another
+// desktop's transaction stopped at the same time (a deadlock, a database
+// busy with the other's write) runs once more by itself; only a second such
+// failure is raised, as concurrent_change_error. The row as committed
+// becomes the one this desktop knows; a commit lost with the connection
+// leaves the row written as one that may be stored.
+template <class Work, class Undo>
+void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
+    for (int attempt = 1;; ++attempt) {
+        std::optional<RowSnapshot> written;
+        try {
+            odbc::writeToDatabase(data.getDataConnection(), [&] { written = work(); });
+            data.setCurrentOrderRow(std::move(*written));
+            return;
+        } catch (const odbc::odbc_error& error) {
+            undo();
+            if (written && error.isConnectionLost()) data.setUnconfirmedOrderRow(std::move(*written));
+            if (!error.isConcurrencyConflict()) throw;
+            tools::Logger::instance().log(tools::toWide(error.what()) + L", " + error.getDiagnostics());
+            if (attempt == 2) throw concurrent_change_error();
+        } catch (...) {
+            undo();
+            throw;
+        }
     }
 }
 
@@ -250,12 +213,20 @@ OrderOperations::OrderOperations(ApplicationData& data, IBusyStatus* status)
 void OrderOperations::saveOrder() {
     ScopedBusyStatus busy(status_, tools::translate(L"Сохранение заказа..."));
     const auto order = data_.getCurrentOrder();
-    WrittenOrder written = odbc::writeToDatabase(data_.getDataConnection(), [&] {
-        checkStoredOrder(data_, *order);
-        return writeOrder(data_, order);
-    });
-    data_.setCurrentOrderRow(std::move(written.row));
-    data_.setCurrentOrderRows(std::move(written.rows));
+    std::unique_ptr<StockMovement> stock;
+    writeOrderWork(
+        data_,
+        [&] {
+            const auto stored = checkStoredOrder(data_, *order);
+            // Other desktops may have taken sheets of the order's offcuts:
+            // the save writes their stored quantities, not older copies.
+            stock = std::make_unique<StockMovement>(data_);
+            stock->lock({}, order->offcutSheets);
+            return storeOrder(data_, order, stored);
+        },
+        [&] {
+            if (stock) stock->restore();
+        });
 }
 
 void OrderOperations::openOrder(std::int32_t key) {
@@ -272,7 +243,7 @@ void OrderOperations::openOrder(std::int32_t key) {
                                                 [&] { return readOrder(data_, key, live, shared); });
     auto order = pvn::checkedOrder(std::move(loaded.order));
     if (current) registry->replaceWith(*live);
-    data_.setCurrentOrder(std::move(order), std::move(loaded.row), std::move(loaded.rows));
+    data_.setCurrentOrder(std::move(order), std::move(loaded.row));
 }
 
 void OrderOperations::newOrder() { data_.setCurrentOrder(std::make_shared<pvn::Order>()); }
@@ -285,30 +256,34 @@ void OrderOperations::changeOrderState(std::int32_t newState) {
     // Taken before anything changes: a rolled-back change must not leave a
     // new state in memory that a later save would store without its stock.
     OrderSnapshot before(order, data_.getValueRegistry());
-    StockQuantities stock;
-    try {
-        WrittenOrder written = odbc::writeToDatabase(data_.getDataConnection(), [&] {
-            checkStoredOrder(data_, *order);
+    std::unique_ptr<StockMovement> stock;
+    writeOrderWork(
+        data_,
+        [&] {
+            const auto stored = checkStoredOrder(data_, *order);
             const pvn::SheetBatches used = order->usedSheets();
-            moveStock(data_, used, direction, stock);
+            stock = std::make_unique<StockMovement>(data_);
+            // The offcuts' stored quantities, before setState asks whether
+            // another order has used one.
+            stock->lock(direction ? used : pvn::SheetBatches{}, order->offcutSheets);
+            stock->move(used, direction);
             order->setState(newState);
-            return writeOrder(data_, order);
+            return storeOrder(data_, order, stored);
+        },
+        [&] {
+            if (stock) stock->restore();
+            before.restore();
         });
-        data_.setCurrentOrderRow(std::move(written.row));
-        data_.setCurrentOrderRows(std::move(written.rows));
-    } catch (...) {
-        stock.restore();
-        before.restore();
-        throw;
-    }
 }
 
 void OrderOperations::changeSheetBalance(const pvn::SheetBatches& used, std::int32_t direction) {
-    StockQuantities kept;
+    if (direction == 0) return;
+    StockMovement stock(data_);
     try {
-        moveStock(data_, used, direction, kept);
+        stock.lock(used, {});
+        stock.move(used, direction);
     } catch (...) {
-        kept.restore();
+        stock.restore();
         throw;
     }
 }

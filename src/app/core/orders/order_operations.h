@@ -32,6 +32,33 @@ public:
     order_changed_elsewhere();
 };
 
+// What the user is told when another desktop has deleted the stored order
+// that this one read or wrote.
+inline constexpr const wchar_t* orderDeletedElsewhereText =
+    L"Заказ был удален на другом рабочем месте. Сохранить или изменить его нельзя.";
+
+// A save or a change of state refused because the order's stored row is
+// gone: nothing was written and the order in memory is as it was.
+// what(): orderDeletedElsewhereText, translated (UTF-8).
+class order_deleted_elsewhere : public std::runtime_error {
+public:
+    order_deleted_elsewhere();
+};
+
+// What the user is told when a write met another desktop's write of the
+// same rows twice in a row.
+inline constexpr const wchar_t* concurrentChangeText =
+    L"Данные одновременно изменяются на другом рабочем месте. Действие не выполнено, повторите его.";
+
+// A save or a change of state given up after it ran twice and both times
+// another desktop's transaction stopped it (a deadlock, a database busy with
+// the other's write): nothing was written and the order in memory is as it
+// was. what(): concurrentChangeText, translated (UTF-8).
+class concurrent_change_error : public std::runtime_error {
+public:
+    concurrent_change_error();
+};
+
 class OrderOperations {
 public:
     // status may be null (no cursor, no message).
@@ -40,8 +67,13 @@ public:
     // Writes the whole current order in one transaction; an error is rolled
     // back and raised. Refused with order_changed_elsewhere when the stored
     // order row is not the one this desktop last read or wrote (another
-    // desktop saved the order since): a copy must not write over a change
-    // it has not seen.
+    // desktop saved the order or anything it owns since: the row's change
+    // count tells): a copy must not write over a change it has not seen;
+    // with order_deleted_elsewhere when another desktop deleted it. The
+    // offcuts the order put into stock are written with their stored
+    // quantities, which other orders may have taken from. A write stopped by
+    // another desktop's at the same time runs once more; a second such stop
+    // raises concurrent_change_error.
     void saveOrder();
     // Makes the stored order of that key current, unless it is current
     // already (its key compared without drawing one) and no save or change
@@ -57,9 +89,13 @@ public:
     // transaction. The stock moves from the stored state, read first with
     // the order's row locked against other desktops: when it is not the
     // state in memory, or the row not the one last read or written here,
-    // the change is refused with order_changed_elsewhere. On any error the
-    // database is rolled back, the order and the stock records in memory
-    // are as before, and the error is raised.
+    // the change is refused with order_changed_elsewhere (with
+    // order_deleted_elsewhere when the order is gone). Each stock row moves
+    // by its difference from the stored quantity (stock_movement.h), and the
+    // copies in memory take the stored quantities. On any error the database
+    // is rolled back, the order and the stock records in memory are as
+    // before, and the error is raised; a change stopped by another desktop's
+    // at the same time runs once more, as saveOrder.
     void changeOrderState(std::int32_t newState);
     // Adds direction × quantity of each batch to the stock row of its sheet
     // scheme, within the caller's transaction (nothing committed). A missing

@@ -115,12 +115,9 @@ TYPED_TEST(OrderOnTwoDesktopsTest, CopyChangedOnAnotherDesktopCannotWriteOverIt)
     }
 }
 
-// Changes that leave the order's own row as it was: the other desktop's
-// copy still cannot write its parts and cut maps over them, where desktops
-// share the database.
+// Changes that leave the order's own fields as they were: the other
+// desktop's copy still cannot write its parts and cut maps over them.
 TYPED_TEST(OrderOnTwoDesktopsTest, CopyCannotWriteOverPartsOrCutMapsSavedOnAnotherDesktop) {
-    if (!odbc_persistence::Dialect::of(this->app->getDataConnection()).sharedByDesktops())
-        GTEST_SKIP() << "the embedded database serves one desktop";
     struct Case {
         const char* what;
         std::function<void(pvn::Order&)> change;
@@ -210,7 +207,7 @@ TYPED_TEST(OrderOnTwoDesktopsTest, SaveOfAnUntouchedCopyHoldsTheOrderRowAgainstT
     {
         odbc::Transaction transaction(data.getDataConnection());
         odbc_persistence::OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
-        serializer.expectRootRow(*data.getCurrentOrderRow());
+        serializer.expectRootRow(*data.getKnownOrderRow().confirmed);
         auto order = data.getCurrentOrder();
         odbc_persistence::saveValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, &order);
         auto desktopB = this->otherDesktop();

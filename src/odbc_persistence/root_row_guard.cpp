@@ -1,0 +1,38 @@
+#include "odbc_persistence/root_row_guard.h"
+
+#include "odbc_persistence/dialect.h"
+#include "odbc_persistence/mapper.h"
+#include "odbc_persistence/output_serializer.h"
+#include "tools/errors.h"
+#include "tools/text.h"
+
+namespace qz::odbc_persistence {
+
+RootRowGuard::RootRowGuard(odbc::Connection& connection, const meta::IAggregateClass& root)
+    : root_(root),
+      select_(Mapper::instance().buildTable(connection, root), L"id", 1,
+              Dialect::of(connection).rowLockClause()) {}
+
+std::optional<RowSnapshot> RootRowGuard::check(std::int32_t key, const KnownRootRow& known) {
+    std::vector<RowSnapshot> rows = select_.fetch({key});
+    if (rows.empty()) {
+        if (known.confirmed)
+            throw row_deleted_error(tools::toNarrow(tools::formatMessage(
+                L"Строка объекта класса [%1%] с первичным ключом [%2%] удалена другим соединением",
+                root_.getTypeName(), key)));
+        return std::nullopt;
+    }
+    RowSnapshot& stored = rows.front();
+    stored.restore(select_.getRecordset());
+    if ((known.confirmed || known.unconfirmed) && !known.matches(stored))
+        throw row_changed_error(tools::toNarrow(tools::formatMessage(
+            L"Строка объекта класса [%1%] с первичным ключом [%2%] изменена другим соединением",
+            root_.getTypeName(), key)));
+    return std::move(stored);
+}
+
+const odbc::IDataHolder& RootRowGuard::column(const std::wstring& name) const {
+    return *select_.getRecordset().getColumnByName(name)->holder;
+}
+
+}  // namespace qz::odbc_persistence

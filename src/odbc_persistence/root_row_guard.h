@@ -1,0 +1,60 @@
+#pragma once
+// What keeps a copy of a stored graph from writing over a change that
+// another connection made to it: the root's stored row, read locked against
+// other writers until the transaction ends, compared with the row this copy
+// last read or wrote. A change-counted root (mapper.h) carries in that one
+// row a count that every save of anything it owns raises, so the check
+// costs one row however large the graph is.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "meta/aggregate_class.h"
+#include "odbc/connection.h"
+#include "odbc_persistence/keyed_select.h"
+#include "odbc_persistence/row_snapshot.h"
+
+namespace qz::odbc_persistence {
+
+// The root's row is gone: another connection deleted it since this copy
+// read or wrote it.
+class row_deleted_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a copy knows of its root's stored row.
+struct KnownRootRow {
+    // As the copy last read it, or wrote it in a transaction that committed.
+    std::optional<RowSnapshot> confirmed;
+    // As the copy wrote it in a transaction whose commit got no answer (the
+    // connection was lost while committing): stored or not, but a stored row
+    // equal to it is this copy's own write, not another connection's.
+    std::optional<RowSnapshot> unconfirmed;
+
+    bool matches(const RowSnapshot& stored) const {
+        return (confirmed && stored == *confirmed) || (unconfirmed && stored == *unconfirmed);
+    }
+};
+
+class RootRowGuard {
+public:
+    RootRowGuard(odbc::Connection& connection, const meta::IAggregateClass& root);
+
+    // The stored row of the root of that key, read locked against other
+    // writers until the transaction ends (on SQLite the writer's lock on the
+    // whole file does that), or none when it has no row. The row is refused
+    // with row_changed_error when it matches neither of known's rows, and a
+    // missing row with row_deleted_error when known has a confirmed one;
+    // without a known row any stored row passes.
+    std::optional<RowSnapshot> check(std::int32_t key, const KnownRootRow& known);
+    // A column's value in the row that check gave.
+    const odbc::IDataHolder& column(const std::wstring& name) const;
+
+private:
+    const meta::IAggregateClass& root_;
+    KeyedSelect select_;
+};
+
+}  // namespace qz::odbc_persistence
