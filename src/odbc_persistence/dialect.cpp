@@ -2,6 +2,7 @@
 
 #include "odbc/driver_info.h"
 #include "odbc/recordset.h"
+#include "odbc/statement.h"
 #include "tools/text.h"
 
 namespace qz::odbc_persistence {
@@ -57,6 +58,14 @@ std::wstring Dialect::prepareKeyTable(odbc::Connection& keyConnection,
     }
     if (manual) keyConnection.setAutoCommit(false);
     return qualified;
+}
+
+void Dialect::lockForWriting(odbc::Connection& connection, const std::wstring& table) const {
+    if (kind_ != Kind::sqlite) return;
+    // No row has an empty key: the statement writes nothing, but it is a write.
+    odbc::Statement statement(connection);
+    statement.setText(L"UPDATE " + table + L" SET id = id WHERE id IS NULL");
+    statement.execute(true);
 }
 
 }  // namespace qz::odbc_persistence

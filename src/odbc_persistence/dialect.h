@@ -35,6 +35,14 @@ public:
     // whole file, so two writers never interleave there.
     std::wstring rowLockClause() const { return kind_ == Kind::sqlite ? std::wstring() : L" FOR UPDATE"; }
 
+    // The first statement of a write that reads before it writes. SQLite
+    // starts a transaction as a reader and refuses a reader's move to writing
+    // at once while another connection writes; taking the write lock of the
+    // whole file first makes the write wait for the other's (the busy
+    // timeout) instead. Elsewhere the rows' own locks do, and nothing is run.
+    // table: any table with a key column "id".
+    void lockForWriting(odbc::Connection& connection, const std::wstring& table) const;
+
     // The name under which the key connection keeps the key table. SQLite lets
     // one writer at a time into a database file, and the data connection holds
     // its write lock until it commits a save; the keys that save needs would

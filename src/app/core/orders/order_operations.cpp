@@ -181,7 +181,10 @@ void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
     for (int attempt = 1;; ++attempt) {
         std::optional<RowSnapshot> written;
         try {
-            odbc::writeToDatabase(data.getDataConnection(), [&] { written = work(); });
+            odbc::writeToDatabase(data.getDataConnection(), [&] {
+                odbc_persistence::Dialect::of(data.getDataConnection()).lockForWriting(data.getDataConnection(), L"Orders");
+                written = work();
+            });
             data.setCurrentOrderRow(std::move(*written));
             return;
         } catch (const odbc::odbc_error& error) {

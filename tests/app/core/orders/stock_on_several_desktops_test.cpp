@@ -1,0 +1,254 @@
+// Desktops that move the sheet stock of one database at once, each a process
+// of its own: a movement that another desktop committed meanwhile, or that a
+// copy in memory has not seen, is never written over, two changes that lock
+// the same rows in opposite orders both go through, and the offcuts that an
+// order put into stock keep what other orders took from them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/core/orders/desktop_process.h"
+#include "app/core/orders/order_operations_fixture.h"
+#include "odbc/statement.h"
+
+namespace qz::Tavrin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Each desktop opens the database and its order, says it is ready and waits
+// for the test's go: what the test does in between meets a desktop at work.
+class Signals {
+public:
+    explicit Signals(fs::path folder) : folder_(std::move(folder)) {}
+    void markReady(int desktop) const { std::ofstream(folder_ / ("ready-" + std::to_string(desktop))); }
+    void waitReady(int desktops) const {
+        for (int desktop = 0; desktop < desktops; ++desktop)
+            waitFor(folder_ / ("ready-" + std::to_string(desktop)));
+    }
+    void go() const { std::ofstream(folder_ / "go"); }
+    void waitGo() const { waitFor(folder_ / "go"); }
+
+private:
+    static void waitFor(const fs::path& file) {
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (!fs::exists(file)) {
+            if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no signal " + file.string());
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    fs::path folder_;
+};
+
+using DesktopWork = std::function<void(OrderOperations&, ApplicationData&)>;
+
+template <class Backend>
+class StockOnSeveralDesktopsTest : public OrderOperationsTest<Backend> {
+protected:
+    // Two formats of one board with 100 sheets in stock each.
+    void SetUp() override {
+        OrderOperationsTest<Backend>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        tool = cutting::testing::machine(0.004);
+        this->board = pvn::testing::material(L"ЛДСП Бук");
+        this->template save<cutting::ToolClass>(tool);
+        this->template save<pvn::MaterialClass>(this->board);
+        for (double width : {2.0, 2.5}) {
+            auto row = std::make_shared<SheetBalance>();
+            row->material = this->board;
+            row->sheetBatch = std::make_shared<SheetBatchScheme>(cutting::testing::format(tool, width, 1.5), 100);
+            this->template save<pvn::SheetBalanceClass>(row);
+            stocks.push_back(row);
+        }
+    }
+
+    void TearDown() override {
+        stocks.clear();
+        tool.reset();
+        OrderOperationsTest<Backend>::TearDown();
+    }
+
+    // A new order saved on desktop A whose cut maps take, in this order,
+    // the sheets of the formats given (format index, sheets): its key.
+    std::int32_t saveOrderTaking(const std::vector<std::pair<int, int>>& takes,
+                                 const std::shared_ptr<cutting::SheetScheme>& offcutFormat = nullptr) {
+        this->operations->newOrder();
+        auto order = this->app->getCurrentOrder();
+        order->label = L"З-" + std::to_wstring(++ordersMade);
+        const bool small = offcutFormat != nullptr;
+        order->parts.emplace_back(
+            cutting::makePartScheme(L"Д", L"Деталь", false, small ? 0.05 : 0.6, small ? 0.05 : 0.4), 100);
+        order->parts.back().setMaterial(this->board);
+        order->rebuildTasks();
+        auto& task = *order->tasks.at(this->board);
+        const auto part = order->parts.back().partScheme;
+        for (const auto& [format, sheets] : takes)
+            task.patterns.emplace_back(
+                pvn::testing::rowsPattern(format < 0 ? offcutFormat : stocks[format]->sheetBatch->sheetScheme,
+                                          {{part, 2}}),
+                sheets);
+        this->operations->saveOrder();
+        return order->getId();
+    }
+
+    int stored(std::int32_t batchKey) {
+        return std::stoi(
+            this->column(L"SELECT quantity FROM SheetBatchScheme WHERE id = " + std::to_wstring(batchKey))[0]);
+    }
+    int storedStock(int format) { return stored(stocks[format]->sheetBatch->getId()); }
+
+    // A desktop of its own process on the order of key: ready once the
+    // order is open, then, at the test's go, its work.
+    void startDesktop(int index, std::int32_t key, DesktopWork work) {
+        const std::wstring folder = this->folderText();
+        const Signals signals(this->scratch);
+        desktops.start([=] {
+            ApplicationData data;
+            data.openDatabase(folder);
+            OrderOperations operations(data);
+            operations.openOrder(key);
+            signals.markReady(index);
+            signals.waitGo();
+            work(operations, data);
+            return std::string("ok");
+        });
+    }
+    // Every desktop started is ended as expected.
+    void expectDesktopsDone() {
+        for (const DesktopOutcome& outcome : desktops.wait(180s))
+            EXPECT_EQ(outcome.status, 0) << outcome.report;
+    }
+
+    std::shared_ptr<cutting::Tool> tool;
+    std::vector<std::shared_ptr<SheetBalance>> stocks;
+    DesktopProcesses desktops;
+    int ordersMade = 0;
+};
+
+TYPED_TEST_SUITE(StockOnSeveralDesktopsTest, Backends, BackendNames);
+
+void toProduction(OrderOperations& operations, ApplicationData&) { operations.changeOrderState(pvn::inProduction); }
+
+TYPED_TEST(StockOnSeveralDesktopsTest, AMovementCommittedWhileAStateChangeRunsStays) {
+    const std::int32_t key = this->saveOrderTaking({{0, 3}});
+    const Signals signals(this->scratch);
+    this->startDesktop(0, key, toProduction);
+    signals.waitReady(1);
+    // Another session takes 5 sheets in a transaction it holds while the
+    // desktop puts its order into production.
+    {
+        odbc::Statement take(*this->connection);
+        take.setText(L"UPDATE SheetBatchScheme SET quantity = quantity - 5 WHERE id = " +
+                     std::to_wstring(this->stocks[0]->sheetBatch->getId()));
+        take.execute(true);
+        signals.go();
+        std::this_thread::sleep_for(1500ms);
+        this->connection->commit();
+    }
+    this->expectDesktopsDone();
+    EXPECT_EQ(this->storedStock(0), 100 - 5 - 3);
+}
+
+TYPED_TEST(StockOnSeveralDesktopsTest, ACopyOfTheStockInMemoryDoesNotWriteBackAnOldQuantity) {
+    const std::int32_t other = this->saveOrderTaking({{0, 1}, {1, 1}});
+    const std::int32_t mine = this->saveOrderTaking({{0, 1}, {1, 1}});
+    // The cut-map page of desktop A holds the stock rows as they were.
+    const auto shown = this->operations->loadFreeSheetBalances(this->board);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->quantity, 100);
+
+    const Signals signals(this->scratch);
+    this->startDesktop(0, other, toProduction);
+    signals.waitReady(1);
+    signals.go();
+    this->expectDesktopsDone();
+    EXPECT_EQ(this->storedStock(0), 99);
+
+    ASSERT_EQ(this->app->getCurrentOrder()->getId(), mine);
+    try {
+        this->operations->changeOrderState(pvn::inProduction);
+    } catch (const odbc::odbc_error& error) {
+        FAIL() << error.what() << tools::toNarrow(error.getDiagnostics());
+    } catch (const std::exception& error) {
+        FAIL() << error.what();
+    }
+    EXPECT_EQ(this->storedStock(0), 98);
+    EXPECT_EQ(this->storedStock(1), 98);
+    // The page shows what is stored.
+    EXPECT_EQ(shown[0]->quantity, 98);
+    EXPECT_EQ(shown[1]->quantity, 98);
+
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::waiting));
+    EXPECT_EQ(this->storedStock(0), 99);
+    EXPECT_EQ(shown[0]->quantity, 99);
+}
+
+TYPED_TEST(StockOnSeveralDesktopsTest, TwoChangesTakingFormatsInOppositeOrderBothGoThrough) {
+    const std::int32_t first = this->saveOrderTaking({{0, 2}, {1, 3}});
+    const std::int32_t second = this->saveOrderTaking({{1, 4}, {0, 5}});
+    const auto backAndForth = [](OrderOperations& operations, ApplicationData&) {
+        for (int round = 0; round < 4; ++round) {
+            operations.changeOrderState(pvn::inProduction);
+            operations.changeOrderState(pvn::waiting);
+        }
+        operations.changeOrderState(pvn::inProduction);
+    };
+    const Signals signals(this->scratch);
+    this->startDesktop(0, first, backAndForth);
+    this->startDesktop(1, second, backAndForth);
+    signals.waitReady(2);
+    signals.go();
+    this->expectDesktopsDone();
+    EXPECT_EQ(this->storedStock(0), 100 - 2 - 5);
+    EXPECT_EQ(this->storedStock(1), 100 - 3 - 4);
+}
+
+TYPED_TEST(StockOnSeveralDesktopsTest, AnOffcutTakenByAnotherOrderIsNeitherWrittenBackNorTakenBack) {
+    const std::int32_t maker = this->saveOrderTaking({{0, 2}});
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::inProduction));
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::ready));
+    const auto& offcuts = this->app->getCurrentOrder()->offcutSheets;
+    ASSERT_FALSE(offcuts.empty());
+    const auto offcut = offcuts.front().sheetBalance->sheetBatch;
+    const std::int32_t offcutKey = offcut->getId();
+    ASSERT_EQ(this->stored(offcutKey), 2);
+
+    // Another order takes one sheet of the offcut on desktop B.
+    const std::int32_t taker = this->saveOrderTaking({{-1, 1}}, offcut->sheetScheme);
+    ASSERT_NO_THROW(this->operations->openOrder(maker));
+    const Signals signals(this->scratch);
+    this->startDesktop(0, taker, toProduction);
+    signals.waitReady(1);
+    signals.go();
+    this->expectDesktopsDone();
+    ASSERT_EQ(this->stored(offcutKey), 1);
+
+    // Desktop A's order still holds the offcut as it made it.
+    auto order = this->app->getCurrentOrder();
+    order->customer = L"Сидоров";
+    ASSERT_NO_THROW(this->operations->saveOrder());
+    EXPECT_EQ(this->stored(offcutKey), 1);
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::inProduction));
+    EXPECT_EQ(this->stored(offcutKey), 1);
+    try {
+        this->operations->changeOrderState(pvn::waiting);
+        ADD_FAILURE() << "an offcut another order used was taken back";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("был использован другим заказом"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(this->stored(offcutKey), 1);
+    EXPECT_EQ(this->column(L"SELECT state FROM Orders WHERE id = " + std::to_wstring(maker))[0], L"1");
+    EXPECT_EQ(order->getState(), pvn::inProduction);
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::testing
