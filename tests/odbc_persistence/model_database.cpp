@@ -15,6 +15,7 @@ namespace qz::odbc_persistence::testing {
 void configureProgramMapping() {
     Mapper& mapper = Mapper::instance();
     mapper.setName(MappingPath(pvn::OrderClass::instance()), L"Orders");
+    mapper.setFlag(MappingPath(pvn::OrderClass::instance()), changeCountedClassFlag);
     const meta::IClass* independent[] = {
         &cutting::ToolClass::instance(),    &pvn::SubstitutionClass::instance(),
         &pvn::MaterialClass::instance(),    &pvn::PartProductionSchemeClass::instance(),

@@ -1,13 +1,16 @@
 // A save told the root's row as the caller last read or wrote it: the row a
 // load reads is the row a save of the untouched graph finds, so such a save
 // goes through and writes nothing; a row another connection changed since
-// refuses the save before anything is written.
+// refuses the save before anything is written. The root's change count makes
+// a save of anything it owns change its row; the guard tells a changed, a
+// deleted and this connection's own unconfirmed row apart.
 #include <optional>
 
 #include "model_database.h"
 #include "odbc/transaction.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/output_serializer.h"
+#include "odbc_persistence/root_row_guard.h"
 
 namespace qz::odbc_persistence::testing {
 namespace {
@@ -92,6 +95,76 @@ TYPED_TEST(RootRowGuardTest, RowChangedByAnotherConnectionRefusesTheSave) {
         for (const wchar_t* kind : {L"INSERT", L"UPDATE", L"DELETE"})
             EXPECT_TRUE(statementsStartingWith(log, kind).empty()) << tools::toNarrow(kind);
         EXPECT_NE(this->stored(L"customer", key), L"А");
+    }
+}
+
+TYPED_TEST(RootRowGuardTest, ASaveOfWhatTheRootOwnsRaisesItsChangeCount) {
+    const FullOrder saved = this->savedOrder();
+    const std::int32_t key = saved.order->getId();
+    std::optional<RowSnapshot> read;
+    auto order = this->loadWithRow(key, read);
+    ASSERT_TRUE(read);
+    const std::wstring count = this->stored(changeCountColumn, key);
+
+    // Another connection's copy saves a part's quantity alone.
+    std::optional<RowSnapshot> otherRead;
+    auto other = this->loadWithRow(key, otherRead);
+    other->parts.front().setQuantity(other->parts.front().getQuantity() + 5);
+    const RowSnapshot written = this->guardedSave(other, *otherRead);
+    EXPECT_FALSE(written == *otherRead);
+    EXPECT_EQ(this->stored(changeCountColumn, key), std::to_wstring(std::stoi(count) + 1));
+
+    // This copy, which read the order before, is refused.
+    order->customer = L"А";
+    EXPECT_THROW(this->guardedSave(order, *read), row_changed_error);
+    EXPECT_NE(this->stored(L"customer", key), L"А");
+}
+
+TYPED_TEST(RootRowGuardTest, TheGuardTellsAChangedADeletedAndAnUnconfirmedRow) {
+    const FullOrder saved = this->savedOrder();
+    const std::int32_t key = saved.order->getId();
+    std::optional<RowSnapshot> before;
+    auto order = this->loadWithRow(key, before);
+    order->customer = L"Б";
+    // A write this connection made, whose commit's answer it may have lost.
+    const RowSnapshot mine = this->guardedSave(order, *before);
+    std::optional<RowSnapshot> storedNow;
+    this->loadWithRow(key, storedNow);
+    ASSERT_TRUE(storedNow == mine);
+
+    enum Outcome { passes, changed, deleted, noRow };
+    struct Case {
+        const char* what;
+        KnownRootRow known;
+        bool rowGone;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"the row last written", {mine, std::nullopt}, false, passes},
+        {"an older row", {*before, std::nullopt}, false, changed},
+        {"an older row, the unconfirmed write stored", {*before, mine}, false, passes},
+        {"nothing known", {}, false, passes},
+        {"the row gone", {mine, std::nullopt}, true, deleted},
+        {"only an unconfirmed write, never stored", {std::nullopt, mine}, true, noRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        odbc::Transaction transaction(*this->connection);
+        // A key without a row stands for a row deleted since.
+        const std::int32_t asked = c.rowGone ? key + 1000000 : key;
+        RootRowGuard guard(*this->connection, pvn::OrderClass::instance());
+        switch (c.outcome) {
+            case passes: {
+                const auto row = guard.check(asked, c.known);
+                ASSERT_TRUE(row);
+                EXPECT_TRUE(*row == mine);
+                break;
+            }
+            case changed: EXPECT_THROW(guard.check(asked, c.known), row_changed_error); break;
+            case deleted: EXPECT_THROW(guard.check(asked, c.known), row_deleted_error); break;
+            case noRow: EXPECT_FALSE(guard.check(asked, c.known)); break;
+        }
+        transaction.rollback();
     }
 }
 

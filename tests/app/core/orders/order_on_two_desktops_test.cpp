@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/core/catalogues/catalogue_store.h"
 #include "app/core/orders/order_operations_fixture.h"
 #include "meta/pointer_class.h"
 #include "odbc/transaction.h"
@@ -197,6 +198,45 @@ TYPED_TEST(OrderOnTwoDesktopsTest, CopyOpenedAgainIsTheStoredOrderWithTheSameCat
     EXPECT_EQ(this->app->getCurrentOrder(), reopened);
     EXPECT_NO_THROW(this->operations->saveOrder());
     EXPECT_EQ(this->storedText(L"customer"), L"правка");
+}
+
+TYPED_TEST(OrderOnTwoDesktopsTest, CopyOfAnOrderDeletedOnAnotherDesktopIsRefused) {
+    // B returns the order to waiting and deletes it in the orders journal.
+    ASSERT_NO_THROW(this->other->changeOrderState(pvn::waiting));
+    ASSERT_EQ(this->stockInDatabase(), 21);
+    this->other->newOrder();
+    deleteCatalogueRecord({this->otherData->getDataConnection(), this->otherData->getValueRegistry()},
+                          meta::SPClass<pvn::OrderClass>::instance(), this->key);
+    const auto orders = [this] { return this->column(L"SELECT COUNT(*) FROM Orders")[0]; };
+    ASSERT_EQ(orders(), L"0");
+
+    const auto copy = this->app->getCurrentOrder();
+    copy->customer = L"Петров";
+    const std::function<void()> actions[] = {
+        [this] { this->operations->saveOrder(); },
+        [this] { this->operations->changeOrderState(pvn::waiting); },
+        [this] { this->operations->changeOrderState(pvn::ready); },
+    };
+    for (const auto& action : actions) {
+        try {
+            action();
+            ADD_FAILURE() << "a copy of a deleted order was written";
+        } catch (const order_deleted_elsewhere& error) {
+            EXPECT_EQ(tools::toWide(error.what()), orderDeletedElsewhereText);
+        }
+        EXPECT_EQ(orders(), L"0");
+        EXPECT_EQ(this->stockInDatabase(), 21);
+        // The copy stays on screen as it was.
+        EXPECT_EQ(this->app->getCurrentOrder(), copy);
+        EXPECT_EQ(copy->getState(), pvn::inProduction);
+        EXPECT_EQ(copy->customer, L"Петров");
+    }
+
+    // "Новый" and a save of the new order go on as usual.
+    this->operations->newOrder();
+    this->app->getCurrentOrder()->label = L"З-8";
+    EXPECT_NO_THROW(this->operations->saveOrder());
+    EXPECT_EQ(orders(), L"1");
 }
 
 TYPED_TEST(OrderOnTwoDesktopsTest, SaveOfAnUntouchedCopyHoldsTheOrderRowAgainstTheOtherDesktop) {
