@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -248,6 +251,90 @@ TYPED_TEST(StockOnSeveralDesktopsTest, AnOffcutTakenByAnotherOrderIsNeitherWritt
     EXPECT_EQ(this->stored(offcutKey), 1);
     EXPECT_EQ(this->column(L"SELECT state FROM Orders WHERE id = " + std::to_wstring(maker))[0], L"1");
     EXPECT_EQ(order->getState(), pvn::inProduction);
+}
+
+// How long the desktops below work: QZ_DESKTOPS_SECONDS, 8 by default (a
+// minute for a thorough run).
+std::chrono::seconds randomWorkLength() {
+    const char* set = std::getenv("QZ_DESKTOPS_SECONDS");
+    return std::chrono::seconds(set && std::atoi(set) > 0 ? std::atoi(set) : 8);
+}
+
+// One desktop's random saves and changes of state of the orders until the
+// deadline. Every action goes through or is refused in Russian for another
+// desktop's change; a database error ends the work with its driver's text.
+std::string workAtRandom(const std::wstring& folder, const std::vector<std::int32_t>& keys, unsigned seed,
+                         std::chrono::steady_clock::time_point deadline) {
+    ApplicationData data;
+    data.openDatabase(folder);
+    OrderOperations operations(data);
+    std::mt19937 random(seed);
+    int saves = 0, changes = 0, refused = 0, conflicts = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::int32_t key = keys[random() % keys.size()];
+        try {
+            operations.openOrder(key);
+            const auto order = data.getCurrentOrder();
+            if (random() % 2 == 0) {
+                order->customer = L"Заказчик " + std::to_wstring(random() % 1000);
+                order->parts.front().setQuantity(1 + static_cast<std::int32_t>(random() % 200));
+                operations.saveOrder();
+                ++saves;
+            } else {
+                const std::int32_t state = (order->getState() + 1 + static_cast<std::int32_t>(random() % 2)) % 3;
+                operations.changeOrderState(state);
+                ++changes;
+            }
+        } catch (const order_changed_elsewhere&) {
+            ++refused;
+        } catch (const concurrent_change_error&) {
+            ++conflicts;
+        } catch (const odbc::odbc_error& error) {
+            return std::string("database error: ") + error.what() + " " + tools::toNarrow(error.getDiagnostics());
+        } catch (const std::exception& error) {
+            return std::string("error: ") + error.what();
+        }
+    }
+    return "ok saves " + std::to_string(saves) + ", state changes " + std::to_string(changes) + ", refused " +
+           std::to_string(refused) + ", given up " + std::to_string(conflicts);
+}
+
+TYPED_TEST(StockOnSeveralDesktopsTest, RandomSavesAndStateChangesOfSeveralDesktopsKeepTheStockTrue) {
+    const std::vector<std::vector<std::pair<int, int>>> takes = {
+        {{0, 1}, {1, 2}}, {{1, 3}, {0, 1}}, {{0, 2}}, {{1, 1}, {0, 4}}};
+    std::vector<std::int32_t> keys;
+    for (const auto& order : takes) keys.push_back(this->saveOrderTaking(order));
+
+    const auto deadline = std::chrono::steady_clock::now() + randomWorkLength();
+    const std::wstring folder = this->folderText();
+    for (unsigned desktop = 0; desktop < 3; ++desktop)
+        this->desktops.start([=] { return workAtRandom(folder, keys, desktop + 1, deadline); });
+    for (const DesktopOutcome& outcome : this->desktops.wait(randomWorkLength() + 180s)) {
+        EXPECT_EQ(outcome.status, 0) << outcome.report;
+        std::cout << "desktop: " << outcome.report << std::endl;
+    }
+
+    int expected[2] = {100, 100};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::wstring state = this->column(L"SELECT state FROM Orders WHERE id = " + std::to_wstring(keys[i]))[0];
+        const std::wstring offcuts =
+            this->column(L"SELECT COUNT(*) FROM offcutSheetsOfOrder WHERE ownerId = " + std::to_wstring(keys[i]))[0];
+        if (state == L"0") {
+            EXPECT_EQ(offcuts, L"0") << "order " << i;
+            continue;
+        }
+        EXPECT_NE(offcuts, L"0") << "order " << i;
+        for (const auto& [format, sheets] : takes[i]) expected[format] -= sheets;
+    }
+    EXPECT_EQ(this->storedStock(0), expected[0]);
+    EXPECT_EQ(this->storedStock(1), expected[1]);
+    // Every offcut holds what its order put in, and none is left without its order.
+    EXPECT_EQ(this->column(L"SELECT COUNT(*) FROM offcutSheetsOfOrder o, SheetBalance b, SheetBatchScheme s "
+                           L"WHERE o.sheetBalanceId = b.id AND b.sheetBatchId = s.id AND s.quantity <> o.quantity")[0],
+              L"0");
+    EXPECT_EQ(this->column(L"SELECT COUNT(*) FROM SheetBalance b WHERE b.class_ = 1 AND NOT EXISTS "
+                           L"(SELECT 1 FROM offcutSheetsOfOrder o WHERE o.sheetBalanceId = b.id)")[0],
+              L"0");
 }
 
 }  // namespace
