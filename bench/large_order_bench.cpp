@@ -53,6 +53,7 @@
 #include "pvn/order_task.h"
 #include "pvn/pvn_classes.h"
 #include "pvn/sheet_balance.h"
+#include "large_order.h"
 #include "support/odbc_backend.h"
 #include "tools/process_monitor.h"
 #include "tools/property_registry.h"
@@ -63,8 +64,6 @@ namespace {
 using namespace qz;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-constexpr int boards = 5;
 
 // Boxes and questions go to standard error; a question is answered No.
 class PrintingSink : public wx::IMessageSink {
@@ -145,67 +144,8 @@ double peakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-template <class C>
-void store(Tavrin::ApplicationData& data, std::shared_ptr<typename C::Type> object) {
-    odbc::Transaction transaction(data.getDataConnection());
-    odbc_persistence::OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
-    odbc_persistence::saveValue(meta::SPClass<C>::instance(), serializer, &object);
-    transaction.commit();
-}
-
-std::wstring boardCode(int board) { return L"ЛДСП-" + std::to_wstring(board + 1); }
-
-// The machine, the boards with their codes and a stock of sheets of each.
-void storeCatalogue(Tavrin::ApplicationData& data) {
-    auto tool = cutting::Tool::create();
-    tool->sawThickness = 0.004;
-    store<cutting::ToolClass>(data, tool);
-    for (int board = 0; board < boards; ++board) {
-        auto material = std::make_shared<pvn::Material>();
-        material->name = L"ЛДСП " + std::to_wstring(board + 1) + L" 16 мм";
-        material->externalLabel = boardCode(board);
-        material->texture = board % 2 == 0;
-        material->class_ = pvn::Material::sheetClass;
-        store<pvn::MaterialClass>(data, material);
-        auto policy = std::make_shared<cutting::SheetCutPolicy>();
-        policy->tool = tool;
-        auto stock = std::make_shared<pvn::SheetBalance>();
-        stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(
-            cutting::makeSheetScheme(policy, L"Лист 2800x2070", 2.8, 2.07), 1000);
-        stock->material = material;
-        store<pvn::SheetBalanceClass>(data, stock);
-    }
-}
-
-// Lines of the text import: board code, label, name, length, width,
-// quantity (lengths in the user's unit, millimetres by default), tab between the pieces; the same lines for the
-// same count.
-std::wstring partLines(int count) {
-    std::mt19937 random(1);
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    std::wstring text;
-    for (int i = 0; i < count; ++i) {
-        text += boardCode(i % boards) + L"\tД-" + std::to_wstring(i + 1) + L"\tДеталь " + std::to_wstring(i + 1) +
-                L"\t" + std::to_wstring(between(100, 1200)) + L"\t" + std::to_wstring(between(80, 600)) + L"\t" +
-                std::to_wstring(between(1, 4)) + L"\n";
-    }
-    return text;
-}
-
-Tavrin::DelimitedTextSettings importSettings() {
-    using Column = Tavrin::ImportedColumn;
-    Tavrin::DelimitedTextSettings settings;
-    for (const Column::Type type : {Column::materialCode, Column::partLabel, Column::partName, Column::partLength,
-                                    Column::partWidth, Column::partQuantity}) {
-        Column column;
-        column.setType(type);
-        settings.columns.push_back(column);
-    }
-    return settings;
-}
-
 std::size_t importParts(Tavrin::ApplicationShell& shell, pvn::Order& order, int count) {
-    return Tavrin::importDelimitedText(order, partLines(count), importSettings(), [&shell](const std::wstring& code) {
+    return bench::importLargeOrderParts(order, count, [&shell](const std::wstring& code) {
         return shell.orders().findMaterialByExternalLabel(code);
     });
 }
@@ -233,7 +173,7 @@ int run(int parts) {
     shell->openDatabase();
     const fs::path reports = fs::path(QZ_SOURCE_DIR) / "src" / "app" / "core" / "reports";
     shell->getReportList().load(reports.wstring() + L"/", L"reports.xml");
-    storeCatalogue(shell->data());
+    bench::storeLargeOrderCatalogue(shell->data());
     shell->newOrder();
 
     // The order: imported, cut, saved, then dropped from memory.
@@ -245,28 +185,12 @@ int run(int parts) {
             std::fprintf(stderr, "the import did not bring every part\n");
             return 1;
         }
-        order->rebuildTasks();
-        tools::ProcessMonitor monitor;
-        // The settings of a new installation.
-        const cutting::AlgorithmOptions options = readAlgorithmOptions(tools::PropertyRegistry::instance());
-        applyAlgorithmOptions(options);
-        const std::wstring error = runOptimisation(order, monitor, options, [&](const auto& material) {
-            return shell->orders().loadFreeSheetBalances(material);
-        });
+        const std::wstring error = bench::cutLargeOrder(
+            order, [&](const auto& material) { return shell->orders().loadFreeSheetBalances(material); });
         if (!error.empty()) {
             std::fprintf(stderr, "cutting failed: %ls\n", error.c_str());
             return 1;
         }
-        std::size_t pieces = 0, patterns = 0;
-        for (const auto& part : order->parts) pieces += static_cast<std::size_t>(part.quantity);
-        std::size_t sheets = 0, unplaced = 0;
-        for (const auto& [material, task] : order->tasks) {
-            patterns += task->patterns.size();
-            sheets += static_cast<std::size_t>(task->totalSheetQuantity());
-            for (const auto& left : task->partsBalance(false)) unplaced += static_cast<std::size_t>(left.quantity);
-        }
-        std::printf("# %zu parts, %zu pieces in %zu boards, %zu patterns, %zu sheets, %zu pieces unplaced\n",
-                    order->parts.size(), pieces, order->tasks.size(), patterns, sheets, unplaced);
         if (!shell->saveOrder()) return 1;
         key = order->getId();
         shell->newOrder();
