@@ -82,6 +82,7 @@ protected:
         column->Add(elsewhere, 0, wxALL | wxEXPAND, 8);
         frame->SetSizerAndFit(column);
         frame->Show();
+        testing::focusForKeys(elsewhere);  // the name box follows the object unless focused
         idle();
     }
     ~NameBoxTest() override {
