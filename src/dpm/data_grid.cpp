@@ -8,6 +8,7 @@
 
 #include "dpm/grid_data_source.h"
 #include "dpm/lookup_cell.h"
+#include "dpm/text_cell_editor.h"
 
 namespace qz::dpm {
 
@@ -41,6 +42,8 @@ DataGrid::DataGrid(wxWindow* parent, IGridDataSource& source, wxWindowID id)
              "panel"),
       source_(source) {
     RegisterDataType(lookupTypeName, new LookupFieldRenderer, new LookupFieldEditor);
+    // Every "string:N" cell clones this editor with its N.
+    RegisterDataType(wxGRID_VALUE_STRING, new wxGridCellStringRenderer, new TextCellEditor);
     SetTable(&source_, false, wxGridSelectCells);
     SetRowLabelSize(32);
     SetDefaultRowSize(20);

@@ -3,7 +3,9 @@
 // its own keys (Enter moves on and opens editors, Insert and Delete add and
 // remove rows, typing in a read-only column searches it), a row commit
 // whenever the cursor leaves a row, and the "lookup" cell type whose editor
-// opens a chooser. The decisions live in data_grid_keys.h and type_ahead.h.
+// opens a chooser; its text cells edit a longer stored text cut to what they
+// hold (text_cell_editor.h). The decisions live in data_grid_keys.h and
+// type_ahead.h.
 #include <wx/grid.h>
 
 #include <string>

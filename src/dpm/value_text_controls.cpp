@@ -4,6 +4,8 @@
 
 #include <wx/valtext.h>
 
+#include "dpm/length_limited_text.h"
+
 namespace qz::dpm {
 namespace {
 
@@ -40,8 +42,14 @@ void TextValueControl::flush() {
 }
 
 void TextValueControl::showKept() {
-    const wxString kept(field_->getAsString(source_->getObject()));
+    const wxString kept(cutToLength(field_->getAsString(source_->getObject()), maxLength_));
     if (GetValue() != kept) ChangeValue(kept);
+}
+
+void TextValueControl::limitLength(std::size_t maxLength) {
+    maxLength_ = maxLength;
+    SetMaxLength(static_cast<unsigned long>(maxLength));
+    pasteWhatFits(this, maxLength);
 }
 
 DoubleControl::DoubleControl(std::shared_ptr<ISingleDataSource> source,
@@ -53,7 +61,7 @@ DoubleControl::DoubleControl(std::shared_ptr<ISingleDataSource> source,
     const domains::FloatingPointDomain& domain = field->getDomain();
     const std::size_t length =
         std::max(domain.toString(domain.min).size(), domain.toString(domain.max).size()) + 2;
-    SetMaxLength(static_cast<unsigned long>(length));
+    limitLength(length);
     SetInitialSize(wxSize(widthOf(this, L"0", std::clamp<std::size_t>(length, 3, 32)), -1));
     bindEvents();  // the value appears at the first idle update
 }
@@ -61,10 +69,10 @@ DoubleControl::DoubleControl(std::shared_ptr<ISingleDataSource> source,
 StringControl::StringControl(std::shared_ptr<ISingleDataSource> source,
                              std::shared_ptr<IStringDataField> field, wxWindow* parent)
     : TextValueControl(source, field) {
-    Create(parent, wxID_ANY, wxString(field->getValue(source->getObject())), wxDefaultPosition,
-           wxDefaultSize, 0, wxDefaultValidator, wxS("text"));
     const std::size_t length = field->getDomain().maxLength;
-    SetMaxLength(static_cast<unsigned long>(length));
+    Create(parent, wxID_ANY, wxString(cutToLength(field->getValue(source->getObject()), length)),
+           wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, wxS("text"));
+    limitLength(length);
     SetInitialSize(wxSize(widthOf(this, L"A", std::clamp<std::size_t>(length, 5, 32)), -1));
     bindEvents();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Text boxes bound to a double or a string field. They write the text when
 // the user leaves them, then show the text form of what the object kept; at
-// idle time, unless focused, they follow the object.
+// idle time, unless focused, they follow the object. A value longer than the
+// box holds is shown cut to fit, never as an empty box.
+#include <cstddef>
 #include <memory>
 
 #include <wx/textctrl.h>
@@ -21,8 +23,11 @@ protected:
     TextValueControl(std::shared_ptr<ISingleDataSource> source, std::shared_ptr<IDataField> field);
     // Second construction step of the derived controls, once the window exists.
     void bindEvents();
+    // The most characters the box holds; a longer value or paste is cut.
+    void limitLength(std::size_t maxLength);
 
 private:
+    std::size_t maxLength_ = 0;  // none
     std::shared_ptr<ISingleDataSource> source_;
     std::shared_ptr<IDataField> field_;
     std::unique_ptr<detail::FlushOnDialogOk> okFlush_;
@@ -37,7 +42,8 @@ public:
                   wxWindowID id = wxID_ANY);
 };
 
-// Holds at most the domain's maximum length in characters.
+// Holds at most the domain's maximum length in characters: a longer stored
+// text shows its start, and leaving the box or OK stores that start.
 class StringControl : public TextValueControl {
 public:
     StringControl(std::shared_ptr<ISingleDataSource> source,
