@@ -181,8 +181,9 @@ void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
     for (int attempt = 1;; ++attempt) {
         std::optional<RowSnapshot> written;
         try {
-            odbc::writeToDatabase(data.getDataConnection(), [&] {
-                odbc_persistence::Dialect::of(data.getDataConnection()).lockForWriting(data.getDataConnection(), L"Orders");
+            odbc::Connection& connection = data.getDataConnection();
+            odbc::writeToDatabase(connection, [&] {
+                odbc_persistence::Dialect::of(connection).lockForWriting(connection, L"Orders");
                 written = work();
             });
             data.setCurrentOrderRow(std::move(*written));

@@ -106,8 +106,11 @@ void StockMovement::lock(const pvn::SheetBatches& used, const std::vector<pvn::O
     lockRows(keys);
     for (const auto& [key, quantity] : stored_) setInMemory(key, quantity);
     // The order's own records, should the registry know other copies.
-    for (const auto& offcut : offcuts)
-        if (storedBatch(offcut)) setCopy(offcut.sheetBalance->sheetBatch, stored_.at(offcut.sheetBalance->sheetBatch->peekId()));
+    for (const auto& offcut : offcuts) {
+        if (!storedBatch(offcut)) continue;
+        const auto& batch = offcut.sheetBalance->sheetBatch;
+        setCopy(batch, stored_.at(batch->peekId()));
+    }
 }
 
 void StockMovement::move(const pvn::SheetBatches& used, std::int32_t direction) {
