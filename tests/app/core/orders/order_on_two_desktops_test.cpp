@@ -10,7 +10,9 @@
 
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/core/orders/order_operations_fixture.h"
+#include "cutting/cutting_classes.h"
 #include "meta/pointer_class.h"
+#include "odbc/database_work.h"
 #include "odbc/transaction.h"
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/output_serializer.h"
@@ -237,6 +239,36 @@ TYPED_TEST(OrderOnTwoDesktopsTest, CopyOfAnOrderDeletedOnAnotherDesktopIsRefused
     this->app->getCurrentOrder()->label = L"З-8";
     EXPECT_NO_THROW(this->operations->saveOrder());
     EXPECT_EQ(orders(), L"1");
+}
+
+// Only another desktop's write of the order refuses a copy: writes of the
+// stock and of the catalogue records the order reaches leave its row, and
+// its change count, as they were.
+TYPED_TEST(OrderOnTwoDesktopsTest, WritesOfWhatTheOrderOnlyReachesDoNotRefuseACopy) {
+    ApplicationData& other = *this->otherData;
+    const std::function<void()> elsewhere[] = {
+        // The stock row the order's cut maps take from, moved by hand.
+        [&] {
+            const auto used = other.getCurrentOrder()->usedSheets();
+            odbc::writeToDatabase(other.getDataConnection(), [&] { this->other->changeSheetBalance(used, +1); });
+        },
+        // The sheet record of the stock, renamed on the sheets catalogue.
+        [&] {
+            auto scheme = other.getCurrentOrder()->usedSheets().front()->sheetScheme;
+            scheme->label = L"Лист переименован";
+            saveCatalogueRecord({other.getDataConnection(), other.getValueRegistry()},
+                                meta::SPClass<cutting::SheetSchemeClass>::instance(), &scheme);
+        },
+    };
+    int customer = 0;
+    for (const auto& write : elsewhere) {
+        write();
+        this->app->getCurrentOrder()->customer = L"Заказчик " + std::to_wstring(++customer);
+        EXPECT_NO_THROW(this->operations->saveOrder());
+        EXPECT_EQ(this->storedText(L"customer"), this->app->getCurrentOrder()->customer);
+    }
+    EXPECT_NO_THROW(this->operations->changeOrderState(pvn::ready));
+    EXPECT_EQ(this->storedText(L"state"), L"2");
 }
 
 TYPED_TEST(OrderOnTwoDesktopsTest, SaveOfAnUntouchedCopyHoldsTheOrderRowAgainstTheOtherDesktop) {
