@@ -33,7 +33,7 @@ using namespace xercesc;
 namespace {
 
 // Warnings pass; errors and fatal errors stop the parse with the parser's
-// exception, which parseBytes turns into parse_error.
+// exception, which runParser turns into parse_error.
 class ThrowingErrorHandler final : public ErrorHandler {
 public:
     void warning(const SAXParseException&) override {}
@@ -57,6 +57,7 @@ public:
         getScanner()->setDisallowDTD(true);
     }
 };
+
 // The bytes of a file handed to the parser as it asks for them, each piece
 // checked first. A failure ends the input there and is kept for the parse
 // to report: the parser has met only the end of its input.

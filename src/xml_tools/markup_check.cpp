@@ -1,5 +1,6 @@
 #include "xml_tools/markup_check.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -62,7 +63,42 @@ void MarkupCheck::feed(const char* bytes, std::size_t size) {
         return;
     }
     if (encoding_ == Encoding::unchecked) return;
-    for (std::size_t i = 0; i < size; ++i) byte(static_cast<unsigned char>(bytes[i]));
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* end = at + size;
+    const bool utf16 = encoding_ == Encoding::utf16le || encoding_ == Encoding::utf16be;
+    while (at < end) {
+        if (!utf16) at = skipPlain(at, end);
+        if (at < end) byte(*at++);
+    }
+}
+
+const unsigned char* MarkupCheck::skipPlain(const unsigned char* at, const unsigned char* end) {
+    // Most bytes of a document change nothing but the counts: ASCII other
+    // than the characters that end a text, a tag or a quote, or a line.
+    static const auto plain = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0x20; c < 0x7F; ++c) table[c] = true;
+        table['\t'] = table['\r'] = true;
+        for (const unsigned char c : {'<', '>', '"', '\''}) table[c] = false;
+        return table;
+    }();
+    if (continuations_ > 0 || state_ == State::off || state_ == State::tagOpen || state_ == State::bang)
+        return at;
+    const unsigned char* run = at;
+    while (run < end && plain[*run]) ++run;
+    const auto length = static_cast<std::size_t>(run - at);
+    if (length < 2) return at;
+    const bool text = state_ == State::text || state_ == State::cdata;
+    std::size_t& count = text ? textLength_ : markupLength_;
+    // The character that crosses a limit is found one by one, with its place.
+    if (count + length > (text ? limits_.text : limits_.markup)) return at;
+    count += length;
+    column_ += length;
+    charColumn_ = column_ - 1;
+    charLine_ = line_;
+    beforeLast_ = run[-2];
+    last_ = run[-1];
+    return run;
 }
 
 void MarkupCheck::startWithHead() {

@@ -42,6 +42,7 @@ private:
 
     void detectEncoding(const char* bytes, std::size_t size);
     void startWithHead();
+    const unsigned char* skipPlain(const unsigned char* at, const unsigned char* end);
     void byte(unsigned char value);
     void unit(char32_t value, bool startsCharacter);
     void markup(char32_t value);
