@@ -36,6 +36,15 @@ protected:
 
     std::wstring path() const { return qz::testing::TempFolder::wide(folder.file("task.tv")); }
 
+    // The fixture's order as it was made, and the fixture's task changed.
+    V1Task afresh(const std::function<void(V1Task&)>& change) {
+        order.parts.resize(1);
+        order.label = L"З-1";
+        V1Task task;
+        change(task);
+        return task;
+    }
+
     // The error of an import that must fail; the order must be as it was.
     std::string failure(const V1Task& task) {
         std::string text;
@@ -161,10 +170,7 @@ TEST_P(V1TaskFileTest, ReadsNumbersAndTextsAsThePreviousVersionWrote) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        order.parts.resize(1);
-        order.label = L"З-1";
-        V1Task task;
-        c.change(task);
+        const V1Task task = afresh(c.change);
         import(task);
         c.check(order);
     }
@@ -205,10 +211,7 @@ TEST_P(V1TaskFileTest, AnErrorLeavesTheOrderAsItWas) {
          "деталь [A1]: количество деталей [8000000] вне допустимого диапазона"},
     };
     for (const auto& c : cases) {
-        order.parts.resize(1);
-        order.label = L"З-1";
-        V1Task task;
-        c.change(task);
+        const V1Task task = afresh(c.change);
         const std::string error = failure(task);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
     }
@@ -305,10 +308,7 @@ TEST_P(V1TaskFileTest, RefusesWhatNoTaskFileHolds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        order.parts.resize(1);
-        order.label = L"З-1";
-        V1Task task;
-        c.change(task);
+        const V1Task task = afresh(c.change);
         const std::string error = failure(task);
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
     }
