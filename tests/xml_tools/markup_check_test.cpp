@@ -56,6 +56,7 @@ TEST(MarkupCheckTest, HoldsNestingTextsAndTagsToTheirLimitsAndNamesThePlace) {
         {"levels closed count no more", "<a><b><c/></b><b><c></c></b></a>", ""},
         {"ten Cyrillic letters", "<a>Кухня-7890</a>", ""},
         {"eleven characters", "<a>Кухня-78901</a>", text + "1:14"},
+        {"eleven in one run", "<a>\n  0123456789A</a>", text + "2:10"},
         {"a CDATA section counts as text", "<a><![CDATA[0123456789ABC]]></a>", text + "1:23"},
         {"texts between tags each count", "<a>0123456789<b/>0123456789</a>", ""},
         {"a tag of forty", "<a><" + forty.substr(3) + "/></a>", ""},
