@@ -84,14 +84,16 @@ const unsigned char* MarkupCheck::skipPlain(const unsigned char* at, const unsig
     }();
     if (continuations_ > 0 || state_ == State::off || state_ == State::tagOpen || state_ == State::bang)
         return at;
-    const unsigned char* run = at;
-    while (run < end && plain[*run]) ++run;
-    const auto length = static_cast<std::size_t>(run - at);
-    if (length < 2) return at;
     const bool text = state_ == State::text || state_ == State::cdata;
     std::size_t& count = text ? textLength_ : markupLength_;
-    // The character that crosses a limit is found one by one, with its place.
-    if (count + length > (text ? limits_.text : limits_.markup)) return at;
+    // Up to the limit: the character that crosses it goes one by one, to be
+    // named with its place.
+    const std::size_t room = (text ? limits_.text : limits_.markup) - count;
+    const unsigned char* last = room < static_cast<std::size_t>(end - at) ? at + room : end;
+    const unsigned char* run = at;
+    while (run < last && plain[*run]) ++run;
+    const auto length = static_cast<std::size_t>(run - at);
+    if (length < 2) return at;
     count += length;
     column_ += length;
     charColumn_ = column_ - 1;
