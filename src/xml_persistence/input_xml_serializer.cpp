@@ -29,8 +29,7 @@ void InputXMLSerializer::parse(const std::wstring& path) {
     try {
         document = xml_tools::parseFile(path);
     } catch (const xml_tools::parse_error& error) {
-        QZ_THROW(invalid_serialization_format, L"Ошибка разбора XML [%1%] строка %2%, колонка %3%",
-                 error.message(), error.line(), error.column());
+        QZ_THROW(invalid_serialization_format, L"%1%", error.text());
     }
     classTables_.clear();
     tablesIndexed_ = false;

@@ -69,4 +69,10 @@ std::wstring joinedText(const DOMNode& node) {
     return text;
 }
 
+std::wstring documentName(const DOMDocument& document) {
+    const std::wstring url = fromXMLText(document.getDocumentURI());
+    const std::wstring scheme = L"file://";
+    return url.compare(0, scheme.size(), scheme) == 0 ? url.substr(scheme.size()) : url;
+}
+
 }  // namespace qz::xml_tools

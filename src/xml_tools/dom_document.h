@@ -26,6 +26,10 @@ void setAttribute(xercesc::DOMElement& element, const std::wstring& name,
 std::wstring attribute(const xercesc::DOMElement& element, const std::wstring& name);
 std::wstring tagName(const xercesc::DOMElement& element);
 
+// The name a parsed document was read under (parseFile's path), from the
+// URL the parser made of it: an absolute path is "file://" and the path.
+std::wstring documentName(const xercesc::DOMDocument& document);
+
 // The text and CDATA children of node joined, in document order.
 std::wstring joinedText(const xercesc::DOMNode& node);
 

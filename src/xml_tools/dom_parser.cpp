@@ -1,11 +1,15 @@
 #include "xml_tools/dom_parser.h"
 
-#include <cctype>
+#include <exception>
 #include <new>
+#include <optional>
 
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
@@ -29,7 +33,7 @@ using namespace xercesc;
 namespace {
 
 // Warnings pass; errors and fatal errors stop the parse with the parser's
-// exception, which parseBytes turns into parse_error.
+// exception, which runParser turns into parse_error.
 class ThrowingErrorHandler final : public ErrorHandler {
 public:
     void warning(const SAXParseException&) override {}
@@ -54,109 +58,131 @@ public:
     }
 };
 
-// The length of the UTF-8 sequence at bytes[at], or 0 when none starts there
-// (overlong forms, surrogates and code points beyond U+10FFFF included).
-std::size_t utf8SequenceLength(const std::string& bytes, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > bytes.size()) return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-    return length;
-}
+// The bytes of a file handed to the parser as it asks for them, each piece
+// checked first. A failure ends the input there and is kept for the parse
+// to report: the parser has met only the end of its input.
+class CheckedFileStream final : public BinInputStream {
+public:
+    CheckedFileStream(FileReader& file, MarkupCheck& check, std::exception_ptr& failure)
+        : file_(file), check_(check), failure_(failure) {}
 
-// A document in UTF-8 (no byte-order mark of UTF-16, no other encoding
-// declared) whose bytes are no UTF-8 is refused here, at the line and
-// column of the first bad byte: the parser decodes its input in blocks
-// ahead of where it reads, and would name the line it had reached.
-void checkUtf8(const std::string& bytes) {
-    if (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
-                              (bytes[0] == '\xFE' && bytes[1] == '\xFF') ||
-                              (bytes[0] == '\xFF' && bytes[1] == '\xFE')))
-        return;
-    if (bytes.compare(0, 5, "<?xml") == 0) {
-        const std::string declaration = bytes.substr(0, bytes.find("?>"));
-        const auto name = declaration.find("encoding");
-        if (name != std::string::npos) {
-            const auto open = declaration.find_first_of("\"'", name);
-            const auto close = open == std::string::npos ? open : declaration.find(declaration[open], open + 1);
-            if (close != std::string::npos) {
-                std::string encoding = declaration.substr(open + 1, close - open - 1);
-                for (char& c : encoding) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                if (encoding != "UTF-8" && encoding != "UTF8") return;
+    XMLFilePos curPos() const override { return position_; }
+    XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
+        if (failure_ || ended_) return 0;
+        try {
+            char* bytes = reinterpret_cast<char*>(toFill);
+            const std::size_t count = file_.read(bytes, maxToRead);
+            if (count == 0) {
+                ended_ = true;
+                check_.finish();
+            } else {
+                check_.feed(bytes, count);
             }
+            position_ += count;
+            return count;
+        } catch (...) {
+            failure_ = std::current_exception();
+            return 0;
         }
     }
-    std::uint64_t line = 1, column = 1;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t length = utf8SequenceLength(bytes, at);
-        if (length == 0)
-            throw parse_error(tools::translate(L"Недопустимая последовательность байтов UTF-8"), line, column);
-        if (bytes[at] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-        at += length;
+    const XMLCh* getContentType() const override { return nullptr; }
+
+private:
+    FileReader& file_;
+    MarkupCheck& check_;
+    std::exception_ptr& failure_;
+    XMLFilePos position_ = 0;
+    bool ended_ = false;
+};
+
+class CheckedFileSource final : public InputSource {
+public:
+    CheckedFileSource(const XMLCh* systemId, FileReader& file, MarkupCheck& check,
+                      std::exception_ptr& failure)
+        : InputSource(systemId), file_(file), check_(check), failure_(failure) {}
+
+    BinInputStream* makeStream() const override {
+        return new CheckedFileStream(file_, check_, failure_);
+    }
+
+private:
+    FileReader& file_;
+    MarkupCheck& check_;
+    std::exception_ptr& failure_;
+};
+
+parse_error unread(const file_error& error) {
+    return parse_error(error.message(), 0, 0, parse_error::Kind::unread);
+}
+
+// The input's failure, which ended the parse, in the document's name.
+[[noreturn]] void rethrowInputFailure(const std::exception_ptr& failure,
+                                      const std::wstring& document) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const file_error& error) {
+        throw unread(error).in(document);
+    } catch (const parse_error& error) {
+        throw error.in(document);
     }
 }
 
-}  // namespace
+// Runs the parser over the source; its failures, and those of the input
+// (inputFailure), become parse_error naming the document.
+void runParser(PlainParser& parser, InputSource& source, const std::wstring& document,
+               const std::exception_ptr& inputFailure = nullptr) {
+    ThrowingErrorHandler handler;
+    parser.setErrorHandler(&handler);
+    std::optional<parse_error> failure;
+    try {
+        parser.parse(source);
+    } catch (const SAXParseException& error) {
+        failure.emplace(fromXMLText(error.getMessage()), error.getLineNumber(),
+                        error.getColumnNumber());
+    } catch (const parse_error& error) {
+        failure.emplace(error);
+    } catch (const OutOfMemoryException&) {
+        throw std::bad_alloc();
+    } catch (const XMLException& error) {
+        failure.emplace(fromXMLText(error.getMessage()), 0, 0);
+    } catch (const DOMException& error) {
+        failure.emplace(fromXMLText(error.getMessage()), 0, 0);
+    }
+    if (inputFailure) rethrowInputFailure(inputFailure, document);
+    if (failure) throw failure->in(document);
+}
 
-parse_error::parse_error(const std::wstring& message, std::uint64_t line, std::uint64_t column)
-    : std::runtime_error(tools::toNarrow(message)), message_(message), line_(line), column_(column) {}
+// Parses the file, piece by piece as the parser asks. Read by plain path: a
+// URL made of the path would misread relative paths and names with blanks or "#".
+void parseFileWith(PlainParser& parser, const std::wstring& path, const DocumentLimits& limits) {
+    std::optional<FileReader> file;
+    try {
+        file.emplace(path);
+    } catch (const file_error& error) {
+        throw unread(error).in(path);
+    }
+    MarkupCheck check(limits);
+    std::exception_ptr failure;
+    const std::u16string id = toXMLText(path);
+    CheckedFileSource source(id.c_str(), *file, check, failure);
+    runParser(parser, source, path, failure);
+}
 
-namespace {
-
-// Runs the parser over the bytes; its failures become parse_error.
-void runParser(PlainParser& parser, const std::string& bytes, const std::wstring& systemId) {
-    checkUtf8(bytes);
+// Parses bytes held in memory, checked whole first.
+void parseBytesWith(PlainParser& parser, const std::string& bytes, const std::wstring& systemId,
+                    const DocumentLimits& limits) {
+    try {
+        MarkupCheck check(limits);
+        check.feed(bytes.data(), bytes.size());
+        check.finish();
+    } catch (const parse_error& error) {
+        throw error.in(systemId);
+    }
     const std::u16string id = toXMLText(systemId);
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
                              id.c_str());
     source.setCopyBufToStream(false);  // the bytes outlive the parse; a large file is not copied
-    ThrowingErrorHandler handler;
-    parser.setErrorHandler(&handler);
-    try {
-        parser.parse(source);
-    } catch (const SAXParseException& error) {
-        throw parse_error(fromXMLText(error.getMessage()), error.getLineNumber(),
-                          error.getColumnNumber());
-    } catch (const OutOfMemoryException&) {
-        throw std::bad_alloc();
-    } catch (const XMLException& error) {
-        throw parse_error(fromXMLText(error.getMessage()), 0, 0);
-    } catch (const DOMException& error) {
-        throw parse_error(fromXMLText(error.getMessage()), 0, 0);
-    }
-}
-
-std::string fileBytes(const std::wstring& path) {
-    // Read by plain path: a URL made of the path would misread relative
-    // paths and names with blanks or "#".
-    try {
-        return readFileBytes(path);
-    } catch (const file_error& error) {
-        throw parse_error(error.message(), 0, 0);
-    }
+    runParser(parser, source, systemId);
 }
 
 class ScannedAttributes final : public ElementAttributes {
@@ -184,20 +210,34 @@ public:
     void startElement(const XMLElementDecl& declaration, const unsigned int, const XMLCh* const,
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count,
                       const bool isEmpty, const bool) override {
-        events_.startElement(declaration.getFullName(), ScannedAttributes(attributes, count));
-        // The scanner ends an empty element with its start.
-        if (isEmpty) events_.endElement();
+        located([&] {
+            events_.startElement(declaration.getFullName(), ScannedAttributes(attributes, count));
+            // The scanner ends an empty element with its start.
+            if (isEmpty) events_.endElement();
+        });
     }
     void endElement(const XMLElementDecl&, const unsigned int, const bool,
                     const XMLCh* const) override {
-        events_.endElement();
+        located([&] { events_.endElement(); });
     }
     void docCharacters(const XMLCh* const text, const XMLSize_t length, const bool) override {
-        events_.characters(text, length);
+        located([&] { events_.characters(text, length); });
     }
     void ignorableWhitespace(const XMLCh* const, const XMLSize_t, const bool) override {}
 
 private:
+    // A refusal of the reader stands where the scanner is now: the place is
+    // gone once the parse has unwound.
+    template <class Event>
+    void located(const Event& event) {
+        try {
+            event();
+        } catch (const parse_error& error) {
+            const Locator* where = getScanner()->getLocator();
+            throw error.in(L"", where->getLineNumber(), where->getColumnNumber());
+        }
+    }
+
     ElementEvents& events_;
 };
 
@@ -238,33 +278,46 @@ void playNode(const DOMNode& node, ElementEvents& events) {
     }
 }
 
-}  // namespace
-
-DocumentPtr parseBytes(const std::string& bytes, const std::wstring& systemId) {
-    XMLTools::initialize();
-    PlainParser parser;
-    runParser(parser, bytes, systemId);
+DocumentPtr adoptDocument(PlainParser& parser, const std::wstring& systemId) {
     DocumentPtr document(parser.adoptDocument());
     if (!document || !document->getDocumentElement())
-        throw parse_error(L"Пустой документ", 0, 0);
+        throw parse_error(L"Пустой документ", 0, 0).in(systemId);
     return document;
 }
 
-void readBytesEvents(const std::string& bytes, const std::wstring& systemId,
-                     ElementEvents& events) {
+}  // namespace
+
+DocumentPtr parseBytes(const std::string& bytes, const std::wstring& systemId,
+                       const DocumentLimits& limits) {
     XMLTools::initialize();
-    EventParser parser(events);
-    runParser(parser, bytes, systemId);
+    PlainParser parser;
+    parseBytesWith(parser, bytes, systemId, limits);
+    return adoptDocument(parser, systemId);
 }
 
-void readFileEvents(const std::wstring& path, ElementEvents& events) {
-    readBytesEvents(fileBytes(path), path, events);
+DocumentPtr parseFile(const std::wstring& path, const DocumentLimits& limits) {
+    XMLTools::initialize();
+    PlainParser parser;
+    parseFileWith(parser, path, limits);
+    return adoptDocument(parser, path);
+}
+
+void readBytesEvents(const std::string& bytes, const std::wstring& systemId,
+                     ElementEvents& events, const DocumentLimits& limits) {
+    XMLTools::initialize();
+    EventParser parser(events);
+    parseBytesWith(parser, bytes, systemId, limits);
+}
+
+void readFileEvents(const std::wstring& path, ElementEvents& events,
+                    const DocumentLimits& limits) {
+    XMLTools::initialize();
+    EventParser parser(events);
+    parseFileWith(parser, path, limits);
 }
 
 void playDocument(const DOMDocument& document, ElementEvents& events) {
     playNode(document, events);
 }
-
-DocumentPtr parseFile(const std::wstring& path) { return parseBytes(fileBytes(path), path); }
 
 }  // namespace qz::xml_tools

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "xml_tools/markup_check.h"
+
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/util/XercesDefs.hpp>
 
@@ -29,14 +31,18 @@ public:
     // Text and CDATA inside the element last started and not yet ended.
     virtual void characters(const XMLCh* text, std::size_t length) = 0;
     virtual void endElement() = 0;
+    // Each may throw parse_error of the kind refused for what the document
+    // holds; the reader names the document and the place.
 };
 
 // The file read as parseFile reads it (a regular file up to the limit, no
-// document type), its events given to events. parse_error as parseFile.
-void readFileEvents(const std::wstring& path, ElementEvents& events);
+// document type, refused at a limit), its events given to events.
+// parse_error as parseFile.
+void readFileEvents(const std::wstring& path, ElementEvents& events,
+                    const DocumentLimits& limits = {});
 // The same for a document held in memory.
 void readBytesEvents(const std::string& bytes, const std::wstring& systemId,
-                     ElementEvents& events);
+                     ElementEvents& events, const DocumentLimits& limits = {});
 
 // The elements, attributes, texts and CDATA sections of a document as the
 // readers above give them.

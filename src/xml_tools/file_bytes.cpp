@@ -12,22 +12,6 @@
 namespace qz::xml_tools {
 namespace {
 
-// The one owner of a file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 [[noreturn]] void refuse(const wchar_t* message, const std::wstring& path) {
     throw file_error(tools::formatMessage(message, path));
 }
@@ -48,7 +32,7 @@ void checkSize(std::uint64_t size, const std::wstring& path, std::uint64_t limit
 file_error::file_error(const std::wstring& message)
     : std::runtime_error(tools::toNarrow(message)), message_(message) {}
 
-std::string readFileBytes(const std::wstring& path, std::uint64_t limit) {
+FileReader::FileReader(const std::wstring& path, std::uint64_t limit) : path_(path), limit_(limit) {
     const std::string name = tools::toNarrow(path);
     // Asked before open(): opening a pipe without a writer would wait for one.
     struct stat status {};
@@ -57,24 +41,39 @@ std::string readFileBytes(const std::wstring& path, std::uint64_t limit) {
     checkSize(static_cast<std::uint64_t>(status.st_size), path, limit);
     // Non-blocking all the same, and asked again of what was opened: the
     // name may have been given to a pipe in between.
-    const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) refuse(L"Не удалось открыть файл [%1%]", path);
-    if (::fstat(file.get(), &status) != 0) refuse(L"Не удалось прочитать файл [%1%]", path);
-    if (!S_ISREG(status.st_mode)) refuseNotRegular(path);
-    checkSize(static_cast<std::uint64_t>(status.st_size), path, limit);
-
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t read = ::read(file.get(), buffer, sizeof buffer);
-        if (read < 0 && errno == EINTR) continue;
-        if (read < 0) refuse(L"Не удалось прочитать файл [%1%]", path);
-        if (read == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(read));
-        // A file that grows while it is read is held to the same limit.
-        checkSize(bytes.size(), path, limit);
+    fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) refuse(L"Не удалось открыть файл [%1%]", path);
+    try {
+        if (::fstat(fd_, &status) != 0) refuse(L"Не удалось прочитать файл [%1%]", path);
+        if (!S_ISREG(status.st_mode)) refuseNotRegular(path);
+        checkSize(static_cast<std::uint64_t>(status.st_size), path, limit);
+    } catch (...) {
+        ::close(fd_);
+        throw;
     }
+    size_ = static_cast<std::uint64_t>(status.st_size);
+}
+
+FileReader::~FileReader() { ::close(fd_); }
+
+std::size_t FileReader::read(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t count = ::read(fd_, buffer, size);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) refuse(L"Не удалось прочитать файл [%1%]", path_);
+        read_ += static_cast<std::uint64_t>(count);
+        // A file that grows while it is read is held to the same limit.
+        checkSize(read_, path_, limit_);
+        return static_cast<std::size_t>(count);
+    }
+}
+
+std::string readFileBytes(const std::wstring& path, std::uint64_t limit) {
+    FileReader file(path, limit);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(file.size()));
+    char buffer[1 << 16];
+    while (const std::size_t count = file.read(buffer, sizeof buffer)) bytes.append(buffer, count);
     return bytes;
 }
 

@@ -22,6 +22,30 @@ private:
     std::wstring message_;
 };
 
+// A file opened for reading as readFileBytes reads it, read piece by piece:
+// a parser given the pieces holds no copy of the whole file.
+class FileReader {
+public:
+    // file_error as readFileBytes when the file is refused.
+    explicit FileReader(const std::wstring& path, std::uint64_t limit = maxReadFileSize);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // The file's size when it was opened.
+    std::uint64_t size() const { return size_; }
+    // Up to size bytes into buffer; 0 at the end. file_error on a read error
+    // or when the file has grown past the limit.
+    std::size_t read(char* buffer, std::size_t size);
+
+private:
+    std::wstring path_;
+    std::uint64_t limit_;
+    std::uint64_t size_ = 0;
+    std::uint64_t read_ = 0;
+    int fd_ = -1;
+};
+
 // The bytes of the file at path. file_error "Не удалось открыть файл [...]"
 // when it does not open, "[...] не является обычным файлом" for a folder,
 // pipe, socket or device (also behind a link), "[...] больше ... МБ" above

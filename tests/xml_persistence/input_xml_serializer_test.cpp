@@ -338,28 +338,31 @@ TEST_F(InputXMLSerializerTest, ParseErrorsNameTheirReason) {
     struct Case {
         const char* name;
         std::wstring path;
-        const char* message;
+        std::string message;
     };
+    const std::wstring missing = TempFolder::wide(folder.file("none.xml"));
     const std::vector<Case> cases = {
         {"wrong root", document("<Other/>"), "Неверное имя узла [Other], требуется [Serialized]"},
-        {"not well formed", document("<Serialized>\n  <a></b>"), "] строка 2, колонка"},
+        {"not well formed", document("<Serialized>\n  <a></b>"), ", строка 2, колонка"},
         // Bytes that are no UTF-8 are named where they stand, not on line 1.
         {"invalid UTF-8",
          document("<Serialized>\n<NamedValues>\n<v>ab\xC3\x28</v>\n</NamedValues>\n</Serialized>"),
-         "] строка 3, колонка 6"},
+         ": Недопустимая последовательность байтов UTF-8, строка 3, колонка 6"},
         {"invalid UTF-8 after a declaration",
          document("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Serialized>\n\n\n<v>\xFF</v></Serialized>"),
-         "] строка 5, колонка 4"},
-        {"missing file", TempFolder::wide(folder.file("none.xml")), "Ошибка разбора XML [Не удалось"},
-        {"empty file", document(""), "Ошибка разбора XML ["},
+         ", строка 5, колонка 4"},
+        // A file not read has no line to name.
+        {"missing file", missing,
+         "Не удалось открыть файл [" + tools::toNarrow(missing) + "], [input_xml_serializer.cpp"},
+        {"empty file", document(""), "Ошибка разбора XML в файле ["},
         // An external entity would read another file into the document.
         {"external entity",
          document("<?xml version=\"1.0\"?><!DOCTYPE Serialized [<!ENTITY x SYSTEM "
                   "\"file:///etc/passwd\">]><Serialized><NamedValues><v>&x;</v>"
                   "</NamedValues></Serialized>"),
-         "Ошибка разбора XML ["},
+         "Ошибка разбора XML в файле ["},
         {"document type", document("<!DOCTYPE Serialized SYSTEM \"other.dtd\"><Serialized/>"),
-         "Ошибка разбора XML ["},
+         "Ошибка разбора XML в файле ["},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

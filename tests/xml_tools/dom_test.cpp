@@ -75,5 +75,37 @@ TEST(DomParserTest, RefusesDocumentTypesAndReportsWhere) {
     EXPECT_THROW(parseFile(testing::TempFolder::wide(folder.path())), parse_error);  // a folder
 }
 
+// A file is parsed as it is read: a limit crossed far into it is named
+// where it stands, past the first pieces read, and the text names the file.
+TEST(DomParserTest, AFileIsHeldToItsLimitsAsItIsRead) {
+    testing::TempFolder folder;
+    const std::string path = folder.file("deep.xml").string();
+    std::string text = "<r>\n";
+    for (int i = 0; i < 20000; ++i) text += "<a><b>0123456789</b></a>\n";
+    text += "<a><b><c/></b></a></r>\n";
+    testing::TempFolder::write(folder.file("deep.xml"), text);
+    const DocumentLimits limits{3, 10, 40};
+    const std::string expected = "Файл [" + path +
+                                 "] не прочитан: элементы вложены глубже 3 уровней, строка 20002, "
+                                 "колонка 10";
+    try {
+        parseFile(tools::toWide(path), limits);
+        ADD_FAILURE() << "parsed";
+    } catch (const parse_error& error) {
+        EXPECT_EQ(tools::toNarrow(error.text()), expected);
+    }
+    // Without limits the same file is a document.
+    EXPECT_NE(parseFile(tools::toWide(path)), nullptr);
+    testing::TempFolder::write(folder.file("deep.xml"), text.substr(0, text.size() - 30));
+    try {
+        parseFile(tools::toWide(path), limits);
+        ADD_FAILURE() << "parsed";
+    } catch (const parse_error& error) {
+        EXPECT_EQ(error.kind(), parse_error::Kind::malformed);
+        EXPECT_EQ(tools::toNarrow(error.text()).rfind("Ошибка разбора XML в файле [" + path + "]: ", 0), 0u)
+            << tools::toNarrow(error.text());
+    }
+}
+
 }  // namespace
 }  // namespace qz::xml_tools

@@ -69,6 +69,14 @@ std::wstring withoutEnclosing(const std::wstring& text) {
 
 constexpr const XMLCh* primaryKey = u"primaryKey";
 
+// What a task file can hold. Its records stand in one table per class and
+// refer to each other by key, so the deepest element read is the fifth
+// level (a pack under its task) and what a record holds in place adds only
+// a few; its texts are numbers, keys and values of text fields of at most
+// 127 characters, and its tags names of fields with a key. The limits are
+// far above all that, and far below what would hold the program up.
+constexpr xml_tools::DocumentLimits taskFileLimits{256, 65536, 65536};
+
 // A text kept in a TextStore: where it starts and how long it is.
 struct TextRef {
     std::uint32_t start = 0;
@@ -91,6 +99,9 @@ public:
         ref.length = static_cast<std::uint32_t>(chars_.size() - ref.start);
         return ref;
     }
+
+    // How long the text begun at ref is so far.
+    std::size_t lengthSince(TextRef ref) const { return chars_.size() - ref.start; }
 
     std::u16string text(TextRef ref) const { return chars_.substr(ref.start, ref.length); }
     std::wstring wide(TextRef ref) const { return tools::fromUtf16(text(ref)); }
@@ -258,7 +269,14 @@ public:
     }
 
     void characters(const XMLCh* text, std::size_t length) override {
-        if (target_ != Target::none) store.append(text, length);
+        if (target_ == Target::none) return;
+        // A value is the whole text of its element, its children's included:
+        // short pieces between tags could add up to any length.
+        if (store.lengthSince(captured_) + length > taskFileLimits.text)
+            throw xml_tools::parse_error(
+                tools::formatMessage(L"текст длиннее %1% знаков", taskFileLimits.text), 0, 0,
+                xml_tools::parse_error::Kind::refused);
+        store.append(text, length);
     }
 
     void endElement() override {
@@ -330,11 +348,21 @@ public:
                         L"/SerializationDocument/SerializationRoots/project/multiplicator");
         // Sizes are metres in the file, whatever unit the user works in.
         metres_.scale = 1;
+        // The key at each position is that of the first task keyed there:
+        // found once, not once for each pack.
+        for (const auto& entries : content.taskEntries) {
+            if (packKeys_.size() < entries.size()) packKeys_.resize(entries.size());
+            for (std::size_t position = 0; position < entries.size(); ++position)
+                if (entries[position].keyed && !packKeys_[position])
+                    packKeys_[position] = entries[position].key;
+        }
     }
 
     std::vector<pvn::PartComponent> parts() const {
         std::vector<pvn::PartComponent> parts;
-        parts.reserve(static_cast<std::size_t>(std::max(count_, 0)));
+        // No more parts than packs the file lists, whatever count it states.
+        const std::size_t listed = packKeys_.empty() ? 0 : packKeys_.size() - 1;
+        parts.reserve(std::min(static_cast<std::size_t>(std::max(count_, 0)), listed));
         for (std::int32_t i = 0; i < count_; ++i) {
             const std::u16string pack = packKey(i);
             const std::u16string detail = content_.packs.firstKey(pack, packDetail);
@@ -358,9 +386,8 @@ private:
     // The packs are a task's child elements from the second on.
     std::u16string packKey(std::int32_t index) const {
         const auto position = static_cast<std::size_t>(index) + 1;
-        for (const auto& entries : content_.taskEntries)
-            if (position < entries.size() && entries[position].keyed)
-                return content_.store.text(entries[position].key);
+        if (position < packKeys_.size() && packKeys_[position])
+            return content_.store.text(*packKeys_[position]);
         QZ_THROW(std::logic_error, L"Неверный формат задания: нет пакета деталей номер %1% из %2%",
                  index + 1, count_);
     }
@@ -390,6 +417,7 @@ private:
     }
 
     const TaskContent& content_;
+    std::vector<std::optional<TextRef>> packKeys_;  // by position among a task's children
     std::int32_t count_ = 0;
     std::int32_t multiplicator_ = 1;
     domains::FloatingPointDomain metres_ = domains::LinearUnits::instance().length;
@@ -408,15 +436,14 @@ std::size_t importContent(pvn::Order& order, const TaskContent& content) {
 }
 
 [[noreturn]] void refuseParse(const xml_tools::parse_error& error) {
-    QZ_THROW(std::logic_error, L"Ошибка разбора XML [%1%] строка %2%, колонка %3%",
-             error.message(), error.line(), error.column());
+    QZ_THROW(std::logic_error, L"%1%", error.text());
 }
 
 }  // namespace
 
 xml_tools::DocumentPtr parseV1Document(const std::wstring& path) {
     try {
-        return xml_tools::parseFile(path);
+        return xml_tools::parseFile(path, taskFileLimits);
     } catch (const xml_tools::parse_error& error) {
         refuseParse(error);
     }
@@ -424,14 +451,18 @@ xml_tools::DocumentPtr parseV1Document(const std::wstring& path) {
 
 std::size_t importV1Document(pvn::Order& order, const xercesc::DOMDocument& document) {
     TaskContent content;
-    xml_tools::playDocument(document, content);
+    try {
+        xml_tools::playDocument(document, content);
+    } catch (const xml_tools::parse_error& error) {
+        refuseParse(error.in(xml_tools::documentName(document)));
+    }
     return importContent(order, content);
 }
 
 std::size_t importV1File(pvn::Order& order, const std::wstring& path) {
     TaskContent content;
     try {
-        xml_tools::readFileEvents(path, content);
+        xml_tools::readFileEvents(path, content, taskFileLimits);
     } catch (const xml_tools::parse_error& error) {
         refuseParse(error);
     }

@@ -10,6 +10,7 @@
 #include "app/core/imports/v1_task_file.h"
 #include "pvn/fixtures.h"
 #include "pvn/order.h"
+#include "tools/text.h"
 #include "xml_tools/temp_folder.h"
 
 namespace qz::Tavrin::testing {
@@ -34,6 +35,15 @@ protected:
     }
 
     std::wstring path() const { return qz::testing::TempFolder::wide(folder.file("task.tv")); }
+
+    // The fixture's order as it was made, and the fixture's task changed.
+    V1Task afresh(const std::function<void(V1Task&)>& change) {
+        order.parts.resize(1);
+        order.label = L"З-1";
+        V1Task task;
+        change(task);
+        return task;
+    }
 
     // The error of an import that must fail; the order must be as it was.
     std::string failure(const V1Task& task) {
@@ -160,10 +170,7 @@ TEST_P(V1TaskFileTest, ReadsNumbersAndTextsAsThePreviousVersionWrote) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        order.parts.resize(1);
-        order.label = L"З-1";
-        V1Task task;
-        c.change(task);
+        const V1Task task = afresh(c.change);
         import(task);
         c.check(order);
     }
@@ -204,34 +211,115 @@ TEST_P(V1TaskFileTest, AnErrorLeavesTheOrderAsItWas) {
          "деталь [A1]: количество деталей [8000000] вне допустимого диапазона"},
     };
     for (const auto& c : cases) {
-        order.parts.resize(1);
-        order.label = L"З-1";
-        V1Task task;
-        c.change(task);
+        const V1Task task = afresh(c.change);
         const std::string error = failure(task);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
     }
 }
 
-TEST_P(V1TaskFileTest, ParseErrorsNameTheLineAndColumn) {
-    for (const char* text : {"<SerializationDocument>\n<a></b>", "<SerializationDocument>\n<a>"}) {
+// Each error names the file; the line and column only where the parser got to one.
+TEST_P(V1TaskFileTest, ErrorsAboutTheFileNameItAndWhereItStopped) {
+    const std::string task = tools::toNarrow(path());
+    const std::string missing = folder.file("missing.tv").string();
+    const std::string folderName = folder.path().string();
+    struct Case {
+        const char* name;
+        std::string text;  // written to task.tv; none for the two files not read
+        std::string file;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"markup not closed", "<SerializationDocument>\n<a></b>", task,
+         "Ошибка разбора XML в файле [" + task + "]: "},
+        {"bytes that are no UTF-8", "\xFF<SerializationDocument/>", task,
+         "Ошибка разбора XML в файле [" + task +
+             "]: Недопустимая последовательность байтов UTF-8, строка 1, колонка 1, ["},
+        {"a missing file", "", missing, "Не удалось открыть файл [" + missing + "], ["},
+        {"a folder", "", folderName,
+         "Файл [" + folderName +
+             "] не является обычным файлом (папка, канал или устройство) и не прочитан, ["},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.text.empty()) qz::testing::TempFolder::write(folder.file("task.tv"), c.text);
+        const std::wstring file = tools::toWide(c.file);
         try {
-            importText(text);
-            ADD_FAILURE() << "parsed";
+            if (GetParam()) {
+                importV1File(order, file);
+            } else {
+                importV1Document(order, *parseV1Document(file));
+            }
+            ADD_FAILURE() << "imported";
         } catch (const std::logic_error& error) {
-            EXPECT_NE(std::string(error.what()).find("Ошибка разбора XML ["), std::string::npos)
-                << error.what();
-            EXPECT_NE(std::string(error.what()).find("строка 2, колонка"), std::string::npos)
-                << error.what();
+            const std::string text = error.what();
+            EXPECT_EQ(text.rfind(c.expected, 0), 0u) << text;
+            EXPECT_EQ(text.find("строка 0"), std::string::npos) << text;
+            if (c.text.empty()) EXPECT_EQ(text.find("строка"), std::string::npos) << text;
         }
     }
-    EXPECT_THROW(parseV1Document(qz::testing::TempFolder::wide(folder.file("missing.tv"))),
-                 std::logic_error);
-    EXPECT_THROW(importV1File(order, qz::testing::TempFolder::wide(folder.file("missing.tv"))),
-                 std::logic_error);
+    try {
+        importText("<SerializationDocument>\n<a>");
+        ADD_FAILURE() << "imported";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find(", строка 2, колонка 4"), std::string::npos)
+            << error.what();
+    }
     // Another document: no count to read.
     EXPECT_THROW(importText("<Serialized/>"), std::logic_error);
     EXPECT_EQ(order.parts.size(), 1u);
+}
+
+// What no task file holds is refused at once, the file named: nesting past
+// any record, a text or tag past any field, a count past the packs listed.
+TEST_P(V1TaskFileTest, RefusesWhatNoTaskFileHolds) {
+    const std::string refused = "Файл [" + tools::toNarrow(path()) + "] не прочитан: ";
+    const auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += "<a>";
+        for (int i = 0; i < levels; ++i) text += "</a>";
+        return text;
+    };
+    const std::string longest(65536, 'x');
+    struct Case {
+        const char* name;
+        std::function<void(V1Task&)> change;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"257 levels", [&](V1Task& t) { t.details[0].rotable = nested(257 - 4); },
+         refused + "элементы вложены глубже 256 уровней, строка 11, колонка 845, ["},
+        {"a name of 65,537 characters", [&](V1Task& t) { t.name = longest + "y"; },
+         refused + "текст длиннее 65536 знаков, строка 3, колонка 65573, ["},
+        {"a tag of 65,537 characters", [&](V1Task& t) { t.details[1].id = "<" + longest + "/>"; },
+         refused + "тег, комментарий или инструкция длиннее 65536 знаков, строка 12, колонка 65567, ["},
+        {"a key of 65,537 characters", [&](V1Task& t) { t.packs[0].key = longest; },
+         refused + "тег, комментарий или инструкция длиннее 65536 знаков, строка 4, колонка "},
+        // Pieces of text between tags are one value: each is short, together
+        // they are refused where they cross the limit.
+        {"a name in short pieces",
+         [&](V1Task& t) {
+             t.name.clear();
+             for (int i = 0; i < 8193; ++i) t.name += "'abcdefg<b/>";
+         },
+         GetParam() ? refused + "текст длиннее 65536 знаков, строка 3, колонка "
+                    : refused + "текст длиннее 65536 знаков, ["},
+        {"a count of 2³¹ − 1 packs", [](V1Task& t) { t.detailsSize = "2147483647"; },
+         "Неверный формат задания: нет пакета деталей номер 3 из 2147483647, ["},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const V1Task task = afresh(c.change);
+        const std::string error = failure(task);
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+    }
+    // The deepest nesting and the longest text and tag allowed are read.
+    V1Task widest;
+    widest.details[0].rotable = nested(256 - 4);
+    widest.name = "'" + longest.substr(2) + "'";
+    widest.details[1].id = "'B'<" + longest.substr(3) + "/>";
+    order.parts.resize(1);
+    ASSERT_EQ(import(widest), 2u);
+    EXPECT_EQ(order.label, tools::toWide(longest.substr(2)));
 }
 
 // Only the format's paths are read, each value the whole text of its first
