@@ -1,4 +1,6 @@
 // Whole orders saved, loaded and saved again on every backend.
+#include <algorithm>
+
 #include "graph_compare.h"
 #include "model_database.h"
 #include "odbc/odbc_error.h"
@@ -150,8 +152,14 @@ TYPED_TEST(SaveLoadTest, SecondSaveWritesOnlyTheChangedRows) {
     saved.order->parts[1].quantity += 5;
     const LogWatch log;
     this->template save<pvn::OrderClass>(saved.order);
-    const auto writes = statementsStartingWith(log, L"INSERT");
-    ASSERT_EQ(writes.size(), 1u);
+    auto writes = statementsStartingWith(log, L"INSERT");
+    // The order's row too, for its change count.
+    ASSERT_EQ(writes.size(), 2u);
+    const auto orderRow = std::find_if(writes.begin(), writes.end(), [](const std::wstring& write) {
+        return write.rfind(L"INSERT INTO Orders ", 0) == 0;
+    });
+    ASSERT_NE(orderRow, writes.end());
+    writes.erase(orderRow);
     EXPECT_EQ(writes[0].rfind(L"INSERT INTO partsOfOrder ", 0), 0u) << tools::toNarrow(writes[0]);
     // One row, written over the stored one.
     EXPECT_EQ(writes[0].find(L"), ("), std::wstring::npos) << tools::toNarrow(writes[0]);

@@ -115,6 +115,9 @@ TYPED_TEST(StoredRowsTest, NewPartBatchesChangeOnlyThePartBatches) {
                               after[i].rfind(L"PARTSOFORDERTASK:", 0) == 0;
         if (batchRow)
             EXPECT_EQ(tools::toNarrow(withoutKeys(after[i])), tools::toNarrow(withoutKeys(before[i])));
+        else if (after[i].rfind(L"ORDERS:", 0) == 0)
+            // The order's change count is raised by the save of its batches.
+            EXPECT_EQ(tools::toNarrow(after[i]), tools::toNarrow(before[i].substr(0, before[i].size() - 1) + L"2"));
         else
             EXPECT_EQ(tools::toNarrow(after[i]), tools::toNarrow(before[i]));
     }
