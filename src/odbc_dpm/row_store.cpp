@@ -5,6 +5,7 @@
 
 #include "odbc/connection.h"
 #include "odbc/database_work.h"
+#include "odbc/deletion_refusal.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
 #include "tools/errors.h"
@@ -121,7 +122,7 @@ bool RowStore::remove(int index) {
         try {
             odbc::writeToDatabase(recordset_.getConnection(), [&] { recordset_.remove(); });
         } catch (const odbc::odbc_error& error) {
-            wx::showError(error.getDiagnostics());
+            wx::showError(odbc::deletionRefusalText(error));
             return false;
         }
     }

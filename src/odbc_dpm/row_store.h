@@ -40,8 +40,9 @@ public:
     // row keeps its marks, so the user can correct it and save again.
     void save(int index);
     // Deletes the row; one never saved touches nothing in the database.
-    // When the database refuses, the error is shown, the row stays and the
-    // result is false.
+    // When the database refuses, the error is shown (why first, for a
+    // record other records use: odbc::deletionRefusalText), the row stays
+    // and the result is false.
     bool remove(int index);
 
 private:

@@ -2,8 +2,11 @@
 
 #include "item_table.h"
 #include "odbc/database_work.h"
+#include "odbc/deletion_refusal.h"
 #include "odbc/odbc_error.h"
 #include "tools/errors.h"
+#include "tools/text.h"
+#include "tools/translation.h"
 
 namespace qz::odbc_dpm::testing {
 namespace {
@@ -168,7 +171,11 @@ TYPED_TEST(ODBCDataSourceTest, DeleteRefusedByForeignKeyKeepsTheRow) {
     EXPECT_FALSE(makers.DeleteRows(0, 1));  // Item 10 refers to it
     ASSERT_EQ(this->sink.messages.size(), 1u);
     EXPECT_EQ(this->sink.messages[0].title, L"Ошибка");
-    EXPECT_FALSE(this->sink.messages[0].text.empty());
+    // Why, in the user's words, then the driver's own.
+    const std::wstring readable = tools::translate(odbc::recordInUseText) + L"\n\n";
+    const std::wstring& shown = this->sink.messages[0].text;
+    EXPECT_EQ(shown.rfind(readable, 0), 0u) << tools::toNarrow(shown);
+    EXPECT_GT(shown.size(), readable.size());
     EXPECT_EQ(counter.rollbacks(), 1);
     ASSERT_EQ(makers.GetNumberRows(), 2);
     EXPECT_EQ(makers.GetValue(0, 0), L"Древо");

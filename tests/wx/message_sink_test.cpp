@@ -4,19 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "support/screen_reads.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/message_sink.h"
 #include "wx/question_box.h"
+
+// Last: its macros (None, Status) would rename what the headers above declare.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace qz::wx {
 namespace {
@@ -77,9 +85,52 @@ QuestionBox* shownQuestion() {
     return nullptr;
 }
 
+// The columns of the title bar of the active window titled `title` in which
+// the manager drew anything but the bar's own ground (each row's commonest
+// colour): its frame, icon and buttons, and the letters of the title it
+// shows. -1 when the screen cannot be read.
+int titleBarInkColumns(const wxString& title) {
+    const auto active =
+        testing::waitSteadyActive([&title](const testing::ActiveWindow& window) { return window.title == title; });
+    if (!active) return -1;
+    yieldFor(200);  // the manager paints its frame after placing it
+    const wxRect bar(active->frame.x, active->frame.y, active->frame.width,
+                     active->inside.y - active->frame.y);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return -1;
+    const wxRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                        DisplayHeight(display, DefaultScreen(display)));
+    if (bar.height <= 0 || !screen.Contains(bar)) {
+        ADD_FAILURE() << "the title bar is not on the screen whole";
+        XCloseDisplay(display);
+        return -1;
+    }
+    XImage* image = XGetImage(display, DefaultRootWindow(display), bar.x, bar.y,
+                              static_cast<unsigned>(bar.width), static_cast<unsigned>(bar.height),
+                              AllPlanes, ZPixmap);
+    int columns = -1;
+    if (image) {
+        std::vector<bool> inked(static_cast<std::size_t>(bar.width), false);
+        for (int y = 0; y < bar.height; ++y) {
+            std::map<unsigned long, int> colours;
+            for (int x = 0; x < bar.width; ++x) ++colours[XGetPixel(image, x, y)];
+            const auto ground = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) {
+                                    return a.second < b.second;
+                                })->first;
+            for (int x = 0; x < bar.width; ++x)
+                if (XGetPixel(image, x, y) != ground) inked[static_cast<std::size_t>(x)] = true;
+        }
+        columns = static_cast<int>(std::count(inked.begin(), inked.end(), true));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return columns;
+}
+
 // The short questions of the program, shown by the toolkit under a window
-// manager: each box is as wide as its title needs in the manager's title bar
-// and is answered with the keyboard.
+// manager: each box is as wide as its title needs in the manager's title
+// bar, which shows the title as whole as over a wide dialog of the same
+// kind, and is answered with the keyboard.
 TEST(ToolkitMessages, AShortQuestionShowsItsWholeTitle) {
     ScopedMessageSink toolkit(toolkitMessageSink());
     testing::ScopedWindowManager manager;
@@ -93,22 +144,29 @@ TEST(ToolkitMessages, AShortQuestionShowsItsWholeTitle) {
                               {L"Удалить изделие?", L"Предупреждение"}};
     for (const auto& c : questions) {
         SCOPED_TRACE(std::string(wxString(c.question).utf8_str()));
-        int shownWidth = 0, neededWidth = 0;
-        wxString shownTitle;
+        // The same title over a dialog far wider than it needs.
+        int wholeTitle = 0;
+        {
+            auto* wide = new wxDialog(nullptr, wxID_ANY, c.title, wxDefaultPosition, wxSize(500, 150));
+            wide->Show();
+            wholeTitle = titleBarInkColumns(c.title);
+            wide->Destroy();
+            yieldFor(100);
+        }
+        ASSERT_GT(wholeTitle, 0) << "the wide dialog's title bar was not read";
+        int shownWidth = 0, neededWidth = 0, shownTitle = 0;
         wxTheApp->CallAfter([&] {
             EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() && shownQuestion()->IsActive(); }));
             if (QuestionBox* box = shownQuestion()) {
                 shownWidth = box->GetSize().x;
                 neededWidth = box->widthForTitle();
-                shownTitle = box->GetTitle();
+                shownTitle = titleBarInkColumns(c.title);
             }
             wxUIActionSimulator().Char(WXK_RETURN);
         });
         EXPECT_FALSE(askYesNo(c.question, false, c.title));  // No is the default
-        EXPECT_EQ(shownTitle, wxString(c.title));
-        // Wider than the title in bold type with the manager's buttons beside it.
+        EXPECT_EQ(shownTitle, wholeTitle) << "the manager cut the title";
         EXPECT_GE(shownWidth, neededWidth);
-        EXPECT_GT(neededWidth, managerTitleBarControls);
         yieldFor(100);
     }
 }

@@ -5,6 +5,7 @@
 #include <boost/format.hpp>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "odbc/deletion_refusal.h"
 #include "odbc/odbc_error.h"
 #include "tools/text.h"
 #include "tools/translation.h"
@@ -28,8 +29,7 @@ std::exception_ptr explainedDeletionError(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const odbc::odbc_error& refused) {
         if (!refused.isIntegrityViolation()) return error;
-        return std::make_exception_ptr(std::runtime_error(tools::toNarrow(
-            tools::translate(recordInUseText) + L"\n\n" + refused.getDriverText())));
+        return std::make_exception_ptr(std::runtime_error(tools::toNarrow(odbc::deletionRefusalText(refused))));
     } catch (...) {
         return error;
     }
@@ -86,7 +86,7 @@ void CatalogueController::perform(int command) {
             view_.addFolder(tools::translate(L"Новая группа"));
             return;
         case deleteFolder:
-            view_.deleteSelectedFolder();
+            deleteShowingRefusal([this] { view_.deleteSelectedFolder(); });
             return;
         case activateRecord:
             if (view_.chooseMode())
@@ -161,11 +161,17 @@ void CatalogueController::saveAndSelect(const Record& record) {
 void CatalogueController::deleteSelected() {
     const int key = view_.selectedKey();
     if (key <= 0 || !view_.ask(tools::translate(description_.deleteQuestion))) return;
-    // Whatever refused the deletion (the database, or a record still in
-    // use) is shown once here and the rows stay as they were.
-    try {
+    deleteShowingRefusal([this, key] {
         records_.remove(key);
         view_.refreshRows();
+    });
+}
+
+void CatalogueController::deleteShowingRefusal(const std::function<void()>& deletion) {
+    // Whatever refused the deletion (the database, a record still in use or
+    // a folder not empty) is shown once here and the rows stay as they were.
+    try {
+        deletion();
     } catch (...) {
         view_.showError(explainedDeletionError(std::current_exception()));
     }

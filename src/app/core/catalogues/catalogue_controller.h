@@ -4,6 +4,7 @@
 // each tool is enabled. The window shows what the controller asks through
 // CatalogueView; the records come and go through CatalogueRecords.
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,15 +12,9 @@
 
 namespace qz::Tavrin::catalogue {
 
-// What the user is told when the database refuses to delete a record that
-// other records still use, before the driver's words.
-inline constexpr const wchar_t* recordInUseText =
-    L"Запись не удалена: её используют другие записи базы данных. Сначала удалите их или "
-    L"уберите из них ссылку на эту запись.";
-
 // A deletion refused for a constraint on the data (odbc_error of class 23)
-// becomes an error whose text says so first, then gives the driver's text;
-// any other error comes back as it was.
+// becomes an error whose text says so first (odbc::deletionRefusalText),
+// then gives the driver's text; any other error comes back as it was.
 std::exception_ptr explainedDeletionError(const std::exception_ptr& error);
 
 // What the controller asks of the window that shows the catalogue.
@@ -108,6 +103,8 @@ private:
     void recordCommand(int id);
     void inPlaceCommand(int id);
     void deleteSelected();
+    // Runs a deletion; what refuses it is shown, explained by explainedDeletionError.
+    void deleteShowingRefusal(const std::function<void()>& deletion);
     // Saves and reads the rows again (a database error shown), then puts
     // the cursor on the record's row.
     void saveAndSelect(const Record& record);

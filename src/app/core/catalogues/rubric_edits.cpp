@@ -1,5 +1,6 @@
 #include "app/core/catalogues/rubric_edits.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <locale>
 
@@ -41,8 +42,16 @@ bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
         for (const auto& folder : collectDescendants(*rubric)) check(folder);
         check(rubric);
     }
+    // A save the database refuses leaves the folder where it was, so that
+    // the next save of its parent does not try to delete it again.
+    const auto place = std::find(parent->rubrics.begin(), parent->rubrics.end(), rubric) - parent->rubrics.begin();
     removeChild(*parent, rubric);
-    saveRubricTree(data, parent);
+    try {
+        saveRubricTree(data, parent);
+    } catch (...) {
+        parent->rubrics.insert(parent->rubrics.begin() + place, rubric);
+        throw;
+    }
     return true;
 }
 

@@ -23,8 +23,9 @@ bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
 // Asked of every folder about to be deleted; throwing refuses the deletion.
 using DeletionCheck = std::function<void(const std::shared_ptr<Rubric>&)>;
 // Deletes rubric with its subtree after check passed for each of its
-// descendants (depth first) and itself; the first refusal leaves everything
-// as it was. The root is never deleted: false.
+// descendants (depth first) and itself; the first refusal, of the check or
+// of the database, leaves everything as it was and goes on to the caller.
+// The root is never deleted: false.
 bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                   const std::shared_ptr<Rubric>& rubric, const DeletionCheck& check);
 

@@ -15,6 +15,7 @@
 
 #include "app/core/reports/report.h"
 #include "app/core/reports/report_zoom.h"
+#include "app/ui/reports/gtk_page_origin.h"
 #include "app/ui/reports/report_tags.h"
 #include "app/ui/shell/page_makers.h"
 #include "app/ui/shell/status_message.h"
@@ -121,6 +122,13 @@ auto LimitedHtmlPrintout::onPrinterGraphics(Work work) {
     auto* printer = dynamic_cast<wxPrinterDC*>(printerDC);
     if (IsPreview() || !printer || !printer->IsOk()) return work();
     wxGCDC graphics(*printer);
+    // Back to the paper's corner where GTK and wx disagree on it, in the
+    // printer's pixels.
+    if (printData_) {
+        const wxPoint2DDouble offset = gtkPageOriginOffset(*printData_);
+        const double pixelsPerPoint = printer->GetResolution() / 72.0;
+        graphics.SetDeviceOrigin(-wxRound(offset.m_x * pixelsPerPoint), -wxRound(offset.m_y * pixelsPerPoint));
+    }
     struct Restore {
         wxPrintout& printout;
         wxDC* dc;
@@ -172,6 +180,7 @@ bool ReportPanel::build() {
     setUpPrintout(*printing);
     // The preview owns both printouts.
     preview_ = std::make_shared<wxPrintPreview>(screen, printing, &printData);
+    printing->setPrintData(&preview_->GetPrintDialogData().GetPrintData());
     const bool previewed = preview_->IsOk();
     preview_->SetZoom(storedZoom(report_.label));
     createControls();

@@ -37,10 +37,14 @@ private:
 
 // The printout that goes to the printer: it has exactly the pages it laid
 // out, and lays them out and draws them on a printer through a graphics
-// context over the printer's cairo surface, as the preview draws them.
+// context over the printer's cairo surface, as the preview draws them,
+// each page from the paper's corner (see gtk_page_origin.h).
 class LimitedHtmlPrintout : public SharedTextHtmlPrintout {
 public:
     using SharedTextHtmlPrintout::SharedTextHtmlPrintout;
+    // The print data the printer is given a copy of (sharing its native
+    // data); it tells where GTK puts the page. Must outlive the printing.
+    void setPrintData(wxPrintData* data) { printData_ = data; }
     bool HasPage(int page) override;
     // Before the layout no pages: the printer then asks for all of them.
     void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
@@ -50,6 +54,8 @@ public:
 private:
     template <class Work>
     auto onPrinterGraphics(Work work);
+
+    wxPrintData* printData_ = nullptr;
 };
 
 namespace report_commands {

@@ -6,6 +6,7 @@
 #include "app/core/catalogues/catalogue_controller.h"
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/core/database/app_database_fixture.h"
+#include "odbc/deletion_refusal.h"
 #include "odbc/odbc_error.h"
 #include "tools/text.h"
 
@@ -69,7 +70,7 @@ TYPED_TEST(RecordInUseTest, AMaterialOnStockIsRefusedWithAReadableTextThenTheDri
         std::rethrow_exception(catalogue::explainedDeletionError(error));
     } catch (const std::runtime_error& shown) {
         EXPECT_EQ(tools::toWide(shown.what()),
-                  tools::translate(catalogue::recordInUseText) + L"\n\n" + driverText);
+                  tools::translate(odbc::recordInUseText) + L"\n\n" + driverText);
     }
     // Nothing was deleted, and the material goes once its stock has gone.
     EXPECT_EQ(this->rows(L"Material"), 1);

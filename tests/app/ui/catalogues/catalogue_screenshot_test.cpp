@@ -137,7 +137,27 @@ TEST_F(ScreenshotCatalogueTest, ScreenshotSubstitutionsPageWithTypeList) {
 TEST_F(ScreenshotCatalogueTest, ScreenshotSubstitutionsTypeEditorOverItsCell) {
     auto* grid = openTypeEditor();
     ASSERT_NE(grid, nullptr);
-    saveScreenshot(frame, "catalogue_substitutions_type_editor");
+    ASSERT_TRUE(grid->IsCellEditControlShown());
+    EXPECT_TRUE(saveScreenshot(frame, "catalogue_substitutions_type_editor"));
+    // Where the picture shows them, in the grid's window.
+    const wxGridCellEditorPtr cellEditor(grid->GetCellEditor(3, 1));
+    const wxRect editor = cellEditor->GetControl()->GetRect();
+    const wxRect cell = grid->CellToRect(3, 1);
+    int scrolledX = 0, scrolledY = 0;
+    grid->CalcScrolledPosition(cell.x, cell.y, &scrolledX, &scrolledY);
+    const wxRect shownCell(wxPoint(scrolledX, scrolledY), cell.GetSize());
+    // Across its column and centred on its row: GTK's box is taller than a row.
+    const wxPoint centre(editor.x + editor.width / 2, editor.y + editor.height / 2);
+    EXPECT_TRUE(editor.x == shownCell.x && editor.GetRight() <= shownCell.GetRight() &&
+                shownCell.Contains(centre))
+        << "editor at " << editor.x << "," << editor.y << " " << editor.width << "x" << editor.height
+        << ", cell at " << shownCell.x << "," << shownCell.y << " " << shownCell.width << "x"
+        << shownCell.height;
+    const wxString name = grid->GetCellValue(3, 0);
+    const wxFont font = grid->GetCellFont(3, 0);
+    int nameWidth = 0;
+    grid->GetTextExtent(name, &nameWidth, nullptr, nullptr, nullptr, &font);
+    EXPECT_GE(grid->GetColSize(0), nameWidth) << name.utf8_string();
     grid->DisableCellEditControl();
 }
 

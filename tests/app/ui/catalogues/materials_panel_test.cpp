@@ -16,6 +16,7 @@
 #include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/record_dialog_helpers.h"
 #include "dpm/data_grid.h"
+#include "odbc/deletion_refusal.h"
 #include "pvn/fixtures.h"
 #include "pvn/pvn_classes.h"
 #include "pvn/sheet_balance.h"
@@ -88,7 +89,7 @@ TYPED_TEST(MaterialsPanelTest, DeletingAMaterialOnStockSaysItIsInUse) {
     EXPECT_EQ(this->rows(L"Material"), 1);
     EXPECT_EQ(panel->getRowSource().GetNumberRows(), 1);
     ASSERT_EQ(this->errors().size(), 1u);
-    const std::wstring readable = tools::translate(cat::recordInUseText) + L"\n\n";
+    const std::wstring readable = tools::translate(odbc::recordInUseText) + L"\n\n";
     const std::wstring shown = this->errors()[0];
     EXPECT_EQ(shown.rfind(readable, 0), 0u) << tools::toNarrow(shown);
     EXPECT_GT(shown.size(), readable.size());  // the driver's text follows

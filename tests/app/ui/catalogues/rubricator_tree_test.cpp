@@ -1,7 +1,8 @@
 // The folder tree's label editing with real keys on both backends: Enter on
 // a folder starts editing its name, Escape in the editor ends it unchanged,
 // a new folder's name accepted with Enter, changed or not, is sorted among
-// its siblings, and Escape leaves a new folder where it was added.
+// its siblings, and Escape leaves a new folder where it was added; a folder
+// the database refuses to delete is explained and stays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +14,14 @@
 #include "app/core/catalogues/catalogue_commands.h"
 #include "app/core/catalogues/rubric.h"
 #include "app/core/catalogues/rubric_edits.h"
+#include "app/core/catalogues/rubric_fixtures.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/materials_panel.h"
+#include "odbc/deletion_refusal.h"
 #include "pvn/fixtures.h"
 #include "support/window_manager.h"
+#include "tools/text.h"
+#include "tools/translation.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -135,6 +140,38 @@ TYPED_TEST(RubricatorTreeTest, ANewFolderIsSortedAfterEnterAndStaysWhereItWasAft
     for (const auto& child : stored->rubrics) names.push_back(child->name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, sorted);
+}
+
+// A row of another table refers to "Ящики", as a table of the database's
+// own may, so the database refuses to delete it: the user reads why in
+// Russian, as for any refused deletion, then the driver's words; the folder
+// stays in the tree and in the stored tree, and the next change of its
+// parent stores only that change.
+TYPED_TEST(RubricatorTreeTest, AFolderTheDatabaseRefusesToDeleteIsExplainedAndStays) {
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    const std::wstring boxes = std::to_wstring(tree->rubricOf(itemNamed(tree, L"Ящики"))->getId());
+    this->run(L"CREATE TABLE folderUse (id INTEGER NOT NULL PRIMARY KEY, folderId INTEGER, "
+              L"FOREIGN KEY (folderId) REFERENCES Rubric (id))");
+    this->run(L"INSERT INTO folderUse (id, folderId) VALUES (1, " + boxes + L")");
+    const int stored = this->rows(L"Rubric");
+    ASSERT_EQ(stored, 3);
+
+    tree->SelectItem(itemNamed(tree, L"Ящики"));
+    this->command(this->page, cat::deleteFolder);
+    ASSERT_EQ(this->errors().size(), 1u);
+    const std::wstring readable = tools::translate(odbc::recordInUseText) + L"\n\n";
+    const std::wstring shown = this->errors()[0];
+    EXPECT_EQ(shown.rfind(readable, 0), 0u) << tools::toNarrow(shown);
+    EXPECT_GT(shown.size(), readable.size());
+    EXPECT_TRUE(itemNamed(tree, L"Ящики").IsOk());
+    EXPECT_EQ(this->rows(L"Rubric"), stored);
+
+    tree->SelectItem(tree->GetRootItem());
+    this->command(this->page, cat::addFolder);
+    EXPECT_EQ(this->errors().size(), 1u);
+    EXPECT_EQ(this->rows(L"Rubric"), stored + 1);
+    EXPECT_EQ(namesOf(tree->getRootRubric()->rubrics),
+              (std::vector<std::wstring>{L"Ящики", L"Фасады", L"Новая группа"}));
 }
 
 }  // namespace

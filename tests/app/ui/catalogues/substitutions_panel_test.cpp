@@ -6,9 +6,12 @@
 #include "app/core/catalogues/catalogue_commands.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/substitutions_panel.h"
+#include "odbc/deletion_refusal.h"
 #include "persistence/id_support.h"
 #include "pvn/pvn_classes.h"
 #include "support/window_manager.h"
+#include "tools/text.h"
+#include "tools/translation.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -114,7 +117,12 @@ TYPED_TEST(SubstitutionsPanelTest, ASubstitutionInUseIsNotDeleted) {
     EXPECT_EQ(this->cell(panel, 0, 0), L"ЛДСП");  // by class, then by name
     this->messages.answers = {true};
     this->command(panel, cat::deleteSubstitution);
-    EXPECT_EQ(this->errors().size(), 1u);
+    // Said in Russian first, as every refused deletion is, then the driver's words.
+    ASSERT_EQ(this->errors().size(), 1u);
+    const std::wstring readable = tools::translate(odbc::recordInUseText) + L"\n\n";
+    const std::wstring shown = this->errors()[0];
+    EXPECT_EQ(shown.rfind(readable, 0), 0u) << tools::toNarrow(shown);
+    EXPECT_GT(shown.size(), readable.size());
     EXPECT_EQ(panel->getRowSource().GetNumberRows(), 2);
     EXPECT_EQ(this->rows(L"Substitution"), 2);
     EXPECT_EQ(panel->loadSelected(), board);  // the live object

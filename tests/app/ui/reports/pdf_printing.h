@@ -5,6 +5,7 @@
 // printout page by page on its own printer context. (Without its dialog GTK
 // looks only among real printers, never at "Print to File".) Needs a window
 // manager for the dialog's focus and, to look at the file, poppler-utils.
+// The side margins of the printed pages are measured on pictures of them.
 #include <dlfcn.h>
 
 #include <wx/gtk/print.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/ui/reports/report_panel.h"
 #include "support/window_manager.h"
@@ -85,6 +87,46 @@ inline PrintedPdf printThroughDialog(ReportPanel& panel, const qz::testing::Temp
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     result.firstPagePicture = picture + ".png";
     return result;
+}
+
+// What a printed page leaves white on its left and right, in millimetres:
+// from the paper's edge to the first and from the last column with ink.
+struct SideMargins {
+    double left = 0;
+    double right = 0;
+};
+
+// The side margins of every page of a printed PDF file, read from pictures
+// of its pages (pdftoppm, 72 pixels to the inch: a pixel is a point).
+inline std::vector<SideMargins> printedSideMargins(const PrintedPdf& printed,
+                                                   const qz::testing::TempFolder& folder) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    constexpr double millimetresPerPixel = 25.4 / 72;
+    std::vector<SideMargins> margins;
+    for (int page = 1; page <= printed.pages; ++page) {
+        const std::string picture = folder.file("margins-" + std::to_string(page)).string();
+        const std::string number = std::to_string(page);
+        EXPECT_EQ(std::system(("pdftoppm -png -r 72 -f " + number + " -l " + number + " -singlefile '" +
+                               printed.pdf + "' '" + picture + "'").c_str()),
+                  0);
+        const wxImage image(wxString::FromUTF8(picture + ".png"), wxBITMAP_TYPE_PNG);
+        if (!image.IsOk()) {
+            ADD_FAILURE() << "no picture of page " << page;
+            continue;
+        }
+        // Ink: anything darker than the faintest grey the reports fill with.
+        const auto inked = [&image](int x) {
+            for (int y = 0; y < image.GetHeight(); ++y)
+                if (image.GetRed(x, y) < 0xD0 || image.GetGreen(x, y) < 0xD0 || image.GetBlue(x, y) < 0xD0)
+                    return true;
+            return false;
+        };
+        int first = 0, last = image.GetWidth() - 1;
+        while (first < image.GetWidth() && !inked(first)) ++first;
+        while (last > first && !inked(last)) --last;
+        margins.push_back({first * millimetresPerPixel, (image.GetWidth() - 1 - last) * millimetresPerPixel});
+    }
+    return margins;
 }
 
 }  // namespace qz::Tavrin::testing

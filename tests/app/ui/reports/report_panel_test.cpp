@@ -1,7 +1,8 @@
 // The report page under Xvfb: opened from the selector, paged and zoomed by
 // keys, drawing the order's patterns as they stand in memory and its part
 // edges, keeping the keys of the zoom box, and printed through the
-// toolkit's print dialog to a PDF file that shows what the preview shows.
+// toolkit's print dialog to a PDF file that shows what the preview shows,
+// inside the report's margins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -408,6 +409,30 @@ TEST_F(ReportPageTest, EachReportPrintedThroughTheToolkitShowsWhatItsPreviewShow
         const int area = firstPage.GetWidth() * firstPage.GetHeight();
         EXPECT_GT(pixelsOf(firstPage, 255, 255, 255), area / 2);
         EXPECT_LT(pixelsOf(firstPage, 0xE0, 0xE0, 0xE0), area / 10);
+    }
+}
+
+// Every shipped report printed keeps the margins of its list on both sides
+// of every page, so a printer's own margin cuts nothing: its table, text
+// and footer start no nearer the left edge than the left margin and end no
+// nearer the right edge than the right one (half a millimetre for the
+// table's lines).
+TEST_F(ReportPageTest, EachPrintedReportStaysInsideItsMarginsOnBothSides) {
+    constexpr double lineTolerance = 0.5;
+    for (const Report& report : shell->getReportList().reports) {
+        SCOPED_TRACE(tools::toNarrow(report.label));
+        ReportPanel* panel = openReport(report.label);
+        ASSERT_NE(panel, nullptr);
+        TempFolder folder;
+        const PrintedPdf printed = printThroughDialog(*panel, folder);
+        ASSERT_TRUE(printed.printed);
+        const auto pages = printedSideMargins(printed, folder);
+        ASSERT_EQ(static_cast<int>(pages.size()), printed.pages);
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            EXPECT_GE(pages[page].left, report.leftMargin - lineTolerance);
+            EXPECT_GE(pages[page].right, report.rightMargin - lineTolerance);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // and the error page of a report that cannot run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,6 +18,37 @@ namespace {
 
 using wx::testing::saveScreenshot;
 using wx::testing::screenshotsRequested;
+
+// The rows of the first cut map in a picture (where its remnants' grey
+// lies) holding a run of at least `length` black pixels (a line drawn
+// thinner than a pixel shows grey): the edges of parts and sheet, not
+// letters, nor the page's own border around the map.
+int mapRowsWithBlackRuns(const wxImage& picture, int length) {
+    const auto isRemnant = [&picture](int x, int y) {
+        return picture.GetRed(x, y) == 192 && picture.GetGreen(x, y) == 192 && picture.GetBlue(x, y) == 192;
+    };
+    int left = picture.GetWidth(), right = -1, top = picture.GetHeight(), bottom = -1;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            if (isRemnant(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    int rows = 0;
+    for (int y = top; y <= bottom; ++y) {
+        int run = 0, longest = 0;
+        for (int x = left; x <= right; ++x) {
+            const bool black = picture.GetRed(x, y) < 64 && picture.GetGreen(x, y) < 64 &&
+                               picture.GetBlue(x, y) < 64;
+            run = black ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        rows += longest >= length;
+    }
+    return rows;
+}
 
 class ScreenshotReportTest : public ReportPageTest {
 protected:
@@ -43,8 +75,17 @@ TEST_F(ScreenshotReportTest, ScreenshotReportCutMaps) {
 // The stored zoom of a report never opened: the parts' outlines and the
 // sheet's edge black, as printed.
 TEST_F(ScreenshotReportTest, ScreenshotReportCutMapsAt60) {
-    ASSERT_NE(openAtZoom(L"Карты раскроя", L"60"), nullptr);
-    saveScreenshot(frame, "report_cut_maps_60");
+    ReportPanel* panel = openAtZoom(L"Карты раскроя", L"60");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->preview().GetZoom(), 60);
+    ASSERT_TRUE(saveScreenshot(frame, "report_cut_maps_60"));
+    // A line, not a letter: rows of the picture with a black run as long as
+    // a part's edge at this zoom.
+    const wxImage shot(wxString::FromUTF8(std::string(std::getenv("QZ_SCREENSHOT_DIR")) +
+                                          "/report_cut_maps_60.png"),
+                       wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GE(mapRowsWithBlackRuns(shot, 40), 4);
 }
 
 TEST_F(ScreenshotReportTest, ScreenshotReportEdgesPreview) {
