@@ -98,7 +98,7 @@ TEST(ToolkitMessages, AShortQuestionShowsItsWholeTitle) {
         wxTheApp->CallAfter([&] {
             EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() && shownQuestion()->IsActive(); }));
             if (QuestionBox* box = shownQuestion()) {
-                shownWidth = box->GetSize().x;
+                shownWidth = box->GetClientSize().x;
                 neededWidth = box->widthForTitle();
                 shownTitle = box->GetTitle();
             }
