@@ -96,8 +96,12 @@ TEST(ToolkitMessages, AShortQuestionShowsItsWholeTitle) {
         int shownWidth = 0, neededWidth = 0;
         wxString shownTitle;
         wxTheApp->CallAfter([&] {
-            EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() && shownQuestion()->IsActive(); }));
+            EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() != nullptr; }));
             if (QuestionBox* box = shownQuestion()) {
+                // Framed and active where the manager put it (brought up as a
+                // user would when the manager left it under another window).
+                EXPECT_TRUE(testing::waitPlaced(box));
+                EXPECT_TRUE(testing::waitUntil([box] { return box->IsActive(); }));
                 shownWidth = box->GetClientSize().x;
                 neededWidth = box->widthForTitle();
                 shownTitle = box->GetTitle();
