@@ -77,6 +77,20 @@ QuestionBox* shownQuestion() {
     return nullptr;
 }
 
+// The question box once the manager has framed it and given it the keyboard
+// (brought up as a user would when the manager left it under another
+// window); null, with a test failure, when no box came up.
+QuestionBox* activeQuestion() {
+    if (!testing::waitUntil([] { return shownQuestion() != nullptr; })) {
+        ADD_FAILURE() << "no question box came up";
+        return nullptr;
+    }
+    QuestionBox* box = shownQuestion();
+    EXPECT_TRUE(testing::waitPlaced(box) && testing::waitUntil([box] { return box->IsActive(); }))
+        << "the question box did not take the keyboard";
+    return box;
+}
+
 // The short questions of the program, shown by the toolkit under a window
 // manager: each box is as wide as its title needs in the manager's title bar
 // and is answered with the keyboard.
@@ -96,12 +110,7 @@ TEST(ToolkitMessages, AShortQuestionShowsItsWholeTitle) {
         int shownWidth = 0, neededWidth = 0;
         wxString shownTitle;
         wxTheApp->CallAfter([&] {
-            EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() != nullptr; }));
-            if (QuestionBox* box = shownQuestion()) {
-                // Framed and active where the manager put it (brought up as a
-                // user would when the manager left it under another window).
-                EXPECT_TRUE(testing::waitPlaced(box));
-                EXPECT_TRUE(testing::waitUntil([box] { return box->IsActive(); }));
+            if (QuestionBox* box = activeQuestion()) {
                 shownWidth = box->GetClientSize().x;
                 neededWidth = box->widthForTitle();
                 shownTitle = box->GetTitle();
@@ -123,7 +132,7 @@ TEST(ToolkitMessages, EscapeAnswersNo) {
     testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
     wxTheApp->CallAfter([] {
-        EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() && shownQuestion()->IsActive(); }));
+        activeQuestion();
         wxUIActionSimulator().Char(WXK_ESCAPE);
         yieldFor(500);
         if (QuestionBox* box = shownQuestion()) {
