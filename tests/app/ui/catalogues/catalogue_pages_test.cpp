@@ -242,6 +242,8 @@ TEST_F(CataloguePagesTest, EscapeAsAChooserOpensCancelsIt) {
     const auto escapeCancels = [](dpm::ILookupDataFieldEditor& chooser) {
         bool cancelled = false;
         whenModal<Window>([&cancelled](Window& dialog) {
+            // Up as a user meets it: the manager's active window, standing still.
+            wx::testing::waitPlaced(&dialog);
             wx::testing::waitUntil([] { return wxWindow::FindFocus() != nullptr; });
             wxUIActionSimulator().Char(WXK_ESCAPE);
             cancelled = wx::testing::waitUntil([&] { return !dialog.IsModal(); });

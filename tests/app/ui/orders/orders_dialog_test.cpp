@@ -151,6 +151,8 @@ TYPED_TEST(OrdersDialogTest, EscapeAsTheJournalOpensCancelsItWithOrWithoutOrders
         if (withOrders) this->storeOrder(L"А-1", pvn::waiting, false);
         bool cancelled = false;
         EXPECT_EQ(this->choose([&](OrdersDialog& dialog) {
+            // Up as a user meets it: the manager's active window, standing still.
+            wx::testing::waitPlaced(&dialog);
             wx::testing::waitUntil([] { return wxWindow::FindFocus() != nullptr; });
             wxUIActionSimulator().Char(WXK_ESCAPE);
             cancelled = wx::testing::waitUntil([&] { return !dialog.IsModal(); });
