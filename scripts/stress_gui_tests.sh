@@ -2,20 +2,24 @@
 # Runs the window test executables again and again beside a CPU load of the
 # script's own (one busy loop per core, started and stopped by their process
 # ids), on a private Xvfb server and PostgreSQL cluster, under the sanitizers
-# as scripts/test.sh runs them. Each run goes through CTest (its own filters
-# and time limit); a run that CTest timed out, or that the tests' watchdog
-# ended on a stuck case, counts as hung. Prints one line per executable:
-# runs, passed, failed, hung; the logs of the runs that did not pass are kept.
+# as scripts/test.sh runs them, or built for release (--release: faster, so
+# its windows meet the window manager's timing in other orders). Each run goes
+# through CTest (its own filters and time limit); a run that CTest timed out,
+# or that the tests' watchdog ended on a stuck case, counts as hung. Prints one
+# line per executable: runs, passed, failed, hung; the logs of the runs that
+# did not pass are kept.
 #
-#   scripts/stress_gui_tests.sh [--parallel N] [rounds]  # default 1 and 5
-#   scripts/stress_gui_tests.sh --load-only SECONDS      # only the load, to run
-#                                                        # another command beside it
+#   scripts/stress_gui_tests.sh [--release] [--parallel N] [rounds]  # default 1 and 5
+#   scripts/stress_gui_tests.sh --load-only SECONDS  # only the load, to run
+#                                                    # another command beside it
 #
 # --parallel N runs up to N executables at once, each on an Xvfb server of its
 # own (the cases that stop the database server still run last, one at a time).
 #
 # QZ_BUILD_DIR names the build (default build/asan, set up by
-# scripts/setup.sh); the executables are brought up to date first.
+# scripts/setup.sh); --release takes build/release (scripts/setup.sh
+# build/release: optimised, without sanitizers). The executables are brought
+# up to date first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,12 +51,15 @@ if [ "${1:-}" = "--load-only" ]; then
 fi
 
 parallel=1
-if [ "${1:-}" = "--parallel" ]; then
-  parallel="${2:?--parallel needs a number}"
-  shift 2
-fi
-rounds="${1:-5}"
 build="${QZ_BUILD_DIR:-build/asan}"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --parallel) parallel="${2:?--parallel needs a number}"; shift 2 ;;
+    --release) build=build/release; shift ;;
+    *) break ;;
+  esac
+done
+rounds="${1:-5}"
 if [ ! -f "$build/CTestTestfile.cmake" ]; then
   echo "no build in $build: run scripts/setup.sh $build first" >&2
   exit 1
@@ -111,7 +118,7 @@ trap 'stop_load; stop_postgres' EXIT
 trap 'exit 130' INT TERM
 start_postgres
 start_load
-echo "load: ${#load_pids[@]} busy loops; $rounds rounds, $parallel at once"
+echo "load: ${#load_pids[@]} busy loops; $rounds rounds, $parallel at once, build $build"
 
 # The runs' own process ids: the load's loops are jobs of this shell too.
 runs_started=()

@@ -103,7 +103,7 @@ protected:
 // otherwise reach the dialog's next opening.
 void pressInDialog(wxDialog& dialog, int key) {
     wxUIActionSimulator sim;
-    sim.MouseMove(dialog.GetScreenRect().GetPosition() + wxPoint(20, 20));
+    sim.MouseMove(dialog.ClientToScreen(wxPoint(20, 20)));  // where X shows it
     dialog.Raise();
     yieldFor(100);
     sim.Char(key);
@@ -115,7 +115,9 @@ void pressInDialog(wxDialog& dialog, int key) {
 TEST_F(LookupChooser, IsBuiltAroundThePanelAt640By480) {
     MaterialsChooser chooser;
     EXPECT_EQ(chooser.dialog().GetTitle(), L"Выберите элемент");
-    EXPECT_EQ(chooser.dialog().GetSize(), wxSize(640, 480));
+    // The inside, as the program keeps it: the whole counts the window
+    // manager's frame once the toolkit has learned it from an earlier case.
+    EXPECT_EQ(chooser.dialog().GetClientSize(), wxSize(640, 480));
     EXPECT_EQ(chooser.panel->GetParent(), &chooser.dialog());
     auto* choose = dynamic_cast<wxButton*>(chooser.dialog().FindWindow(wxID_OK));
     auto* cancel = dynamic_cast<wxButton*>(chooser.dialog().FindWindow(wxID_CANCEL));
@@ -171,16 +173,16 @@ TEST_F(LookupChooser, ReturnsTheChosenRecordOrNothing) {
 TEST_F(LookupChooser, SizeIsRememberedPerPanelType) {
     {
         auto chooser = std::make_unique<MaterialsChooser>();
-        chooser->dialog().SetSize(720, 530);
+        chooser->dialog().SetClientSize(720, 530);
     }  // its page closes
     auto& settings = tools::PropertyRegistry::instance();
     EXPECT_EQ(settings.properties().at(L"class qz::Tavrin::MaterialsStandIn/width"), L"720");
     EXPECT_EQ(settings.properties().at(L"class qz::Tavrin::MaterialsStandIn/height"), L"530");
 
     MaterialsChooser again;
-    EXPECT_EQ(again.dialog().GetSize(), wxSize(720, 530));
+    EXPECT_EQ(again.dialog().GetClientSize(), wxSize(720, 530));
     LookupDataFieldEditor<ToolsStandIn> other;
-    EXPECT_EQ(other.dialog().GetSize(), wxSize(640, 480));
+    EXPECT_EQ(other.dialog().GetClientSize(), wxSize(640, 480));
 }
 
 // An editor that outlives the windows (its field kept past the frame): the
@@ -189,7 +191,7 @@ TEST_F(LookupChooser, SizeIsRememberedPerPanelType) {
 TEST_F(LookupChooser, AWindowEndedAtTheProgramsEndIsNotDeletedAgain) {
     auto chooser = std::make_shared<MaterialsChooser>();
     wxWeakRef<wxDialog> window(&chooser->dialog());
-    window->SetSize(700, 500);
+    window->SetClientSize(700, 500);
     destroyLookupChoosers();
     EXPECT_FALSE(window);
     EXPECT_FALSE(chooser->panel);

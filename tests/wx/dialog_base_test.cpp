@@ -174,7 +174,11 @@ TEST(DialogPlacement, TheFirstDialogUnderEachManagerIsWholeWithOrWithoutOneBefor
         FittedDialog dialog;
         const wxSize laidOut = dialog.GetClientSize();
         dialog.CallAfter([&dialog, laidOut, opening] {
-            testing::yieldFor(100);
+            // Until the window is mapped, the toolkit may still count the frame the
+            // last manager drew.
+            testing::waitUntil([&dialog, laidOut] {
+                return dialog.GetClientSize() == laidOut && dialog.GetSize() == dialog.GetClientSize();
+            });
             EXPECT_EQ(dialog.GetClientSize(), laidOut) << "bare display, opening " << opening;
             EXPECT_EQ(dialog.GetSize(), dialog.GetClientSize()) << "nothing frames it";
             dialog.EndModal(wxID_CANCEL);

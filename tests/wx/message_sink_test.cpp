@@ -127,6 +127,20 @@ int titleBarInkColumns(const wxString& title) {
     return columns;
 }
 
+// The question box once the manager has framed it and given it the keyboard
+// (brought up as a user would when the manager left it under another
+// window); null, with a test failure, when no box came up.
+QuestionBox* activeQuestion() {
+    if (!testing::waitUntil([] { return shownQuestion() != nullptr; })) {
+        ADD_FAILURE() << "no question box came up";
+        return nullptr;
+    }
+    QuestionBox* box = shownQuestion();
+    EXPECT_TRUE(testing::waitPlaced(box) && testing::waitUntil([box] { return box->IsActive(); }))
+        << "the question box did not take the keyboard";
+    return box;
+}
+
 // The short questions of the program, shown by the toolkit under a window
 // manager: each box is as wide as its title needs in the manager's title
 // bar, which shows the title as whole as over a wide dialog of the same
@@ -156,9 +170,8 @@ TEST(ToolkitMessages, AShortQuestionShowsItsWholeTitle) {
         ASSERT_GT(wholeTitle, 0) << "the wide dialog's title bar was not read";
         int shownWidth = 0, neededWidth = 0, shownTitle = 0;
         wxTheApp->CallAfter([&] {
-            EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() && shownQuestion()->IsActive(); }));
-            if (QuestionBox* box = shownQuestion()) {
-                shownWidth = box->GetSize().x;
+            if (QuestionBox* box = activeQuestion()) {
+                shownWidth = box->GetClientSize().x;
                 neededWidth = box->widthForTitle();
                 shownTitle = titleBarInkColumns(c.title);
             }
@@ -177,7 +190,7 @@ TEST(ToolkitMessages, EscapeAnswersNo) {
     testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
     wxTheApp->CallAfter([] {
-        EXPECT_TRUE(testing::waitUntil([] { return shownQuestion() && shownQuestion()->IsActive(); }));
+        activeQuestion();
         wxUIActionSimulator().Char(WXK_ESCAPE);
         yieldFor(500);
         if (QuestionBox* box = shownQuestion()) {

@@ -38,7 +38,8 @@ TEST(MouseAim, AClickWaitsForAWindowUnderTheActiveFrame) {
     ASSERT_TRUE(testing::waitPlaced(window));
     // The frame goes over the window, as the manager left it.
     ASSERT_TRUE(testing::requestActivation(frame->GetTitle()));
-    const wxPoint middle = window->GetScreenRect().GetPosition() + window->GetSize() / 2;
+    // Where X shows the window's inside, not where the toolkit last heard it was.
+    const wxPoint middle = window->ClientToScreen(wxPoint() + window->GetClientSize() / 2);
     ASSERT_TRUE(testing::waitUntil([&] {
         const auto seen = testing::screenAt(middle);
         return seen.active && seen.active->title == "Tavrin Pro" && seen.atPoint &&

@@ -47,8 +47,12 @@ ItemEditDialog::ItemEditDialog(std::shared_ptr<Item> record, AppContext& context
     watchGrid(pages_->materialsGrid);
     createOkCancelSizer(sizer, this, cyrillicOk);
 
+    // The limits hold for the inside, as every size the program keeps: the
+    // whole window counts the manager's frame only once the toolkit has
+    // learned it, so it would open the dialog a title bar lower at times.
     Fit();
-    SetSize(std::clamp(GetSize().x, 400, 640), std::clamp(GetSize().y, 300, 480));
+    const wxSize fitted = GetClientSize();
+    SetClientSize(std::clamp(fitted.x, 400, 640), std::clamp(fitted.y, 300, 480));
     Layout();
     CentreOnScreen();
 }

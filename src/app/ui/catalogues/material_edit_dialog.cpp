@@ -56,8 +56,10 @@ MaterialEditDialog::MaterialEditDialog(std::shared_ptr<Material> record, AppCont
     watchGrid(pages_->materialsGrid);
     createOkCancelSizer(sizer, this, cyrillicOk);
 
+    // The height's limits hold for the inside, as in the product dialog.
     Fit();
-    SetSize(GetSize().x, std::clamp(GetSize().y, 300, 480));
+    const wxSize fitted = GetClientSize();
+    SetClientSize(fitted.x, std::clamp(fitted.y, 300, 480));
     Layout();
     CentreOnScreen();
     Bind(wxEVT_UPDATE_UI, &MaterialEditDialog::onUpdateControl, this, materialControl::offcutMode,

@@ -198,7 +198,9 @@ TEST_F(CataloguePagesTest, TheChooserReturnsTheLiveMachineAndKeepsItsSize) {
     using Window = dpm::LookupChooserDialog;
     {
         Chooser chooser(choosingPanelMaker<ToolsPanel>(*shell));
-        EXPECT_EQ(chooser.dialog().GetSize(), wxSize(640, 480));
+        // The inside, as the program keeps it: the whole counts the window
+        // manager's frame once the toolkit has learned it from an earlier case.
+        EXPECT_EQ(chooser.dialog().GetClientSize(), wxSize(640, 480));
         EXPECT_EQ(chooser.panel->getToolbar()->GetToolShortHelp(cat::openRecord),
                   L"Открыть для редактирования");
         dpm::LookupValue value;
@@ -225,10 +227,10 @@ TEST_F(CataloguePagesTest, TheChooserReturnsTheLiveMachineAndKeepsItsSize) {
         whenModal<Window>([](Window& dialog) { dialog.EndModal(wxID_CANCEL); });
         EXPECT_FALSE(chooser.chooseValue(value));
         EXPECT_EQ(value, other);
-        chooser.dialog().SetSize(700, 520);
+        chooser.dialog().SetClientSize(700, 520);
     }
     Chooser again(choosingPanelMaker<ToolsPanel>(*shell));
-    EXPECT_EQ(again.dialog().GetSize(), wxSize(700, 520));
+    EXPECT_EQ(again.dialog().GetClientSize(), wxSize(700, 520));
 }
 
 // Escape pressed as soon as a chooser is up cancels it: a catalogue with
@@ -240,6 +242,8 @@ TEST_F(CataloguePagesTest, EscapeAsAChooserOpensCancelsIt) {
     const auto escapeCancels = [](dpm::ILookupDataFieldEditor& chooser) {
         bool cancelled = false;
         whenModal<Window>([&cancelled](Window& dialog) {
+            // Up as a user meets it: the manager's active window, standing still.
+            wx::testing::waitPlaced(&dialog);
             wx::testing::waitUntil([] { return wxWindow::FindFocus() != nullptr; });
             wxUIActionSimulator().Char(WXK_ESCAPE);
             cancelled = wx::testing::waitUntil([&] { return !dialog.IsModal(); });

@@ -70,7 +70,7 @@ TYPED_TEST(ItemEditDialogTest, ABillTypedThroughTheToolsComesBackEqual) {
         EXPECT_EQ(pages.notebook->GetPageText(0), L"Детали");
         EXPECT_EQ(pages.notebook->GetPageText(1), L"Материалы и фурнитура");
         EXPECT_EQ(pages.notebook->GetSelection(), 0);
-        const wxSize size = dialog.GetSize();
+        const wxSize size = dialog.GetClientSize();
         EXPECT_TRUE(size.x >= 400 && size.x <= 640 && size.y >= 300 && size.y <= 480) << size.x << "x" << size.y;
 
         auto* parts = pages.partsGrid;

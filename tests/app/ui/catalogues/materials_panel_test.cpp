@@ -100,8 +100,8 @@ TYPED_TEST(MaterialsPanelTest, ANewMaterialIsStoredAsTypedAndItsControlsFollowIt
     whenModal<MaterialEditDialog>([](MaterialEditDialog& dialog) {
         EXPECT_EQ(dialog.GetTitle(), L"Свойства материала, фурнитуры");
         EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetLabel(), L"\u041E\u041A");
-        EXPECT_GE(dialog.GetSize().y, 300);
-        EXPECT_LE(dialog.GetSize().y, 480);
+        EXPECT_GE(dialog.GetClientSize().y, 300);
+        EXPECT_LE(dialog.GetClientSize().y, 480);
         EXPECT_EQ(dialog.record()->class_, Material::hardwareClass);
         EXPECT_TRUE(dialog.record()->texture);
         // Type, then offcut mode, as the user picks them.

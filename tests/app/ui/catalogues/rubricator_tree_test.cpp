@@ -92,6 +92,8 @@ TYPED_TEST(RubricatorTreeTest, EnterOnAFolderEditsItsName) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
     RubricatorTree* tree = this->treeWithTwoFolders();
+    // The keys reach the page once the manager has made its window the active one.
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
     tree->SelectItem(itemNamed(tree, L"Ящики"));
     this->keyboardTo(tree);
     wx::testing::pressKey(WXK_RETURN);
@@ -115,8 +117,7 @@ TYPED_TEST(RubricatorTreeTest, ANewFolderIsSortedAfterEnterAndStaysWhereItWasAft
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
     RubricatorTree* tree = this->treeWithTwoFolders();
-    tree->GetParent()->Raise();
-    wx::testing::yieldFor(200);
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
     const std::wstring added = L"Новая группа";
     const struct {
         const char* typed;

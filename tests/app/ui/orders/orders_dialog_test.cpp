@@ -151,6 +151,8 @@ TYPED_TEST(OrdersDialogTest, EscapeAsTheJournalOpensCancelsItWithOrWithoutOrders
         if (withOrders) this->storeOrder(L"А-1", pvn::waiting, false);
         bool cancelled = false;
         EXPECT_EQ(this->choose([&](OrdersDialog& dialog) {
+            // Up as a user meets it: the manager's active window, standing still.
+            wx::testing::waitPlaced(&dialog);
             wx::testing::waitUntil([] { return wxWindow::FindFocus() != nullptr; });
             wxUIActionSimulator().Char(WXK_ESCAPE);
             cancelled = wx::testing::waitUntil([&] { return !dialog.IsModal(); });
@@ -188,11 +190,13 @@ TYPED_TEST(OrdersDialogTest, DeletesAfterYesKeepsAfterNoAndRefusesTheOpenOrder) 
 TYPED_TEST(OrdersDialogTest, KeepsItsSizeFromOneOpeningToTheNext) {
     {
         OrdersDialog fresh(*this->shell);
-        EXPECT_EQ(fresh.GetSize(), wxSize(640, 480));
-        fresh.SetSize(wxSize(700, 520));
+        // The inside, as the program keeps it: the whole counts the window
+        // manager's frame once the toolkit has learned it from an earlier case.
+        EXPECT_EQ(fresh.GetClientSize(), wxSize(640, 480));
+        fresh.SetClientSize(wxSize(700, 520));
     }
     OrdersDialog again(*this->shell);
-    EXPECT_EQ(again.GetSize(), wxSize(700, 520));
+    EXPECT_EQ(again.GetClientSize(), wxSize(700, 520));
     auto& settings = tools::PropertyRegistry::instance();
     settings.section = L"OrdersDialog";
     EXPECT_EQ(settings.getInt(L"width", 0), 700);

@@ -348,7 +348,8 @@ TEST_F(ReportPageTest, OnlyTheCurrentReportItemIsMarkedInTheSelector) {
         ASSERT_TRUE(waitFor([&] { return button(report)->isSelected(); }, 5000));
         wx::testing::yieldFor(200);
     }
-    wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(600, 400));
+    // Off the selector, into the page, where X shows the frame now.
+    wx::testing::movePointer(frame->ClientToScreen(wxPoint(600, 400)));
     wx::testing::yieldFor(200);
     const wxColour ground = frame->selector()->GetBackgroundColour();
     for (std::size_t report = 0; report + 1 < reports; ++report) {
