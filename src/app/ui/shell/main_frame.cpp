@@ -10,6 +10,7 @@
 #include "app/core/reports/report_list.h"
 #include "app/core/shell/command_rules.h"
 #include "app/ui/context/app_context.h"
+#include "odbc/odbc_error.h"
 #include "tools/property_registry.h"
 #include "tools/translation.h"
 #include "wx/resources.h"
@@ -121,10 +122,18 @@ TavrinMainFrame::TavrinMainFrame(AppContext& context, PageMakers makers)
               wxDEFAULT_FRAME_STYLE, wxS("frame")),
       context_(context),
       makers_(std::move(makers)) {
-    job_ = [&context](const std::shared_ptr<pvn::Order>& order, const AlgorithmOptions& options,
-                    tools::ProcessMonitor& monitor) {
-        return runOptimisation(order, monitor, options, [&context](const auto& material) {
-            return context.orders().loadFreeSheetBalances(material);
+    job_ = [&context, databaseError = runDatabaseError_](const std::shared_ptr<pvn::Order>& order,
+                                                        const AlgorithmOptions& options,
+                                                        tools::ProcessMonitor& monitor) {
+        return runOptimisation(order, monitor, options, [&context, databaseError](const auto& material) {
+            try {
+                return context.orders().loadFreeSheetBalances(material);
+            } catch (const odbc::odbc_error&) {
+                // Given to the user-interface thread whole: a lost connection
+                // is shown as one and the run made once more on a new one.
+                *databaseError = std::current_exception();
+                throw;
+            }
         });
     };
     createMenuBar();
