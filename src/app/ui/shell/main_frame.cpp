@@ -10,7 +10,6 @@
 #include "app/core/reports/report_list.h"
 #include "app/core/shell/command_rules.h"
 #include "app/ui/context/app_context.h"
-#include "odbc/odbc_error.h"
 #include "tools/property_registry.h"
 #include "tools/translation.h"
 #include "wx/resources.h"
@@ -125,16 +124,10 @@ TavrinMainFrame::TavrinMainFrame(AppContext& context, PageMakers makers)
     job_ = [&context, databaseError = runDatabaseError_](const std::shared_ptr<pvn::Order>& order,
                                                         const AlgorithmOptions& options,
                                                         tools::ProcessMonitor& monitor) {
-        return runOptimisation(order, monitor, options, [&context, databaseError](const auto& material) {
-            try {
-                return context.orders().loadFreeSheetBalances(material);
-            } catch (const odbc::odbc_error&) {
-                // Given to the user-interface thread whole: a lost connection
-                // is shown as one and the run made once more on a new one.
-                *databaseError = std::current_exception();
-                throw;
-            }
-        });
+        const FreeStockProvider stock = [&context](const auto& material) {
+            return context.orders().loadFreeSheetBalances(material);
+        };
+        return runOptimisation(order, monitor, options, keepingDatabaseError(stock, databaseError));
     };
     createMenuBar();
     CreateStatusBar(1, wxSTB_DEFAULT_STYLE, wxID_ANY, wxS("status_line"));
