@@ -49,6 +49,7 @@ struct ActionAttempt {
     AnswerBook answers;
 };
 ActionAttempt* currentAttempt = nullptr;
+int repeatableDialogs = 0;
 
 // Takes text for the box of the action being run when the action may
 // still run once more.
@@ -127,8 +128,13 @@ bool GuardedApp::mayRun(wxEvtHandler* handler, wxEvent& event) {
     return allowed;
 }
 
+ScopedRepeatableDialog::ScopedRepeatableDialog() { ++repeatableDialogs; }
+
+ScopedRepeatableDialog::~ScopedRepeatableDialog() { --repeatableDialogs; }
+
 void GuardedApp::OnEventLoopEnter(wxEventLoopBase* loop) {
     wxApp::OnEventLoopEnter(loop);
+    if (repeatableDialogs > 0) return;
     if (currentAttempt && loop && loop != currentAttempt->loop) currentAttempt->dialogShown = true;
 }
 

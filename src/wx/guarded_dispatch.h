@@ -40,11 +40,11 @@ void setActionGate(ActionGate gate);
 // database connection. While an action may still be repeated (mayRepeat of
 // the mark taken before it), the errors it would show are held back; after
 // it, the program makes the connection anew and the action runs again, its
-// questions answered as the user answered them the first time. Only an
-// action started from the event loop itself is repeated, not one of a
-// dialog that another action has opened, nor one that showed a dialog of
-// its own before it failed (the user would have to fill it in again,
-// unasked): their errors are shown at once.
+// questions answered and its recorded dialogs given what the user gave them
+// the first time (askRecorded). Only an action started from the event loop
+// itself is repeated, not one of a dialog that another action has opened,
+// nor one that showed another dialog of its own before it failed (the user
+// would have to fill it in again, unasked): their errors are shown at once.
 class IActionRepeat {
 public:
     virtual ~IActionRepeat() = default;
@@ -59,6 +59,18 @@ public:
 };
 // One for the process; null: every action runs once.
 void setActionRepeat(IActionRepeat* repeat);
+
+// Held while a dialog of an action runs that a second run of the action
+// need not show again: its answer is written down (askRecorded), or it asks
+// nothing (the progress of a run). Its loop, and the loops of the dialogs
+// opened from it, leave the action free to run once more.
+class ScopedRepeatableDialog {
+public:
+    ScopedRepeatableDialog();
+    ~ScopedRepeatableDialog();
+    ScopedRepeatableDialog(const ScopedRepeatableDialog&) = delete;
+    ScopedRepeatableDialog& operator=(const ScopedRepeatableDialog&) = delete;
+};
 
 // Shows a database error as the dispatch shows an escaping one (held back
 // like it while the action may still be repeated); the caller logs it.

@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 
 #include "tools/translation.h"
+#include "wx/guarded_dispatch.h"
 #include "wx/question_box.h"
 
 namespace qz::wx {
@@ -86,22 +87,33 @@ AnswerBook::Replay::Replay(AnswerBook& book) : previous_(replayingBook) {
 
 AnswerBook::Replay::~Replay() { replayingBook = previous_; }
 
+std::any askRecorded(const std::wstring& name, const std::function<std::any()>& ask) {
+    if (AnswerBook* book = replayingBook; book && !book->replayEnded_) {
+        if (book->replayed_ < book->answers_.size() && book->answers_[book->replayed_].asked == name)
+            return book->answers_[book->replayed_++].given;
+        book->replayEnded_ = true;
+    }
+    AnswerBook* recording = recordingBook;
+    if (!recording) return ask();
+    // Its place is taken first: a question asked inside the dialog comes after it.
+    const std::size_t place = recording->answers_.size();
+    recording->answers_.push_back({name, {}});
+    try {
+        const ScopedRepeatableDialog repeatable;
+        recording->answers_[place].given = ask();
+    } catch (...) {
+        recording->answers_.resize(place);
+        throw;
+    }
+    return recording->answers_[place].given;
+}
+
 bool askYesNo(const std::wstring& question, bool yesIsDefault, const std::wstring& title) {
     const std::wstring shownTitle = tools::translate(title);
     const std::wstring shownQuestion = tools::translate(question);
-    if (AnswerBook* book = replayingBook; book && !book->replayEnded_) {
-        if (book->replayed_ < book->answers_.size()) {
-            const AnswerBook::Answer& next = book->answers_[book->replayed_];
-            if (next.title == shownTitle && next.question == shownQuestion) {
-                ++book->replayed_;
-                return next.yes;
-            }
-        }
-        book->replayEnded_ = true;
-    }
-    const bool yes = messageSink().askYesNo(shownTitle, shownQuestion, yesIsDefault);
-    if (recordingBook) recordingBook->answers_.push_back({shownTitle, shownQuestion, yes});
-    return yes;
+    return askRecorded<bool>(shownTitle + L"\n" + shownQuestion, [&] {
+        return messageSink().askYesNo(shownTitle, shownQuestion, yesIsDefault);
+    });
 }
 
 }  // namespace qz::wx

@@ -1,6 +1,8 @@
 #pragma once
 // Every message box and question of the program goes through one sink, so
 // tests can install a sink that records what was shown and answers questions.
+#include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,8 +51,9 @@ public:
     ScopedScreenCentredBoxes& operator=(const ScopedScreenCentredBoxes&) = delete;
 };
 
-// The questions one action asked and the user's answers, so that the action,
-// run once more, does not ask again what it was told already.
+// The questions one action asked and the user's answers, and what the user
+// gave its dialogs, so that the action, run once more, does not ask again
+// what it was told already.
 class AnswerBook {
 public:
     // Writes down every question asked (through askYesNo) while it lives.
@@ -65,8 +68,9 @@ public:
         AnswerBook* previous_;
     };
     // While it lives, a question that is the next one written down, with the
-    // same title and text, takes its answer without being asked; the first
-    // other question ends the replay and is asked.
+    // same title and text, takes its answer without being asked (a dialog
+    // of the same name, its result without being shown); the first other
+    // question or dialog ends the replay and is asked.
     class Replay {
     public:
         explicit Replay(AnswerBook& book);
@@ -79,11 +83,10 @@ public:
     };
 
 private:
-    friend bool askYesNo(const std::wstring&, bool, const std::wstring&);
+    friend std::any askRecorded(const std::wstring&, const std::function<std::any()>&);
     struct Answer {
-        std::wstring title;
-        std::wstring question;
-        bool yes;
+        std::wstring asked;  // the title and the question, or the dialog's name
+        std::any given;
     };
     std::vector<Answer> answers_;
     std::size_t replayed_ = 0;
@@ -95,5 +98,15 @@ void showError(const std::wstring& text);
 // A question titled "Подтверждение" (or another title) with Yes and No.
 bool askYesNo(const std::wstring& question, bool yesIsDefault,
               const std::wstring& title = L"Подтверждение");
+
+// Runs ask, which shows a dialog of the action and returns what the user gave
+// it, as askYesNo asks a question: written down while a book records, not
+// shown while one replays it (name: the dialog and what it was shown).
+// The dialog's own loop then leaves the action free to run once more.
+std::any askRecorded(const std::wstring& name, const std::function<std::any()>& ask);
+template <class T>
+T askRecorded(const std::wstring& name, const std::function<T()>& ask) {
+    return std::any_cast<T>(askRecorded(name, [&ask] { return std::any(ask()); }));
+}
 
 }  // namespace qz::wx

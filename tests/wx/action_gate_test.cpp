@@ -190,6 +190,78 @@ TEST(ActionRepeat, AnActionThatMetALostConnectionBeforeWritingRunsOnceMore) {
     frame->Destroy();
 }
 
+// A question in the toolkit's own box and a dialog whose result is written
+// down run loops of their own, yet leave the action free to run once more:
+// the second run is told the same without either being shown again. A
+// dialog that is not written down still keeps the action from a second run.
+TEST(ActionRepeat, AToolkitQuestionOrARecordedDialogLetsTheActionRunAgainUnasked) {
+    enum class Asked { toolkitQuestion, recordedDialog, unrecordedDialog };
+    const struct Case {
+        const char* name;
+        Asked asked;
+        int runs;
+        std::size_t boxes;
+    } cases[] = {{"toolkit question", Asked::toolkitQuestion, 2, 0},
+                 {"recorded dialog", Asked::recordedDialog, 2, 0},
+                 {"dialog not written down", Asked::unrecordedDialog, 1, 1}};
+    testing::RecordingMessageSink errors;
+    FakeRepeat repeat;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "repeat");
+    const Case* current = nullptr;
+    int runs = 0, shown = 0;
+    std::vector<int> given;
+    // The dialog shown is ended from its loop: No the first time, OK after.
+    const auto endShownDialog = [&] {
+        wxTheApp->CallAfter([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+                    ++shown;
+                    dialog->EndModal(shown == 1 ? wxID_NO : wxID_OK);
+                }
+        });
+    };
+    const auto showDialog = [&] {
+        wxDialog dialog(frame, wxID_ANY, "dialog");
+        endShownDialog();
+        return dialog.ShowModal();
+    };
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) {
+        ++runs;
+        switch (current->asked) {
+            case Asked::toolkitQuestion: {
+                const ScopedMessageSink toolkit(toolkitMessageSink());
+                endShownDialog();
+                given.push_back(askYesNo(L"Продолжить?", true) ? wxID_YES : wxID_NO);
+                break;
+            }
+            case Asked::recordedDialog:
+                given.push_back(askRecorded<int>(L"dialog", showDialog));
+                break;
+            case Asked::unrecordedDialog:
+                given.push_back(showDialog());
+                break;
+        }
+        if (runs > 1) return;
+        repeat.lost = true;
+        throw std::runtime_error("Соединение потеряно");
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        current = &c;
+        runs = shown = 0;
+        given.clear();
+        errors.messages.clear();
+        repeat.lost = false;
+        send(frame, wxEVT_MENU, wxID_ANY);
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(given, std::vector<int>(c.runs, wxID_NO));
+        EXPECT_EQ(errors.messages.size(), c.boxes);
+    }
+    frame->Destroy();
+}
+
 // A repeated action that asks something it did not ask the first time is
 // asked: only the same questions in the same order are answered for it.
 TEST(ActionRepeat, OnlyTheQuestionsOfTheFirstRunAreAnsweredForTheSecond) {

@@ -152,8 +152,11 @@ void CatalogueController::saveAndSelect(const Record& record) {
     try {
         records_.save(record);
         view_.refreshRows();
-    } catch (const odbc::odbc_error&) {
-        view_.showError(std::current_exception());
+    } catch (const odbc::odbc_error& error) {
+        // The dialog is closed: what the user gave the record is not thrown
+        // away with the connection.
+        auto later = error.isConnectionLost() ? records_.laterSave(record) : nullptr;
+        if (!later || !view_.saveOnceReopened(std::move(later))) view_.showError(std::current_exception());
     }
     view_.selectByKey(description_.records.key(record));  // a new record has its key once saved
 }

@@ -38,6 +38,10 @@ public:
     virtual bool ask(const std::wstring& question) = 0;
     // The error of the command the user started, shown once.
     virtual void showError(const std::exception_ptr& error) = 0;
+    // A save that met a lost connection, to run once the connection is
+    // opened anew; false when the user is to be told of the loss now (its
+    // error is then shown).
+    virtual bool saveOnceReopened(std::function<void()> save) = 0;
     // In choose mode: ends the hosting chooser with OK.
     virtual void endChooser() = 0;
     virtual void addFolder(const std::wstring& name) = 0;
@@ -58,6 +62,10 @@ public:
     // The live record when it is in memory.
     virtual Record load(int key) = 0;
     virtual void save(const Record& record) = 0;
+    // The save of the record as work of its own, to be run later (after the
+    // connection was opened anew), also when the page is gone; empty when
+    // these records cannot be saved so.
+    virtual std::function<void()> laterSave(const Record&) { return {}; }
     virtual void remove(int key) = 0;
     // What a query counting the records of a folder ("idCount", ?rubricId?) gives.
     virtual int countInFolder(const std::wstring& countQuery, int folderKey) = 0;
@@ -87,7 +95,9 @@ public:
     // empty without a stored row. Errors reach the caller.
     Record loadSelected();
     // The dialog over the record; OK saves it; the cursor goes to its row
-    // (also after a failed save, whose error is shown).
+    // (also after a failed save, whose error is shown). A save that met a
+    // lost connection is kept, with what the user gave the record, and runs
+    // once the connection is opened anew.
     void edit(const Record& record);
     // Files the record of the cursor's row in the folder and saves it.
     void moveSelected(int folderKey);

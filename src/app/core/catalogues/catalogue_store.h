@@ -64,6 +64,11 @@ public:
     void save(const catalogue::Record& record) override {
         saveCatalogueRecord<C>(db_, catalogue::recordAs<typename C::Type>(record));
     }
+    std::function<void()> laterSave(const catalogue::Record& record) override {
+        return [db = db_, record = catalogue::recordAs<typename C::Type>(record)] {
+            saveCatalogueRecord<C>(db, record);
+        };
+    }
     void remove(int key) override { deleteCatalogueRecord<C>(db_, key); }
     int countInFolder(const std::wstring& countQuery, int folderKey) override {
         return Tavrin::countInFolder(db_.data, countQuery, folderKey);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/core/optimisation/task_cutting.h"
+#include "odbc/odbc_error.h"
 #include "pvn/order_task.h"
 #include "tools/process_monitor.h"
 #include "tools/text.h"
@@ -24,6 +25,18 @@ void cutAllTasks(pvn::Order& order, tools::ProcessMonitor& monitor,
 }
 
 }  // namespace
+
+FreeStockProvider keepingDatabaseError(FreeStockProvider stock,
+                                       std::shared_ptr<std::exception_ptr> kept) {
+    return [stock = std::move(stock), kept = std::move(kept)](const auto& material) {
+        try {
+            return stock(material);
+        } catch (const odbc::odbc_error&) {
+            *kept = std::current_exception();
+            throw;
+        }
+    };
+}
 
 std::wstring runOptimisation(const std::shared_ptr<pvn::Order>& order,
                              tools::ProcessMonitor& monitor, const AlgorithmOptions& options,

@@ -2,6 +2,7 @@
 // Cutting all tasks of an order: the worker's body of an optimisation run.
 // It touches no window and reads no settings: it gets its options as values
 // and hands its error back as text for the user-interface thread to show.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,13 @@ namespace qz::Tavrin {
 // patterns already use. Called only for tasks that have parts to place.
 using FreeStockProvider =
     std::function<pvn::SheetBatches(const std::shared_ptr<pvn::Material>& material)>;
+
+// The provider, keeping in kept the database error (odbc_error) it meets,
+// which then goes on: the run ends with its text, and the user-interface
+// thread takes the error whole once the worker is joined (a lost connection
+// is told as one).
+FreeStockProvider keepingDatabaseError(FreeStockProvider stock,
+                                       std::shared_ptr<std::exception_ptr> kept);
 
 // Appends to every task of the order, in the order of its task map, the
 // pattern batches for its parts still unplaced, cut from the material's free

@@ -213,6 +213,13 @@ void CatalogueWindow::showError(const std::exception_ptr& error) {
     }
 }
 
+bool CatalogueWindow::saveOnceReopened(std::function<void()> save) {
+    context_.runOnceReopened(std::move(save));
+    // Under a chooser's dialog nothing is opened anew before it closes: the
+    // user is told now, and the save is kept all the same.
+    return !chooseMode_;
+}
+
 void CatalogueWindow::endChooser() {
     auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(this));
     if (dialog && dialog->IsModal()) dialog->EndModal(wxID_OK);

@@ -71,6 +71,7 @@ public:
     void selectByKey(int key) override;
     bool ask(const std::wstring& question) override;
     void showError(const std::exception_ptr& error) override;
+    bool saveOnceReopened(std::function<void()> save) override;
     void endChooser() override;
     void addFolder(const std::wstring& name) override;
     void deleteSelectedFolder() override;

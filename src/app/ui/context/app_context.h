@@ -5,6 +5,7 @@
 // help, the cursors, the part imports, the busy status and the main window's
 // title, status bar and run flag. The program's shell implements it; tests
 // make their own over a test database. Nothing here knows the frame.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,11 @@ public:
     // read nothing of them meanwhile.
     virtual bool runInProgress() const = 0;
     virtual void setRunInProgress(bool value) = 0;
+    // Work that met a lost connection, to run once the connections are
+    // opened anew (a record's save): run right after the reopening, before
+    // the page on show is made anew, and asked for at once when no dialog
+    // is open; until then kept, with what it holds.
+    virtual void runOnceReopened(std::function<void()> work) = 0;
 };
 
 }  // namespace qz::Tavrin

@@ -19,6 +19,7 @@
 #include "pvn/order.h"
 #include "tools/text.h"
 #include "tools/translation.h"
+#include "wx/message_sink.h"
 
 namespace qz::Tavrin {
 namespace {
@@ -33,11 +34,16 @@ std::optional<std::wstring> showFileDialog(const std::wstring& message,
     return dialog.GetPath().ToStdWstring();
 }
 
+// The file the user chose is written down like an answer: the import run
+// once more on a connection opened anew reads it without asking again.
 std::optional<std::wstring> chooseFileToOpen(AppContext& context, const std::wstring& message,
                                              const std::wstring& filter) {
     const auto& chooser = context.imports().chooseFileToOpen;
-    return chooser ? chooser(translate(message), translate(filter))
-                   : showFileDialog(translate(message), translate(filter));
+    return wx::askRecorded<std::optional<std::wstring>>(
+        L"FileDialog\n" + translate(message), [&] {
+            return chooser ? chooser(translate(message), translate(filter))
+                           : showFileDialog(translate(message), translate(filter));
+        });
 }
 
 [[noreturn]] void fail(const wchar_t* message) {
@@ -83,9 +89,17 @@ bool runContextTextImport(AppContext& context, pvn::Order& order, const std::wst
 
 bool runTextImportDialog(pvn::Order& order, const std::wstring& text,
                          MaterialChooserMaker chooseMaterial, MaterialLookup lookup) {
-    TextImportDialog dialog(text, std::move(chooseMaterial), std::move(lookup));
-    if (dialog.ShowModal() != wxID_OK) return false;
-    dialog.importInto(order);
+    // What the user chose for this text is written down: the import run once
+    // more on a connection opened anew takes it without showing the dialog.
+    const auto chosen = wx::askRecorded<std::optional<DelimitedTextSettings>>(
+        L"TextImportDialog\n" + text, [&]() -> std::optional<DelimitedTextSettings> {
+            TextImportDialog dialog(text, chooseMaterial, lookup);
+            if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+            return dialog.choices().settings();
+        });
+    if (!chosen) return false;
+    if (!lookup) lookup = [](const std::wstring&) -> std::shared_ptr<pvn::Material> { return nullptr; };
+    importDelimitedText(order, text, *chosen, lookup);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "app/ui/shell/application_shell.h"
 
+#include <utility>
+
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
 
@@ -12,8 +15,11 @@
 #include "app/ui/shell/order_commands.h"
 #include "app/ui/shell/page_remaking.h"
 #include "app/ui/shell/status_message.h"
+#include "odbc/odbc_error.h"
 #include "tools/errors.h"
+#include "tools/logger.h"
 #include "tools/property_registry.h"
+#include "tools/text.h"
 #include "wx/guarded_dispatch.h"
 #include "wx/message_sink.h"
 #include "wx/resources.h"
@@ -25,6 +31,13 @@ bool isWithin(const wxObject* object, const wxWindow* ancestor) {
     if (!ancestor) return false;
     for (auto* window = dynamic_cast<const wxWindow*>(object); window; window = window->GetParent())
         if (window == ancestor) return true;
+    return false;
+}
+
+bool modalDialogOpen() {
+    for (const wxWindow* window : wxTopLevelWindows)
+        if (const auto* dialog = dynamic_cast<const wxDialog*>(window); dialog && dialog->IsModal())
+            return true;
     return false;
 }
 
@@ -114,14 +127,32 @@ bool ApplicationShell::ofDialog(const wxEvent& event) const {
     return window && frame && wxGetTopLevelParent(const_cast<wxWindow*>(window)) != frame;
 }
 
-void ApplicationShell::queueReopening() {
+void ApplicationShell::queueReopening(bool quiet) {
     if (reopeningQueued_) return;
     reopeningQueued_ = true;
-    wxTheApp->CallAfter([this, alive = std::weak_ptr<const bool>(lifetime_)] {
+    wxTheApp->CallAfter([this, quiet, alive = std::weak_ptr<const bool>(lifetime_)] {
         if (alive.expired()) return;  // the shell went before the loop came here
         reopeningQueued_ = false;
-        if (data_.isConnectionLost()) reopenDatabase();
+        if (!data_.isConnectionLost()) return;
+        try {
+            reopenDatabase();
+        } catch (const odbc::odbc_error& error) {
+            if (!quiet) throw;
+            // Told once already; the next action tries again.
+            tools::Logger::instance().log(tools::toWide(error.what()) + L", " + error.getDiagnostics());
+        }
     });
+}
+
+void ApplicationShell::runOnceReopened(std::function<void()> work) {
+    onceReopened_.push_back(std::move(work));
+    // Not under a dialog: its owner may be the page that the reopening makes anew.
+    if (wxTheApp && !modalDialogOpen()) queueReopening();
+}
+
+void ApplicationShell::reopenConnections() {
+    data_.reopenConnections();
+    for (auto& work : std::exchange(onceReopened_, {})) wx::runGuarded(work);
 }
 
 bool ApplicationShell::beforeAction(wxEvent& event, wxEvtHandler* handler) {
@@ -131,7 +162,7 @@ bool ApplicationShell::beforeAction(wxEvent& event, wxEvtHandler* handler) {
     if (ofDialog(event)) return true;
     if (concernsPage(event, handler)) {
         if (data_.mayReopenInPlace()) {
-            data_.reopenConnections();
+            reopenConnections();
             return true;
         }
         queueReopening();
@@ -151,15 +182,17 @@ bool ApplicationShell::prepareRepeat(wxEvent& event, wxEvtHandler* handler) {
     // The page, or a dialog over whatever waits under it, stays: the
     // connections can be opened anew only when none of them holds a statement.
     if (data_.mayReopenInPlace()) {
-        data_.reopenConnections();
+        reopenConnections();
         return true;
     }
-    if (!ofDialog(event)) queueReopening();
+    // The action's box tells of the loss: a reopening that still finds no
+    // server says nothing more.
+    if (!ofDialog(event)) queueReopening(true);
     return false;
 }
 
 bool ApplicationShell::reopenDatabase() {
-    auto reopen = [this] { data_.reopenConnections(); };
+    auto reopen = [this] { reopenConnections(); };
     TavrinMainFrame* frame = getMainFrame();
     if (frame) {
         data_.reachServer();  // the page stays while the server is away

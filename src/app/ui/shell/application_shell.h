@@ -67,6 +67,7 @@ public:
     void setTitle(const std::wstring& message, bool busy) override;
     bool runInProgress() const override;
     void setRunInProgress(bool value) override;
+    void runOnceReopened(std::function<void()> work) override;
 
     // The order operations as the user's commands run them (order_commands.h):
     // a database error shown in the box "Ошибка".
@@ -113,7 +114,12 @@ private:
     bool concernsPage(const wxEvent& event, const wxEvtHandler* handler) const;
     // Whether it is an action of a dialog, maybe over the page.
     bool ofDialog(const wxEvent& event) const;
-    void queueReopening();
+    // quiet: the user was just told of the loss; a server still away is
+    // then only logged.
+    void queueReopening(bool quiet = false);
+    // The connections opened anew under whatever is open, then the work
+    // kept for that (runOnceReopened), each shown apart when it fails.
+    void reopenConnections();
 
     std::wstring homeDir_;
     wxCursor dragCursor_;
@@ -129,6 +135,7 @@ private:
     TavrinMainFrame* mainFrame_ = nullptr;
     std::vector<std::unique_ptr<class StatusMessage>> busyMessages_;
     bool reopeningQueued_ = false;
+    std::vector<std::function<void()>> onceReopened_;
     // Expires with the shell: a queued reopening finds it gone.
     std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
 };

@@ -121,11 +121,13 @@ TavrinMainFrame::TavrinMainFrame(AppContext& context, PageMakers makers)
               wxDEFAULT_FRAME_STYLE, wxS("frame")),
       context_(context),
       makers_(std::move(makers)) {
-    job_ = [&context](const std::shared_ptr<pvn::Order>& order, const AlgorithmOptions& options,
-                    tools::ProcessMonitor& monitor) {
-        return runOptimisation(order, monitor, options, [&context](const auto& material) {
+    job_ = [&context, databaseError = runDatabaseError_](const std::shared_ptr<pvn::Order>& order,
+                                                        const AlgorithmOptions& options,
+                                                        tools::ProcessMonitor& monitor) {
+        const FreeStockProvider stock = [&context](const auto& material) {
             return context.orders().loadFreeSheetBalances(material);
-        });
+        };
+        return runOptimisation(order, monitor, options, keepingDatabaseError(stock, databaseError));
     };
     createMenuBar();
     CreateStatusBar(1, wxSTB_DEFAULT_STYLE, wxID_ANY, wxS("status_line"));

@@ -2,6 +2,7 @@
 // The program's one top-level window: menus with their accelerators, a
 // one-field status bar and a splitter with the page selector on the left and
 // the open page on the right.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -115,6 +116,9 @@ private:
     bool pageItemShown_ = false;
     std::size_t taskItemCount_ = 0;
     bool runInProgress_ = false;
+    // The database error that ended the worker's run, kept by the worker
+    // and read once it has been joined.
+    std::shared_ptr<std::exception_ptr> runDatabaseError_ = std::make_shared<std::exception_ptr>();
     OptimisationJob job_;
 
     wxDECLARE_EVENT_TABLE();

@@ -9,6 +9,7 @@
 #include "app/ui/shell/status_message.h"
 #include "tools/property_registry.h"
 #include "tools/translation.h"
+#include "wx/guarded_dispatch.h"
 
 namespace qz::Tavrin {
 namespace {
@@ -39,6 +40,8 @@ std::wstring runWithProgress(AppContext& context, const ProgressJob& job) {
     if (run.isRunning()) {
         auto* dialog = new DrovanProgressDialog(run.monitor(), [&run] { return !run.isRunning(); },
                                                1000, &context);
+        // It asks nothing that a second run of the action would lose.
+        const wx::ScopedRepeatableDialog repeatable;
         const int result = dialog->ShowModal();
         dialog->Destroy();
         if (result != wxID_OK) run.requestStop();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -50,6 +51,10 @@ public:
         return answer;
     }
     void showError(const std::exception_ptr&) override { ++errors; }
+    bool saveOnceReopened(std::function<void()>) override {
+        ++keptSaves;
+        return true;
+    }
     void endChooser() override { ++chooserEnds; }
     void addFolder(const std::wstring& name) override { addedFolders.push_back(name); }
     void deleteSelectedFolder() override { ++deletedFolders; }
@@ -68,6 +73,7 @@ public:
     int folderKey = 7;
     bool answer = true;
     bool rowStored = true;
+    int keptSaves = 0;
     int refreshes = 0, errors = 0, chooserEnds = 0, deletedFolders = 0, rowStores = 0, rowDeletes = 0;
     std::vector<int> selected, appended;
     std::vector<std::wstring> questions, addedFolders;
@@ -205,6 +211,7 @@ TEST_F(CatalogueControllerTest, AFailedSaveIsShownOnceAndTheCursorStillFollowsTh
     typed = L"Комод";
     controller().command(openRecord);
     EXPECT_EQ(view.errors, 1);
+    EXPECT_EQ(view.keptSaves, 0);  // not a lost connection
     EXPECT_EQ(view.refreshes, 0);
     EXPECT_EQ(view.selected, std::vector<int>{5});
     EXPECT_EQ(records.stored.at(5)->name, L"Комод");  // in memory as the dialog left it

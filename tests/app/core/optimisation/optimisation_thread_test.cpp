@@ -9,6 +9,8 @@
 
 #include "app/core/optimisation/optimisation_fixtures.h"
 #include "cutting/optimizer.h"
+#include "odbc/handle.h"
+#include "odbc/odbc_error.h"
 #include "tools/errors.h"
 
 namespace qz::Tavrin::testing {
@@ -42,6 +44,23 @@ bool waitFor(const std::atomic<bool>& flag) {
 }
 
 using OptimisationThreadTest = OptimisationTest;
+
+// The database error the worker's stock query met is taken whole by the
+// user-interface thread once the worker is joined; the run gives its text.
+TEST_F(OptimisationThreadTest, TheDatabaseErrorOfTheStockQueryIsTakenWholeAfterTheJoin) {
+    giveStock(addTask(L"Дуб", {{a, 2}}), 5);
+    auto kept = std::make_shared<std::exception_ptr>();
+    const FreeStockProvider failing = [](const auto&) -> pvn::SheetBatches {
+        throw odbc::odbc_error(odbc::Handle::null(), "Соединение потеряно");
+    };
+    OptimisationThread worker;
+    worker.start([&](tools::ProcessMonitor& monitor) {
+        return runOptimisation(order, monitor, {}, keepingDatabaseError(failing, kept));
+    });
+    EXPECT_EQ(worker.join(), L"Соединение потеряно");
+    ASSERT_TRUE(*kept);
+    EXPECT_THROW(std::rethrow_exception(*kept), odbc::odbc_error);
+}
 
 TEST_F(OptimisationThreadTest, CutsAllTasksOnTheWorkerThread) {
     const auto oak = addTask(L"Дуб", {{a, 12}, {b, 5}});

@@ -103,7 +103,8 @@ TEST_F(FrameRunTest, TheWorkersErrorIsShownAfterTheRun) {
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].title, L"Ошибка");
     EXPECT_EQ(messages.messages[0].text, L"Сбой оптимизатора");
-    EXPECT_EQ(frame->GetTitle(), L"Tavrin Pro -  - Раскрой завершен");
+    // A failed run does not say it is done.
+    EXPECT_EQ(frame->GetTitle(), L"Tavrin Pro -  - Раскрой не завершен");
 }
 
 TEST_F(FrameRunTest, CutAllTasksFromTheMenuThenSaveStoresThePatterns) {

@@ -1,0 +1,330 @@
+// Actions that ask the user something before they meet a server restarted
+// while the program was idle, answered in the toolkit's own boxes and
+// dialogs under a window manager: a question answered before the loss is
+// answered alike when the action runs once more, the import dialog is not
+// shown again, and a record dialog's OK keeps what was typed. With the server
+// still away each says so once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/clipbrd.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "app/core/imports/text_import_choices.h"
+#include "app/ui/catalogues/catalogue_fixture.h"
+#include "app/ui/catalogues/material_edit_dialog.h"
+#include "app/ui/catalogues/record_dialog_helpers.h"
+#include "app/ui/imports/part_imports.h"
+#include "app/ui/imports/text_import_dialog.h"
+#include "app/ui/orders/order_pages_fixture.h"
+#include "app/ui/orders/orders_dialog.h"
+#include "app/ui/shell/lost_connection_fixture.h"
+#include "dpm/data_grid.h"
+#include "support/window_manager.h"
+#include "tools/property_registry.h"
+#include "wx/question_box.h"
+
+namespace qz::Tavrin::testing {
+namespace {
+
+// Questions in the toolkit's own box, as the user meets them; the boxes of
+// errors written down.
+class ToolkitQuestions : public wx::IMessageSink {
+public:
+    void show(const std::wstring&, const std::wstring& text, wx::MessageIcon) override {
+        boxes.push_back(text);
+    }
+    bool askYesNo(const std::wstring& title, const std::wstring& question, bool yesIsDefault) override {
+        asked.push_back(question);
+        return wx::toolkitMessageSink().askYesNo(title, question, yesIsDefault);
+    }
+
+    std::vector<std::wstring> boxes;
+    std::vector<std::wstring> asked;
+
+private:
+    wx::ScopedMessageSink scope_{*this};
+};
+
+template <class T>
+T* shownModal() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal()) return dialog;
+    return nullptr;
+}
+
+// Answers a modal T as the user does once it is shown and is the active
+// window, while it lives. A timer of the loop looks for it, never a wait in
+// place: the dialog may come only after the code under the look has gone on.
+template <class T>
+class DialogAnswer : public wxTimer {
+public:
+    explicit DialogAnswer(std::function<void(T&)> answer) : answer_(std::move(answer)) { Start(20); }
+    ~DialogAnswer() override { Stop(); }
+    void Notify() override {
+        T* dialog = shownModal<T>();
+        if (!dialog || !dialog->IsActive()) return;
+        Stop();  // the answer runs loops of its own
+        ++answered;
+        answer_(*dialog);
+    }
+    int answered = 0;
+
+private:
+    std::function<void(T&)> answer_;
+};
+
+class LostConnectionDialogTest : public LostConnectionShellTest {
+protected:
+    void SetUp() override {
+        manager.emplace();
+        ASSERT_TRUE(manager->running());
+        LostConnectionShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        frame->SetSize(1000, 800);
+        ASSERT_TRUE(wx::testing::waitPlaced(frame));
+    }
+    void TearDown() override {
+        LostConnectionShellTest::TearDown();
+        manager.reset();
+    }
+
+    void addPages(PageMakers& pages) override {
+        LostConnectionShellTest::addPages(pages);
+        AppContext& context = *shell;
+        pages.chooseOrder = [&context] { return chooseOrderToOpen(context); };
+        installPartImports(context);
+    }
+
+    void menuCommand(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        wx::testing::settle();
+    }
+
+    // The server restarted unseen, or stopped, before the user's action.
+    void loseServer(bool comesBack) {
+        if (comesBack)
+            restart();
+        else
+            halt();
+    }
+
+    // An order of the database with one part, to open.
+    std::int32_t storeOrder(const std::wstring& label) {
+        auto order = std::make_shared<pvn::Order>();
+        order->label = label;
+        saveRecord<pvn::OrderClass>(shell->data(), order);
+        return order->getId();
+    }
+
+    std::optional<wx::testing::ScopedWindowManager> manager;
+};
+
+// "Отдан в производство" answered "Да" with a click on the toolkit's box, and
+// Ctrl+O answered "Нет" with Escape before the orders journal: after a
+// restart the program did not see, each runs once more without asking again
+// or showing a box; with the server still away each shows the box once.
+TEST_F(LostConnectionDialogTest, AQuestionAnsweredBeforeTheLossIsAnsweredAlikeWhenTheActionRunsAgain) {
+    const std::int32_t stored = storeOrder(L"З-8");
+    struct Action {
+        const char* name;
+        std::wstring question;
+        std::function<void()> prepare;
+        std::function<void(bool serverBack)> run;
+        std::function<void()> ran;     // with the server back
+        std::function<void()> stayed;  // with it still away
+    };
+    std::shared_ptr<pvn::Order> order;
+    const Action actions[] = {
+        {"state", L"Заказ будет сохранен. Продолжить?",
+         [&] {
+             order = std::make_shared<pvn::Order>();
+             order->label = L"З-7";
+             shell->data().setCurrentOrder(order);
+             frame->showPage(cmd::orderParameters);
+         },
+         [&](bool) {
+             const DialogAnswer<wx::QuestionBox> yes([](wx::QuestionBox& box) {
+                 wx::testing::clickWithMouse(box.FindWindow(wxID_YES));
+             });
+             chooseNextState();
+         },
+         [&] {
+             EXPECT_EQ(order->getState(), pvn::inProduction);
+             EXPECT_EQ(storedState(order->getId()), pvn::inProduction);
+         },
+         [&] { EXPECT_EQ(order->getState(), pvn::waiting); }},
+        {"Ctrl+O", L"Сохранить текущий заказ?",
+         [&] {
+             order = std::make_shared<pvn::Order>();
+             order->label = L"З-9";
+             order->parts.emplace_back(cutting::makePartScheme(L"Д1", L"Дверь", false, 0.6, 0.4), 1);
+             shell->data().setCurrentOrder(order);
+         },
+         [&](bool serverBack) {
+             const DialogAnswer<wx::QuestionBox> no(
+                 [](wx::QuestionBox&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+             const DialogAnswer<OrdersDialog> journal([stored](OrdersDialog& dialog) {
+                 const auto codes = columnTexts(dialog.grid(), 0);
+                 for (std::size_t row = 0; row < codes.size(); ++row)
+                     if (codes[row] == L"З-8") dialog.grid()->SetGridCursor(static_cast<int>(row), 0);
+                 EXPECT_EQ(dialog.getSelectedOrderId(), stored);
+                 wx::testing::focusAndYield(dialog.grid()->GetGridWindow());
+                 wxUIActionSimulator().Char(WXK_RETURN);
+             });
+             wx::testing::focusAndYield(frame->selector());
+             wx::testing::pressKey('O', wxMOD_CONTROL);
+             wx::testing::settle();
+             wx::testing::yieldFor(200);
+             EXPECT_EQ(no.answered, 1);
+             EXPECT_EQ(journal.answered, serverBack ? 1 : 0);  // no journal without the server
+         },
+         [&] { EXPECT_EQ(shell->getCurrentOrder()->getId(), stored); },
+         [&] {
+             EXPECT_EQ(shell->getCurrentOrder(), order);  // kept unsaved, as the user said
+             EXPECT_EQ(order->peekId(), 0);
+         }},
+    };
+    for (const Action& action : actions) {
+        for (const bool serverBack : {true, false}) {
+            SCOPED_TRACE(std::string(action.name) + (serverBack ? ", restarted" : ", still away"));
+            ToolkitQuestions sink;
+            action.prepare();
+            loseServer(serverBack);
+            action.run(serverBack);
+            wx::testing::yieldFor(200);
+            EXPECT_EQ(sink.asked, std::vector<std::wstring>{action.question});
+            if (serverBack) {
+                EXPECT_TRUE(sink.boxes.empty()) << tools::toNarrow(sink.boxes[0]);
+                EXPECT_FALSE(shell->data().isConnectionLost());
+                action.ran();
+            } else {
+                ASSERT_EQ(sink.boxes.size(), 1u);
+                EXPECT_EQ(sink.boxes[0].rfind(lostText, 0), 0u) << tools::toNarrow(sink.boxes[0]);
+                action.stayed();
+                resume();
+                shell->reopenDatabase();  // as the next action does
+            }
+        }
+    }
+}
+
+// "Импортировать" pressed with Enter in the import dialog over the clipboard:
+// the material look-up that meets the restart runs once more with what the
+// dialog was given, the dialog not shown again; with the server still away
+// the box is shown once and no part is added.
+TEST_F(LostConnectionDialogTest, TheClipboardImportRunsAgainWithWhatItsDialogWasGiven) {
+    auto board = pvn::testing::material(L"ЛДСП Бук");
+    board->externalLabel = L"L16";
+    saveRecord<pvn::MaterialClass>(shell->data(), board);
+    TextImportChoices stored;
+    stored.columns = {ImportedColumn{ImportedColumn::materialCode}, ImportedColumn{ImportedColumn::partLabel},
+                      ImportedColumn{ImportedColumn::partLength}, ImportedColumn{ImportedColumn::partWidth}};
+    stored.save(tools::PropertyRegistry::instance());
+    {
+        wxClipboardLocker locker;
+        ASSERT_FALSE(!locker);
+        wxTheClipboard->UsePrimarySelection(false);
+        wxTheClipboard->SetData(new wxTextDataObject(L"L16\tD1\t700\t400\n"));
+    }
+    for (const bool serverBack : {true, false}) {
+        SCOPED_TRACE(serverBack ? "restarted" : "still away");
+        ToolkitQuestions sink;
+        auto order = std::make_shared<pvn::Order>();
+        shell->data().setCurrentOrder(order);
+        loseServer(serverBack);
+        const DialogAnswer<TextImportDialog> import([](TextImportDialog&) {
+            wxUIActionSimulator().Char(WXK_RETURN);  // "Импортировать", the default
+        });
+        menuCommand(cmd::importClipboard);
+        wx::testing::yieldFor(300);  // a second dialog would show by now
+        EXPECT_EQ(import.answered, 1);
+        EXPECT_EQ(shownModal<TextImportDialog>(), nullptr);
+        if (serverBack) {
+            EXPECT_TRUE(sink.boxes.empty()) << tools::toNarrow(sink.boxes[0]);
+            ASSERT_EQ(order->parts.size(), 1u);
+            EXPECT_EQ(order->parts[0].getLabel(), L"D1");
+            ASSERT_NE(order->parts[0].material, nullptr);
+            EXPECT_EQ(order->parts[0].material->getId(), board->getId());
+        } else {
+            ASSERT_EQ(sink.boxes.size(), 1u);
+            EXPECT_EQ(sink.boxes[0].rfind(lostText, 0), 0u) << tools::toNarrow(sink.boxes[0]);
+            EXPECT_TRUE(order->parts.empty());
+            resume();
+        }
+    }
+}
+
+// A record opened on "Материалы" with Enter, the server restarted while its
+// dialog is open, a new name typed and OK pressed with Enter: the record is
+// stored on the connection opened anew with what was typed, no box. With
+// the server still away the box is shown once, and what was typed is
+// stored by the first action once the server is back.
+TEST_F(LostConnectionDialogTest, ARecordDialogsOkAfterTheLossKeepsWhatWasTyped) {
+    frame->showPage(cmd::materials);
+    auto* first = dynamic_cast<MaterialsPanel*>(frame->page());
+    ASSERT_NE(first, nullptr);
+    auto board = pvn::testing::material(L"Board A");
+    board->rubricId = static_cast<std::int32_t>(first->getTree()->getSelectedRubric()->getId());
+    saveRecord<pvn::MaterialClass>(shell->data(), board);
+    const std::int32_t key = board->getId();
+    board.reset();
+    const auto storedName = [&] {
+        auto reader = openConnection();
+        const auto stored = loadFreshOn<pvn::MaterialClass>(*reader, key);
+        return stored ? stored->name : std::wstring();
+    };
+    for (const bool serverBack : {true, false}) {
+        SCOPED_TRACE(serverBack ? "restarted" : "still away");
+        ToolkitQuestions sink;
+        frame->showPage(cmd::materials);
+        auto* page = dynamic_cast<MaterialsPanel*>(frame->page());
+        ASSERT_NE(page, nullptr);
+        const std::string typed = serverBack ? "Board B" : "Board C";
+        page->refreshRows();
+        page->selectById(key);
+        ASSERT_EQ(page->getSelectedId(), key);
+        const DialogAnswer<MaterialEditDialog> edit([&](MaterialEditDialog& dialog) {
+            loseServer(serverBack);  // while the dialog is open
+            auto* name = windowsOf<dpm::TextValueControl>(&dialog).at(1);
+            wx::testing::focusAndYield(name);
+            name->SelectAll();
+            wx::testing::typeText(typed.c_str());
+            wx::testing::pressKey(WXK_RETURN);
+        });
+        wx::testing::focusAndYield(page->getGrid()->GetGridWindow());
+        wx::testing::pressKey(WXK_RETURN);
+        wx::testing::settle();
+        wx::testing::yieldFor(200);  // the reopening queued after the action
+        EXPECT_EQ(edit.answered, 1);
+        if (!serverBack) {
+            ASSERT_EQ(sink.boxes.size(), 1u);
+            EXPECT_EQ(sink.boxes[0].rfind(lostText, 0), 0u) << tools::toNarrow(sink.boxes[0]);
+            resume();
+            EXPECT_EQ(storedName(), L"Board B");
+            pressSave();  // the next action opens the connections anew
+            ASSERT_EQ(sink.boxes.size(), 1u) << tools::toNarrow(sink.boxes.back());
+        } else {
+            EXPECT_TRUE(sink.boxes.empty()) << tools::toNarrow(sink.boxes[0]);
+        }
+        EXPECT_FALSE(shell->data().isConnectionLost());
+        EXPECT_EQ(storedName(), tools::toWide(typed));
+        // The page made anew shows the stored name.
+        auto* shown = dynamic_cast<MaterialsPanel*>(frame->page());
+        ASSERT_NE(shown, nullptr);
+        bool listed = false;
+        for (const auto& text : columnTexts(shown->getGrid(), 1)) listed = listed || text == tools::toWide(typed);
+        EXPECT_TRUE(listed);
+    }
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::testing
