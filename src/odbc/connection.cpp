@@ -75,6 +75,7 @@ void Connection::rollback() {
 void Connection::disconnect() {
     QZ_ODBC_CHECK(SQLDisconnect(handle_.get()), handle_, L"Не удается разорвать соединение");
     connected_ = false;
+    ++*disconnections_;
 }
 
 std::wstring fileDataSourceConnectionString(const std::wstring& folder) {

@@ -55,11 +55,17 @@ public:
     int liveStatements() const { return *liveStatements_; }
     // Held by each statement, which may outlive the connection.
     const std::shared_ptr<std::atomic<int>>& statementCounter() const { return liveStatements_; }
+    // Raised each time the connection is closed, which frees the handles of
+    // its statements under them: a statement made before then must not use
+    // or free its handle again. Held by each statement, which may outlive
+    // the connection.
+    const std::shared_ptr<std::atomic<std::uint64_t>>& disconnectionCounter() const { return disconnections_; }
 
 private:
     Handle handle_;
     bool connected_ = false;
     std::shared_ptr<std::atomic<int>> liveStatements_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<std::uint64_t>> disconnections_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 // "FILEDSN={<folder>Tavrin.dsn};" with the path quoted in braces (a "}" in it

@@ -19,6 +19,10 @@ public:
     // The native handle it was allocated under (a statement's connection).
     SQLHANDLE getParent() const { return parent_; }
 
+    // Drops the native handle without freeing it: the driver manager freed
+    // it already (a statement's, with its connection).
+    void forget() { native_ = SQL_NULL_HANDLE; }
+
     // The process-wide null handle (type 0): the parent of the environment.
     static const Handle& null();
 

@@ -26,6 +26,8 @@ Recordset::Recordset(const std::wstring& tableName, Connection& connection)
 }
 
 Recordset::~Recordset() {
+    // The connection closed since: the handles went with it.
+    if (selectStatement.outlivedItsConnection()) return;
     try {
         if (columnsBound_) unbindColumns();
         closeCursor();

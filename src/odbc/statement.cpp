@@ -15,12 +15,18 @@ namespace qz::odbc {
 Statement::Statement(Connection& connection)
     : connection_(connection),
       handle_(SQL_HANDLE_STMT, connection.getHandle()),
-      counted_(connection.statementCounter()) {
+      counted_(connection.statementCounter()),
+      disconnections_(connection.disconnectionCounter()),
+      session_(*disconnections_) {
     ++*counted_;
 }
 
 Statement::~Statement() {
     --*counted_;
+    if (outlivedItsConnection()) {
+        handle_.forget();
+        return;
+    }
     if (!parametersBound_) return;
     try {
         unbindParameters();

@@ -44,6 +44,9 @@ public:
     bool isPrepared() const { return prepared_; }
     bool areParametersBound() const { return parametersBound_; }
     const Handle& getHandle() const { return handle_; }
+    // Whether the connection was closed since this statement was made: its
+    // handle was freed with it, and no call may use it any more.
+    bool outlivedItsConnection() const { return *disconnections_ != session_; }
     Connection& getConnection() const { return connection_; }
 
 private:
@@ -55,6 +58,9 @@ private:
     Handle handle_;
     // The connection's count of live statements, kept while this one lives.
     std::shared_ptr<std::atomic<int>> counted_;
+    // The connection's count of closings, and its value when this was made.
+    std::shared_ptr<std::atomic<std::uint64_t>> disconnections_;
+    std::uint64_t session_;
     std::wstring text_;
     bool prepared_ = false;
     std::map<std::wstring, std::shared_ptr<IDataHolder>> parameters_;

@@ -2,6 +2,9 @@
 
 #include <sqlext.h>
 
+#include <memory>
+#include <vector>
+
 #include "support/odbc_backend.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
@@ -187,6 +190,39 @@ TYPED_TEST(ConnectionTest, RollbackAfterAFailedStatementLeavesTheConnectionUsabl
     this->connection->commit();
     auto reader = this->openConnection();
     EXPECT_EQ(TestFixture::countRows(*reader, L"Item"), 2);
+}
+
+// Closing a connection frees its statements' handles under them: a
+// statement that outlives the closing (a pooled one, one of a connection
+// destroyed first) neither uses nor frees its handle again, which by then
+// may name a statement made since.
+TYPED_TEST(ConnectionTest, AStatementOutlivingItsConnectionLeavesLaterStatementsAlone) {
+    this->run(L"CREATE TABLE Item (id INTEGER NOT NULL, PRIMARY KEY(id))");
+    this->run(L"INSERT INTO Item (id) VALUES (7)");
+    auto connection = this->openConnection();
+    auto stale = std::make_unique<Recordset>(L"", *connection);
+    stale->executeQuery(L"SELECT id FROM Item");
+    ASSERT_TRUE(stale->fetch());
+    connection->rollback();
+    connection->disconnect();
+    connection->connect();
+    const LogWatch log;
+    // Made on the connection opened again, perhaps at the freed handles' addresses.
+    std::vector<std::unique_ptr<Recordset>> later;
+    for (int i = 0; i < 8; ++i) later.push_back(std::make_unique<Recordset>(L"", *connection));
+    stale.reset();
+    for (auto& recordset : later) {
+        recordset->executeQuery(L"SELECT id FROM Item");
+        EXPECT_TRUE(recordset->fetch());
+        recordset->closeCursor();
+    }
+    later.clear();
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.find(L"Исключение в деструкторе"), std::wstring::npos) << tools::toNarrow(line);
+    // A statement of a connection destroyed first goes as quietly.
+    auto orphan = std::make_unique<Statement>(*connection);
+    connection.reset();
+    orphan.reset();
 }
 
 }  // namespace
