@@ -197,12 +197,15 @@ TYPED_TEST(ConnectionTest, RollbackAfterAFailedStatementLeavesTheConnectionUsabl
 // destroyed first) neither uses nor frees its handle again, which by then
 // may name a statement made since.
 TYPED_TEST(ConnectionTest, AStatementOutlivingItsConnectionLeavesLaterStatementsAlone) {
+    if (std::string(TypeParam::name) != "PostgreSQL")
+        GTEST_SKIP() << "SQLite's driver refuses to close a connection that still has statements";
     this->run(L"CREATE TABLE Item (id INTEGER NOT NULL, PRIMARY KEY(id))");
     this->run(L"INSERT INTO Item (id) VALUES (7)");
     auto connection = this->openConnection();
     auto stale = std::make_unique<Recordset>(L"", *connection);
     stale->executeQuery(L"SELECT id FROM Item");
     ASSERT_TRUE(stale->fetch());
+    stale->closeCursor();  // idle, as a pooled statement waits
     connection->rollback();
     connection->disconnect();
     connection->connect();

@@ -264,10 +264,14 @@ std::chrono::seconds randomWorkLength() {
 // deadline. Every action goes through or is refused in Russian for another
 // desktop's change; a database error ends the work with its driver's text.
 std::string workAtRandom(const std::wstring& folder, const std::vector<std::int32_t>& keys, unsigned seed,
-                         std::chrono::steady_clock::time_point deadline) {
+                         const Signals& signals) {
     ApplicationData data;
     data.openDatabase(folder);
     OrderOperations operations(data);
+    // Every desktop is up before any works, as in a shop started in the morning.
+    signals.markReady(static_cast<int>(seed) - 1);
+    signals.waitGo();
+    const auto deadline = std::chrono::steady_clock::now() + randomWorkLength();
     std::mt19937 random(seed);
     int saves = 0, changes = 0, refused = 0, conflicts = 0;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -305,10 +309,12 @@ TYPED_TEST(StockOnSeveralDesktopsTest, RandomSavesAndStateChangesOfSeveralDeskto
     std::vector<std::int32_t> keys;
     for (const auto& order : takes) keys.push_back(this->saveOrderTaking(order));
 
-    const auto deadline = std::chrono::steady_clock::now() + randomWorkLength();
     const std::wstring folder = this->folderText();
+    const Signals signals(this->scratch);
     for (unsigned desktop = 0; desktop < 3; ++desktop)
-        this->desktops.start([=] { return workAtRandom(folder, keys, desktop + 1, deadline); });
+        this->desktops.start([=] { return workAtRandom(folder, keys, desktop + 1, signals); });
+    signals.waitReady(3);
+    signals.go();
     for (const DesktopOutcome& outcome : this->desktops.wait(randomWorkLength() + 180s)) {
         EXPECT_EQ(outcome.status, 0) << outcome.report;
         std::cout << "desktop: " << outcome.report << std::endl;
