@@ -59,14 +59,11 @@ template <class Backend>
 int run(int parts, bool relayed, int delayMs) {
     std::unique_ptr<bench::RoundTripProxy> proxy;
     if (relayed) {
-        const char* host = std::getenv("QZ_PG_HOST");
-        const char* port = std::getenv("QZ_PG_PORT");
-        if (!host || !port) {
+        proxy = bench::relayToCluster(std::chrono::milliseconds(delayMs));
+        if (!proxy) {
             std::fprintf(stderr, "no cluster: QZ_PG_HOST and QZ_PG_PORT are not set\n");
             return 1;
         }
-        proxy = std::make_unique<bench::RoundTripProxy>(host, std::atoi(port), std::chrono::milliseconds(delayMs));
-        ::setenv("QZ_PG_HOST", proxy->folder().c_str(), 1);
     }
     Backend backend;
     bool skip = false;

@@ -85,21 +85,9 @@ std::string tripsText(const Phase& phase) {
     return phase.roundTrips < 0 ? std::string("-") : std::to_string(phase.roundTrips);
 }
 
-// The PostgreSQL driver talks to the cluster through the relay.
-std::unique_ptr<qz::bench::RoundTripProxy> startProxy(bool relayed, int delayMs) {
-    if (!relayed) return nullptr;
-    const char* host = std::getenv("QZ_PG_HOST");
-    const char* port = std::getenv("QZ_PG_PORT");
-    if (!host || !port) return nullptr;
-    auto proxy = std::make_unique<qz::bench::RoundTripProxy>(host, std::atoi(port),
-                                                             std::chrono::milliseconds(delayMs));
-    ::setenv("QZ_PG_HOST", proxy->folder().c_str(), 1);
-    return proxy;
-}
-
 template <class Backend>
 int run(int lines, int materials, bool relayed, int delayMs) {
-    const auto proxy = startProxy(relayed, delayMs);
+    const auto proxy = relayed ? qz::bench::relayToCluster(std::chrono::milliseconds(delayMs)) : nullptr;
     Backend backend;
     bool skip = false;
     const std::string why = Backend::unavailable(skip);

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -100,6 +101,15 @@ void RoundTripProxy::relay(int client) {
     }
     ::close(client);
     ::close(server);
+}
+
+std::unique_ptr<RoundTripProxy> relayToCluster(std::chrono::microseconds delay) {
+    const char* host = std::getenv("QZ_PG_HOST");
+    const char* port = std::getenv("QZ_PG_PORT");
+    if (!host || !port) return nullptr;
+    auto proxy = std::make_unique<RoundTripProxy>(host, std::atoi(port), delay);
+    ::setenv("QZ_PG_HOST", proxy->folder().c_str(), 1);
+    return proxy;
 }
 
 }  // namespace qz::bench

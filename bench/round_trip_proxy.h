@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -37,5 +38,10 @@ private:
     std::thread acceptor_;
     std::vector<std::thread> relays_;
 };
+
+// Puts a relay between the PostgreSQL driver and the cluster the test
+// scripts name (QZ_PG_HOST, QZ_PG_PORT), which from then on names the relay's
+// folder; none when the cluster is not named.
+std::unique_ptr<RoundTripProxy> relayToCluster(std::chrono::microseconds delay);
 
 }  // namespace qz::bench
