@@ -22,7 +22,7 @@
 #include "cutting/cutting_classes.h"
 #include "large_order.h"
 #include "pvn/pvn_classes.h"
-#include "round_trip_proxy.h"
+#include "support/server_relay.h"
 #include "support/odbc_backend.h"
 #include "tools/property_registry.h"
 
@@ -37,7 +37,7 @@ struct Step {
     long roundTrips = -1;  // none without the relay
 };
 
-Step measure(const bench::RoundTripProxy* proxy, const std::function<void()>& work) {
+Step measure(const odbc::testing::ServerRelay* proxy, const std::function<void()>& work) {
     odbc::testing::LogWatch log;
     const long before = proxy ? proxy->roundTrips() : 0;
     const auto start = Clock::now();
@@ -57,9 +57,9 @@ void print(const char* name, const Step& step) {
 
 template <class Backend>
 int run(int parts, bool relayed, int delayMs) {
-    std::unique_ptr<bench::RoundTripProxy> proxy;
+    std::unique_ptr<odbc::testing::ServerRelay> proxy;
     if (relayed) {
-        proxy = bench::relayToCluster(std::chrono::milliseconds(delayMs));
+        proxy = odbc::testing::relayToCluster(std::chrono::milliseconds(delayMs));
         if (!proxy) {
             std::fprintf(stderr, "no cluster: QZ_PG_HOST and QZ_PG_PORT are not set\n");
             return 1;

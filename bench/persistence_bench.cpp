@@ -25,7 +25,7 @@
 #include "odbc_persistence/model_database.h"
 #include "odbc_persistence/output_serializer.h"
 #include "odbc_persistence/structure_builder.h"
-#include "round_trip_proxy.h"
+#include "support/server_relay.h"
 #include "support/odbc_backend.h"
 
 namespace {
@@ -62,7 +62,7 @@ struct Phase {
 };
 
 template <class Work>
-Phase measure(const qz::bench::RoundTripProxy* proxy, Work work) {
+Phase measure(const qz::odbc::testing::ServerRelay* proxy, Work work) {
     odbc::testing::LogWatch log;
     const long tripsBefore = proxy ? proxy->roundTrips() : 0;
     const auto start = Clock::now();
@@ -87,7 +87,7 @@ std::string tripsText(const Phase& phase) {
 
 template <class Backend>
 int run(int lines, int materials, bool relayed, int delayMs) {
-    const auto proxy = relayed ? qz::bench::relayToCluster(std::chrono::milliseconds(delayMs)) : nullptr;
+    const auto proxy = relayed ? qz::odbc::testing::relayToCluster(std::chrono::milliseconds(delayMs)) : nullptr;
     Backend backend;
     bool skip = false;
     const std::string why = Backend::unavailable(skip);

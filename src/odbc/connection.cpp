@@ -4,6 +4,7 @@
 
 #include "odbc/environment.h"
 #include "odbc/odbc_error.h"
+#include "tools/errors.h"
 #include "tools/text.h"
 
 namespace qz::odbc {
@@ -65,6 +66,13 @@ void Connection::commit() {
     ++commitsAsked;
     QZ_ODBC_CHECK(SQLEndTran(SQL_HANDLE_DBC, handle_.get(), SQL_COMMIT), handle_,
                   L"Невозможно утвердить изменения");
+    // psqlODBC whose connection broke before the commit (while it freed a
+    // statement, say) sends no COMMIT and still answers success: only a
+    // connection alive after the commit has had it confirmed by the server.
+    if (reportsDead(handle_.get()))
+        throw odbc_error::connectionLostAfter(
+            handle_, tools::makeErrorText(tools::formatMessage(L"Сервер не подтвердил утверждение изменений"),
+                                          __FILE__, __LINE__));
 }
 
 void Connection::rollback() {

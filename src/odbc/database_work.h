@@ -3,8 +3,10 @@
 // of work runs in a transaction of its own, which ends on every road. A read
 // left open would hold its locks between two user actions (on SQLite against
 // every other desktop's write, on PostgreSQL against their start-up
-// upgrades); a write is whole or not at all. Work never nests: a piece of
-// work started while another holds the connection is a fault of the caller.
+// upgrades); a write is whole or not at all. A read of several statements
+// sees one committed state of the database, whatever other desktops commit
+// meanwhile. Work never nests: a piece of work started while another holds
+// the connection is a fault of the caller.
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -46,13 +48,24 @@ auto inTransaction(Connection& connection, Work&& work) {
     }
 }
 
+// Makes the transaction just begun a read of one committed state: on
+// PostgreSQL, whose READ COMMITTED lets each statement see the commits made
+// before it, a read-only transaction at REPEATABLE READ; SQLite's read
+// transaction sees one state already.
+void beginConsistentRead(Connection& connection);
+
 }  // namespace detail
 
 // Runs a read and ends its transaction: committed after the work, rolled back
-// when the work throws (the error passes on). Gives what the work gives.
+// when the work throws (the error passes on). Every statement of the work
+// sees the same committed state; the work writes nothing. Gives what the
+// work gives.
 template <class Work>
 auto readFromDatabase(Connection& connection, Work&& work) {
-    return detail::inTransaction(connection, std::forward<Work>(work));
+    return detail::inTransaction(connection, [&]() -> decltype(auto) {
+        detail::beginConsistentRead(connection);
+        return std::forward<Work>(work)();
+    });
 }
 
 // Runs a write: committed when the work ends, rolled back when it or the

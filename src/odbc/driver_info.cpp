@@ -35,6 +35,33 @@ SQLLEN getRowCount(const Statement& statement) {
     return count;
 }
 
+namespace {
+
+// Fetches every row of the catalogue result on the statement, handing each
+// to row, then closes the cursor.
+template <class Row>
+void fetchCatalogue(const Handle& handle, Row row) {
+    for (;;) {
+        const SQLRETURN result = SQLFetch(handle.get());
+        if (result == SQL_NO_DATA) break;
+        QZ_ODBC_CHECK(result, handle, L"Невозможно получить строку");
+        row();
+    }
+    QZ_ODBC_CHECK(SQLFreeStmt(handle.get(), SQL_CLOSE), handle, L"Не могу закрыть курсор");
+}
+
+// The text of a catalogue column of the current row; empty for a null.
+std::wstring catalogueText(const Handle& handle, SQLUSMALLINT column) {
+    SQLCHAR text[512] = {};
+    SQLLEN length = 0;
+    QZ_ODBC_CHECK(SQLGetData(handle.get(), column, SQL_C_CHAR, text, sizeof text, &length), handle,
+                  L"Невозможно получить имя таблицы");
+    text[sizeof text - 1] = 0;
+    return length == SQL_NULL_DATA ? std::wstring() : tools::toWide(reinterpret_cast<const char*>(text));
+}
+
+}  // namespace
+
 std::vector<std::wstring> getTableNames(Connection& connection) {
     Statement statement(connection);
     const Handle& handle = statement.getHandle();
@@ -42,21 +69,37 @@ std::vector<std::wstring> getTableNames(Connection& connection) {
     QZ_ODBC_CHECK(SQLTables(handle.get(), nullptr, 0, nullptr, 0, nullptr, 0, type, SQL_NTS),
                   handle, L"Не могу получить список таблиц");
     std::vector<std::wstring> names;
-    for (;;) {
-        const SQLRETURN result = SQLFetch(handle.get());
-        if (result == SQL_NO_DATA) break;
-        QZ_ODBC_CHECK(result, handle, L"Невозможно получить строку");
-        SQLCHAR name[512] = {};
-        SQLLEN length = 0;
-        // Column 3 of the catalogue is TABLE_NAME.
-        QZ_ODBC_CHECK(SQLGetData(handle.get(), 3, SQL_C_CHAR, name, sizeof name, &length), handle,
-                      L"Невозможно получить имя таблицы");
-        name[sizeof name - 1] = 0;
-        if (length != SQL_NULL_DATA)
-            names.push_back(tools::toWide(reinterpret_cast<const char*>(name)));
-    }
-    QZ_ODBC_CHECK(SQLFreeStmt(handle.get(), SQL_CLOSE), handle, L"Не могу закрыть курсор");
+    // Column 3 of the catalogue is TABLE_NAME.
+    fetchCatalogue(handle, [&] {
+        std::wstring name = catalogueText(handle, 3);
+        if (!name.empty()) names.push_back(std::move(name));
+    });
     return names;
+}
+
+std::map<std::wstring, SQLLEN> getColumnSizes(Connection& connection, const std::wstring& table) {
+    std::wstring stored;
+    for (const std::wstring& name : getTableNames(connection))
+        if (tools::toUpper(name) == tools::toUpper(table)) stored = name;
+    std::map<std::wstring, SQLLEN> sizes;
+    if (stored.empty()) return sizes;
+    Statement statement(connection);
+    const Handle& handle = statement.getHandle();
+    std::string name = tools::toNarrow(stored);
+    QZ_ODBC_CHECK(SQLColumns(handle.get(), nullptr, 0, nullptr, 0,
+                             reinterpret_cast<SQLCHAR*>(name.data()), SQL_NTS, nullptr, 0),
+                  handle, L"Не могу получить список столбцов");
+    // Columns 4 and 7 of the catalogue are COLUMN_NAME and COLUMN_SIZE.
+    fetchCatalogue(handle, [&] {
+        // Read in the order of the columns, as some drivers require.
+        const std::wstring column = tools::toUpper(catalogueText(handle, 4));
+        SQLINTEGER size = 0;
+        SQLLEN length = 0;
+        QZ_ODBC_CHECK(SQLGetData(handle.get(), 7, SQL_C_SLONG, &size, sizeof size, &length), handle,
+                      L"Невозможно получить размер столбца");
+        sizes[column] = length == SQL_NULL_DATA ? 0 : size;
+    });
+    return sizes;
 }
 
 }  // namespace qz::odbc

@@ -5,6 +5,7 @@
 // safe inside an open transaction.
 #include <sql.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,9 @@ bool isAutoCommit(const Connection& connection);
 SQLLEN getRowCount(const Statement& statement);
 // The names of the tables the connection sees, as the database spells them.
 std::vector<std::wstring> getTableNames(Connection& connection);
+// The columns of the table named so in any case, by their names in upper
+// case, with their sizes (a text's width); empty when there is no such
+// table. Read from the catalogue, without touching the table itself.
+std::map<std::wstring, SQLLEN> getColumnSizes(Connection& connection, const std::wstring& table);
 
 }  // namespace qz::odbc

@@ -28,16 +28,6 @@ SQLHANDLE connectionOf(const Handle& handle) {
     }
 }
 
-// A driver may fail with a general state (psqlODBC's first failure after the
-// server closed the socket is HY000) and only then know the connection dead.
-// SQLite answers false for an open database, so its HY000 errors stay errors.
-bool reportsDead(SQLHANDLE connection) {
-    if (connection == SQL_NULL_HANDLE) return false;
-    SQLUINTEGER dead = SQL_CD_FALSE;
-    const SQLRETURN result = SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
-    return SQL_SUCCEEDED(result) && dead == SQL_CD_TRUE;
-}
-
 // SQLite's result code of a violated constraint (SQLITE_CONSTRAINT; the
 // extended codes keep it in their low byte).
 constexpr SQLINTEGER sqliteConstraint = 19;
@@ -62,7 +52,16 @@ bool isIntegrityViolationState(const std::string& state) {
     return state.size() == 5 && state.compare(0, 2, "23") == 0;
 }
 
-bool isConcurrencyConflictState(const std::string& state) { return state == "40001" || state == "40P01"; }
+bool isConcurrencyConflictState(const std::string& state) {
+    return state == "40001" || state == "40P01" || state == "55P03";
+}
+
+bool reportsDead(SQLHANDLE connection) {
+    if (connection == SQL_NULL_HANDLE) return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN result = SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return SQL_SUCCEEDED(result) && dead == SQL_CD_TRUE;
+}
 
 bool isConnectionLostState(const std::string& state) {
     if (state.size() != 5) return false;
@@ -94,9 +93,19 @@ odbc_error::odbc_error(const Handle& handle, const std::string& text)
         integrityViolation_ = integrityViolation_ || (sqlite && sqliteConstraintCode);
         concurrencyConflict_ = concurrencyConflict_ || (sqlite && sqliteBusyCode);
     }
-    // Asked only after the records are read: the question resets them.
+    // A driver may fail with a general state (psqlODBC's first failure after
+    // the server closed the socket is HY000) and only then know the
+    // connection dead. Asked only after the records are read: the question
+    // resets them.
     if (!connectionLost_ && returnCode_ != 0) connectionLost_ = reportsDead(connectionOf(handle));
     if (connectionLost_) connectionLostFlag.store(true);
+}
+
+odbc_error odbc_error::connectionLostAfter(const Handle& handle, const std::string& text) {
+    odbc_error error(handle, text);
+    error.connectionLost_ = true;
+    connectionLostFlag.store(true);
+    return error;
 }
 
 void odbc_error::readDiagnostics(const Handle& handle) {

@@ -15,6 +15,10 @@ public:
     // text: the finished narrow error text. Reads the diagnostic records of
     // handle at once; the handle is not kept.
     odbc_error(const Handle& handle, const std::string& text);
+    // A lost connection that no failed call reported (a driver that ended a
+    // transaction with success after its connection broke): the work's
+    // outcome is unknown. Sets the process-wide flag as the others do.
+    static odbc_error connectionLostAfter(const Handle& handle, const std::string& text);
 
     SQLRETURN getReturnCode() const { return returnCode_; }
     SQLINTEGER getDiagnosticsNumber() const { return diagnosticsNumber_; }
@@ -69,8 +73,14 @@ bool isConnectionLostState(const std::string& state);
 bool isIntegrityViolationState(const std::string& state);
 
 // Whether a SQLSTATE tells of a transaction given up for another one running
-// at the same time: 40001 (serialization failure) or 40P01 (deadlock).
+// at the same time: 40001 (serialization failure), 40P01 (deadlock) or
+// 55P03 (a lock not granted within the connection's lock wait limit).
 bool isConcurrencyConflictState(const std::string& state);
+
+// Whether the driver holds the connection under this native connection
+// handle for dead (SQL_ATTR_CONNECTION_DEAD); false for none. SQLite answers
+// false for an open database.
+bool reportsDead(SQLHANDLE connection);
 
 // Set by every odbc_error that finds its connection lost, on any thread;
 // cleared by whoever has opened the connections anew.

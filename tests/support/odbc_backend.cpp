@@ -120,9 +120,10 @@ std::string PostgresBackend::unavailable(bool& skip) {
 
 namespace {
 
-std::vector<std::string> postgresLines(const std::string& database) {
+std::vector<std::string> postgresLines(const std::string& database,
+                                       const std::string& socketFolder = environment("QZ_PG_HOST")) {
     return {"Driver=PostgreSQL Unicode",
-            "Servername=" + environment("QZ_PG_HOST"),
+            "Servername=" + socketFolder,
             "Port=" + environment("QZ_PG_PORT"),
             "Database=" + database,
             "Username=" + environment("QZ_PG_USER")};
@@ -153,6 +154,10 @@ void PostgresBackend::createDatabase(const fs::path& scratch) {
 
 void PostgresBackend::writeDsn(const fs::path& folder) const {
     writeDsnFile(folder, postgresLines(database));
+}
+
+void PostgresBackend::writeDsnThrough(const fs::path& folder, const fs::path& socketFolder) const {
+    writeDsnFile(folder, postgresLines(database, socketFolder.string()));
 }
 
 void PostgresBackend::dropDatabase() {

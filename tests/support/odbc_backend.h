@@ -38,6 +38,9 @@ struct PostgresBackend {
     static std::string unavailable(bool& skip);
     void createDatabase(const fs::path& scratch);
     void writeDsn(const fs::path& folder) const;
+    // The same data source reached through the server socket in socketFolder
+    // (a relay's) instead of the cluster's.
+    void writeDsnThrough(const fs::path& folder, const fs::path& socketFolder) const;
     void dropDatabase();
     static std::map<SQLSMALLINT, std::wstring> typeNames();
 

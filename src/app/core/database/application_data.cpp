@@ -5,7 +5,9 @@
 
 #include "app/core/database/database_structure.h"
 #include "app/core/database/fatal_database_error.h"
+#include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
+#include "odbc/statement.h"
 #include "odbc_persistence/id_generator.h"
 #include "odbc_persistence/mapper.h"
 #include "tools/errors.h"
@@ -82,6 +84,10 @@ void ApplicationData::openDatabase(const std::wstring& homeDir) {
             updateDatabaseStructure(*dataConnection_, number);
         // A database whose creation failed must not pass for a working one.
         checkProgramTables(*dataConnection_);
+        // Only now: an upgrade that must change a table waits for the
+        // table, however long other desktops hold it.
+        limitServerWaits(*dataConnection_);
+        limitServerWaits(*keyConnection_);
         databaseOpen_ = true;
         // An error of an earlier session (or of a test's own connection) is no
         // reason to reopen this one.
@@ -103,6 +109,24 @@ void ApplicationData::connect(odbc::Connection& connection, bool autoCommit) {
     connection.setAutoCommit(autoCommit);
     connection.setTransactionIsolation(SQL_TXN_READ_COMMITTED);
     connection.connect();
+}
+
+void ApplicationData::limitServerWaits(odbc::Connection& connection) {
+    if (odbc::getDbmsName(connection) != L"PostgreSQL") return;
+    const ServerWaitLimits& limits = serverWaitLimits;
+    const std::wstring text =
+        L"SET lock_timeout = " + std::to_wstring(limits.lockWaitMs) +
+        L"; SET idle_in_transaction_session_timeout = " + std::to_wstring(limits.idleInTransactionMs) +
+        L"; SET tcp_keepalives_idle = " + std::to_wstring(limits.keepaliveIdleS) +
+        L"; SET tcp_keepalives_interval = " + std::to_wstring(limits.keepaliveIntervalS) +
+        L"; SET tcp_keepalives_count = " + std::to_wstring(limits.keepaliveCount);
+    {
+        odbc::Statement statement(connection);
+        statement.setText(text);
+        statement.execute(true);
+    }
+    // Session settings, kept once committed (the key connection commits by itself).
+    if (!odbc::isAutoCommit(connection)) connection.commit();
 }
 
 void ApplicationData::installKeyGenerator() {
@@ -152,6 +176,8 @@ void ApplicationData::reopenConnections() {
     tools::Logger::instance().log(tools::translate(L"Соединение с базой данных открывается заново"));
     connect(*dataConnection_, false);
     connect(*keyConnection_, true);
+    limitServerWaits(*dataConnection_);
+    limitServerWaits(*keyConnection_);
     installKeyGenerator();
     odbc::clearConnectionLost();
 }

@@ -16,6 +16,20 @@
 
 namespace qz::Tavrin {
 
+// How long a desktop waits on a shared server, set on each of its
+// connections to PostgreSQL (SQLite keeps its busy timeout): a wait for
+// another desktop's lock ends after lockWait, and the server ends the
+// session of a desktop that stopped inside a transaction (its process
+// frozen) after idleInTransaction, or that lost its network after the
+// keepalive probes go unanswered, releasing its locks either way.
+struct ServerWaitLimits {
+    int lockWaitMs = 4000;
+    int idleInTransactionMs = 30000;
+    int keepaliveIdleS = 30;
+    int keepaliveIntervalS = 10;
+    int keepaliveCount = 3;
+};
+
 class ApplicationData {
 public:
     // An empty current order; no registry; the connections not connected.
@@ -56,6 +70,9 @@ public:
     // odbc_error of a server that still cannot be reached, before anything
     // is taken down for a reopening that would fail.
     void reachServer() const;
+    // Set before openDatabase to change them (tests wait less).
+    ServerWaitLimits serverWaitLimits;
+
     // Commits asked on the data connection so far: an action during which
     // the count stays the same has written nothing.
     std::uint64_t commitsAsked() const { return dataConnection_->commitsAsked; }
@@ -95,6 +112,8 @@ public:
 private:
     // The connection string and the attributes of either connection, then the connection.
     void connect(odbc::Connection& connection, bool autoCommit);
+    // The limits above, on a connection to PostgreSQL.
+    void limitServerWaits(odbc::Connection& connection);
     void installKeyGenerator();
     void releaseOwnStatements();
 

@@ -111,6 +111,9 @@ void logRefusal(const odbc::odbc_error& error) {
     logDatabaseError(error);
 }
 
+// Ends an upgrade step found applied, as a refused statement would.
+struct upgrade_already_applied {};
+
 // One step, whose body runs its writes (each a transaction of its own):
 // true when they all went through. A database error stops the step and is
 // logged; its write is rolled back.
@@ -122,9 +125,10 @@ bool runStep(const StepTexts& texts, const std::function<void()>& body) {
         return true;
     } catch (const odbc::odbc_error& error) {
         logRefusal(error);
-        logLine(texts.interrupted);
-        return false;
+    } catch (const upgrade_already_applied&) {
     }
+    logLine(texts.interrupted);
+    return false;
 }
 
 void buildTables(odbc::Connection& data, const std::vector<const meta::IAggregateClass*>& roots) {
@@ -237,27 +241,64 @@ void addSheetLabel(odbc::Connection& data, const Dialect&) {
 }
 
 // SQLite neither changes a column's type nor holds a text to its width:
-// there is nothing to widen.
+// there is nothing to widen. A column as wide already is left alone: the
+// change would take its table from every other desktop at each start.
 void widenNames(odbc::Connection& data, const Dialect& dialect) {
     if (dialect.getKind() == Dialect::Kind::sqlite) return;
-    const std::wstring type = data.getTypeName(SQL_VARCHAR) + L"(127)";
-    execute(data, L"ALTER TABLE Item ALTER COLUMN name TYPE " + type);
-    execute(data, L"ALTER TABLE Material ALTER COLUMN name TYPE " + type);
+    constexpr int width = 127;
+    const std::wstring type = data.getTypeName(SQL_VARCHAR) + L"(" + std::to_wstring(width) + L")";
+    for (const wchar_t* table : {L"Item", L"Material"}) {
+        const auto columns = odbc::getColumnSizes(data, table);
+        const auto name = columns.find(L"NAME");
+        if (name != columns.end() && name->second >= width) continue;
+        execute(data, L"ALTER TABLE " + std::wstring(table) + L" ALTER COLUMN name TYPE " + type);
+    }
 }
 
 void addOrderChangeCount(odbc::Connection& data, const Dialect&) {
     addColumn(data, L"Orders", odbc_persistence::changeCountColumn, SQL_INTEGER);
 }
 
+// What the first statement of an upgrade that a database already upgraded
+// refuses adds: a column of a table, or the table itself (no column). Present, the upgrade is applied, and its
+// statements are not run: a refused ALTER TABLE would still ask for the
+// table's exclusive lock, queueing every other desktop's read of the table
+// behind a write that holds one of its rows.
+struct AddedFirst {
+    const wchar_t* table = nullptr;
+    const wchar_t* column = nullptr;
+};
+
 // An upgrade's statements run in one write; what follows them, if anything,
-// runs after that write is committed, in work of its own.
+// runs after that write is committed, in work of its own. One without an
+// added object runs at every start (its statements see what is left to do).
 struct Upgrade {
     void (*statements)(odbc::Connection&, const Dialect&);
     void (*thenRun)(odbc::Connection&) = nullptr;
+    AddedFirst added = {};
 };
 const Upgrade upgrades[databaseUpgradeCount] = {
-    {addMaxCutLength}, {addExternalLabel}, {addOffcutSheets}, {addRubrics, fileAllUnderRoots},
-    {addMaterialOffcutSettings}, {addSheetLabel}, {widenNames}, {addOrderChangeCount}};
+    {addMaxCutLength, nullptr, {L"Tool", L"maxCutLength"}},
+    {addExternalLabel, nullptr, {L"Material", L"externalLabel"}},
+    {addOffcutSheets, nullptr, {L"offcutSheetsOfOrder"}},
+    // The folders' tables may come with the others at creation: their
+    // columns in the catalogue tables tell.
+    {addRubrics, fileAllUnderRoots, {L"Item", L"rubricId"}},
+    {addMaterialOffcutSettings, nullptr, {L"Material", L"texture"}},
+    {addSheetLabel, nullptr, {L"Sheet", L"label"}},
+    {widenNames},
+    {addOrderChangeCount, nullptr, {L"Orders", odbc_persistence::changeCountColumn}}};
+
+// Whether the database has what the upgrade adds first, read from the
+// catalogue (no lock on the table).
+bool isApplied(odbc::Connection& data, const AddedFirst& added) {
+    if (!added.table) return false;
+    return odbc::readFromDatabase(data, [&] {
+        const auto columns = odbc::getColumnSizes(data, added.table);
+        if (columns.empty()) return false;
+        return !added.column || columns.count(tools::toUpper(added.column)) > 0;
+    });
+}
 
 }  // namespace
 
@@ -273,6 +314,11 @@ void updateDatabaseStructure(odbc::Connection& data, int number) {
     const Dialect dialect = Dialect::of(data);
     const Upgrade& upgrade = upgrades[number - 1];
     const bool applied = runStep(upgradeTexts(number), [&] {
+        if (isApplied(data, upgrade.added)) {
+            // Logged as the refusal of its first statement was, without asking.
+            logLine(tools::formatMessage(L"Обновление #%1% структуры БД уже выполнено", number));
+            throw upgrade_already_applied();
+        }
         odbc::writeToDatabase(data, [&] { upgrade.statements(data, dialect); });
         if (upgrade.thenRun) upgrade.thenRun(data);
     });

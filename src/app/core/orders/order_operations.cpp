@@ -43,6 +43,9 @@ order_changed_elsewhere::order_changed_elsewhere()
 order_deleted_elsewhere::order_deleted_elsewhere()
     : std::runtime_error(tools::toNarrow(tools::translate(orderDeletedElsewhereText))) {}
 
+order_not_found::order_not_found()
+    : std::runtime_error(tools::toNarrow(tools::translate(orderNotFoundText))) {}
+
 concurrent_change_error::concurrent_change_error()
     : std::runtime_error(tools::toNarrow(tools::translate(concurrentChangeText))) {}
 
@@ -243,11 +246,32 @@ void OrderOperations::openOrder(std::int32_t key) {
     const auto& registry = data_.getValueRegistry();
     const auto live = current ? std::make_shared<persistence::WeakControlledValueRegistry>() : registry;
     const auto shared = current ? std::make_shared<SharedRecords>(registry) : nullptr;
-    LoadedOrder loaded = odbc::readFromDatabase(data_.getDataConnection(),
-                                                [&] { return readOrder(data_, key, live, shared); });
+    LoadedOrder loaded;
+    try {
+        loaded = odbc::readFromDatabase(data_.getDataConnection(),
+                                        [&] { return readOrder(data_, key, live, shared); });
+    } catch (const tools::assertion_failed&) {
+        // The read sees one committed state, so a row it misses is the
+        // order's own, deleted since the list of orders was read.
+        if (isOrderStored(key)) throw;
+        throw order_not_found();
+    }
     auto order = pvn::checkedOrder(std::move(loaded.order));
     if (current) registry->replaceWith(*live);
     data_.setCurrentOrder(std::move(order), std::move(loaded.row));
+}
+
+bool OrderOperations::isOrderStored(std::int32_t key) {
+    return odbc::readFromDatabase(data_.getDataConnection(), [&] {
+        odbc::Recordset orders(L"Orders", data_.getDataConnection());
+        auto id = keyHolder(L"id");
+        orders.addParameter(id);
+        id->setValue(key);
+        orders.executeQuery(L"SELECT Orders.id AS storedId FROM Orders WHERE id = ?id?");
+        const bool stored = orders.fetch();
+        orders.closeCursor();
+        return stored;
+    });
 }
 
 void OrderOperations::newOrder() { data_.setCurrentOrder(std::make_shared<pvn::Order>()); }

@@ -45,6 +45,18 @@ public:
     order_deleted_elsewhere();
 };
 
+// What the user is told when the order to open is no longer stored.
+inline constexpr const wchar_t* orderNotFoundText =
+    L"Заказ не найден: он был удален на другом рабочем месте.";
+
+// An opening refused because the order's row is gone (another desktop
+// deleted it after this one listed it): the current order stays.
+// what(): orderNotFoundText, translated (UTF-8).
+class order_not_found : public std::runtime_error {
+public:
+    order_not_found();
+};
+
 // What the user is told when a write met another desktop's write of the
 // same rows twice in a row.
 inline constexpr const wchar_t* concurrentChangeText =
@@ -78,7 +90,9 @@ public:
     // Makes the stored order of that key current, unless it is current
     // already (its key compared without drawing one) and no save or change
     // of state of it was refused as changed elsewhere; then it is read anew,
-    // with its catalogue records kept as they are in memory. On an error,
+    // with its catalogue records kept as they are in memory. The order is
+    // read as one save left it, whatever other desktops commit meanwhile;
+    // one that is no longer stored raises order_not_found. On an error,
     // raised, the previous order stays current.
     void openOrder(std::int32_t key);
     // An empty order becomes current; nothing is saved.
@@ -118,6 +132,8 @@ public:
     bool isExternalLabelUsed(const std::wstring& code, std::int32_t materialKey);
 
 private:
+    // Whether the order's row is stored, in a read of its own.
+    bool isOrderStored(std::int32_t key);
     // The reads of the two operations above, inside their transaction.
     pvn::SheetBatches readFreeSheetBalances(const pvn::Material& material);
     std::shared_ptr<pvn::Material> readMaterialByExternalLabel(const std::wstring& code);

@@ -205,6 +205,11 @@ bool ApplicationShell::reopenDatabase() {
 void ApplicationShell::beginBusy(const std::wstring& message) {
     wxBeginBusyCursor();
     busyMessages_.push_back(std::make_unique<StatusMessage>(frame_.get(), message));
+    // The operation may wait on the database (another desktop's lock) with
+    // no event handled meanwhile: the frame is painted now, with the
+    // message, instead of showing what lay over it (a question just
+    // answered) until the operation ends.
+    if (frame_) frame_->Update();
 }
 
 void ApplicationShell::endBusy() noexcept {

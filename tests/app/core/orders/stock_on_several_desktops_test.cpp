@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/core/orders/desktop_process.h"
+#include "app/core/orders/desktop_signals.h"
 #include "app/core/orders/order_operations_fixture.h"
 #include "odbc/statement.h"
 
@@ -27,30 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Each desktop opens the database and its order, says it is ready and waits
-// for the test's go: what the test does in between meets a desktop at work.
-class Signals {
-public:
-    explicit Signals(fs::path folder) : folder_(std::move(folder)) {}
-    void markReady(int desktop) const { std::ofstream(folder_ / ("ready-" + std::to_string(desktop))); }
-    void waitReady(int desktops) const {
-        for (int desktop = 0; desktop < desktops; ++desktop)
-            waitFor(folder_ / ("ready-" + std::to_string(desktop)));
-    }
-    void go() const { std::ofstream(folder_ / "go"); }
-    void waitGo() const { waitFor(folder_ / "go"); }
-
-private:
-    static void waitFor(const fs::path& file) {
-        const auto deadline = std::chrono::steady_clock::now() + 120s;
-        while (!fs::exists(file)) {
-            if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no signal " + file.string());
-            std::this_thread::sleep_for(10ms);
-        }
-    }
-    fs::path folder_;
-};
 
 using DesktopWork = std::function<void(OrderOperations&, ApplicationData&)>;
 

@@ -1,4 +1,4 @@
-#include "round_trip_proxy.h"
+#include "support/server_relay.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -7,10 +7,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
-namespace qz::bench {
+namespace qz::odbc::testing {
 namespace {
 
 sockaddr_un addressOf(const std::filesystem::path& path) {
@@ -34,21 +35,20 @@ bool sendAll(int fd, const char* data, ssize_t size) {
 
 }  // namespace
 
-RoundTripProxy::RoundTripProxy(const std::filesystem::path& serverFolder, int port,
-                               std::chrono::microseconds delay)
+ServerRelay::ServerRelay(const std::filesystem::path& serverFolder, int port, std::chrono::microseconds delay)
     : serverSocket_(serverFolder / (".s.PGSQL." + std::to_string(port))), delay_(delay) {
-    char pattern[] = "/tmp/qz_proxy.XXXXXX";
+    char pattern[] = "/tmp/qz_relay.XXXXXX";
     if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     folder_ = pattern;
     listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
     const sockaddr_un address = addressOf(folder_ / (".s.PGSQL." + std::to_string(port)));
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener_, 16) != 0)
-        throw std::runtime_error("the proxy cannot listen");
+        throw std::runtime_error("the relay cannot listen");
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
-RoundTripProxy::~RoundTripProxy() {
+ServerRelay::~ServerRelay() {
     stopping_ = true;
     ::shutdown(listener_, SHUT_RDWR);
     if (acceptor_.joinable()) acceptor_.join();
@@ -58,7 +58,22 @@ RoundTripProxy::~RoundTripProxy() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-void RoundTripProxy::acceptLoop() {
+void ServerRelay::cutAt(long message, Cut where) {
+    std::lock_guard<std::mutex> lock(cutting_);
+    cutMessage_ = message;
+    messagesSinceArmed_ = 0;
+    cutWhere_ = where;
+    cut_ = false;
+}
+
+std::optional<ServerRelay::Cut> ServerRelay::cutOnMessage() {
+    std::lock_guard<std::mutex> lock(cutting_);
+    if (cutMessage_ == 0 || ++messagesSinceArmed_ != cutMessage_) return std::nullopt;
+    cutMessage_ = 0;
+    return cutWhere_;
+}
+
+void ServerRelay::acceptLoop() {
     while (!stopping_) {
         pollfd waiting{listener_, POLLIN, 0};
         if (::poll(&waiting, 1, 100) <= 0) continue;
@@ -68,7 +83,8 @@ void RoundTripProxy::acceptLoop() {
     }
 }
 
-void RoundTripProxy::relay(int client) {
+void ServerRelay::relay(int client) {
+    const long generation = generation_.load();
     const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
     const sockaddr_un address = addressOf(serverSocket_);
     if (::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -79,18 +95,28 @@ void RoundTripProxy::relay(int client) {
     // A round trip is counted when the server answers after the client spoke;
     // the answer is held back by the delay once per round trip.
     bool clientSpokeLast = false;
+    // The break falls on the server's next answer.
+    bool cutBeforeAnswer = false;
+    bool breaking = false;
     char buffer[65536];
     pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-    while (!stopping_) {
-        if (::poll(ends, 2, 100) <= 0) continue;
+    while (!stopping_ && generation_.load() == generation) {
+        if (::poll(ends, 2, 20) <= 0) continue;
         if (ends[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0 || !sendAll(server, buffer, got)) break;
+            if (got <= 0) break;
+            if (const auto cut = cutOnMessage()) {
+                breaking = *cut == Cut::beforeServer;
+                if (breaking) break;
+                cutBeforeAnswer = true;
+            }
+            if (!sendAll(server, buffer, got)) break;
             clientSpokeLast = true;
         }
         if (ends[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t got = ::recv(server, buffer, sizeof buffer, 0);
-            if (got <= 0) break;
+            breaking = cutBeforeAnswer;
+            if (got <= 0 || breaking) break;
             if (clientSpokeLast) {
                 ++roundTrips_;
                 clientSpokeLast = false;
@@ -99,17 +125,22 @@ void RoundTripProxy::relay(int client) {
             if (!sendAll(client, buffer, got)) break;
         }
     }
+    if (breaking) {
+        ++generation_;  // the client's other connections go too
+        cut_ = true;
+    }
+    ::shutdown(client, SHUT_RDWR);
     ::close(client);
     ::close(server);
 }
 
-std::unique_ptr<RoundTripProxy> relayToCluster(std::chrono::microseconds delay) {
+std::unique_ptr<ServerRelay> relayToCluster(std::chrono::microseconds delay) {
     const char* host = std::getenv("QZ_PG_HOST");
     const char* port = std::getenv("QZ_PG_PORT");
     if (!host || !port) return nullptr;
-    auto proxy = std::make_unique<RoundTripProxy>(host, std::atoi(port), delay);
-    ::setenv("QZ_PG_HOST", proxy->folder().c_str(), 1);
-    return proxy;
+    auto relay = std::make_unique<ServerRelay>(host, std::atoi(port), delay);
+    ::setenv("QZ_PG_HOST", relay->folder().c_str(), 1);
+    return relay;
 }
 
-}  // namespace qz::bench
+}  // namespace qz::odbc::testing

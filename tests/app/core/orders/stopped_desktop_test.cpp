@@ -1,0 +1,95 @@
+// A desktop stopped inside a write (its process frozen, its network gone)
+// holds the order's row on a shared server: another desktop's action on the
+// order waits a bounded time and ends as a concurrent change with nothing
+// written, and the server ends the stopped desktop's session, releasing its
+// locks, within the limit the program set on its connection.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include "app/core/orders/desktop_process.h"
+#include "app/core/orders/desktop_signals.h"
+#include "app/core/orders/order_operations_fixture.h"
+#include "odbc/database_work.h"
+#include "odbc/statement.h"
+#include "tools/translation.h"
+
+namespace qz::Tavrin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+using StoppedDesktopTest = OrderOperationsTest<PostgresBackend>;
+
+TEST_F(StoppedDesktopTest, AnotherDesktopWaitsABoundedTimeAndTheStoppedOnesLocksAreReleased) {
+    prepare(21, 1);
+    const std::int32_t key = app->getCurrentOrder()->getId();
+    // This desktop gives up on a lock sooner than the program does, so that
+    // its two attempts end well before the server ends the stopped session.
+    app->serverWaitLimits.lockWaitMs = 1500;
+    app->reopenConnections();
+    constexpr auto stoppedSessionLimit = 15s;
+
+    const Signals signals(scratch);
+    const std::wstring folder = folderText();
+    DesktopProcesses desktops;
+    desktops.start([=] {
+        ApplicationData data;
+        data.serverWaitLimits.idleInTransactionMs =
+            static_cast<int>(std::chrono::milliseconds(stoppedSessionLimit).count());
+        data.openDatabase(folder);
+        odbc::Connection& connection = data.getDataConnection();
+        odbc::writeToDatabase(connection, [&] {
+            odbc::Statement lock(connection);
+            lock.setText(L"SELECT id FROM Orders WHERE id = " + std::to_wstring(key) + L" FOR UPDATE");
+            lock.execute(true);
+            signals.markReady(0);
+            std::raise(SIGSTOP);
+        });
+        return std::string("ok");
+    });
+    signals.waitReady(1);
+    const auto stopped = Clock::now();
+
+    // The action ends by itself, well before the stopped session does.
+    busy.events.clear();
+    std::string refusal;
+    try {
+        operations->changeOrderState(pvn::inProduction);
+    } catch (const concurrent_change_error& error) {
+        refusal = error.what();
+    } catch (const std::exception& error) {
+        refusal = std::string("another error: ") + error.what();
+    }
+    const auto waited = Clock::now() - stopped;
+    EXPECT_EQ(refusal, tools::toNarrow(tools::translate(concurrentChangeText)));
+    EXPECT_LT(waited, stoppedSessionLimit - 3s);
+    // Nothing written, nothing changed in memory; the status said it worked.
+    EXPECT_EQ(stateInDatabase(), std::to_wstring(pvn::waiting));
+    EXPECT_EQ(stockInDatabase(), 21);
+    EXPECT_EQ(app->getCurrentOrder()->getState(), pvn::waiting);
+    ASSERT_FALSE(busy.events.empty());
+    EXPECT_EQ(busy.events.front(), L"+" + tools::translate(L"Передача заказа в производство..."));
+    EXPECT_EQ(busy.events.back(), L"-");
+
+    // The server ends the stopped desktop's session: the same action then
+    // goes through, within a bounded time.
+    bool through = false;
+    while (!through && Clock::now() - stopped < stoppedSessionLimit + 30s) {
+        try {
+            operations->changeOrderState(pvn::inProduction);
+            through = true;
+        } catch (const concurrent_change_error&) {
+        }
+    }
+    EXPECT_TRUE(through) << "the stopped desktop's locks were not released";
+    EXPECT_GE(Clock::now() - stopped, stoppedSessionLimit - 1s);
+    EXPECT_EQ(stockInDatabase(), 20);
+    desktops.wait(0s);  // the stopped desktop is killed
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::testing
