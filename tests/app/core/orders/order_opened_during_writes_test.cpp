@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "app/core/catalogues/catalogue_store.h"
 #include "app/core/orders/desktop_process.h"
 #include "app/core/orders/desktop_signals.h"
 #include "app/core/orders/order_operations_fixture.h"
@@ -84,6 +85,24 @@ TYPED_TEST(OrderOpenedDuringWritesTest, EveryOpeningIsTheOrderOfOneSave) {
     writeWhileOpened();
     signals.raise("stop");
     for (const DesktopOutcome& outcome : desktops.wait(120s)) EXPECT_EQ(outcome.status, 0) << outcome.report;
+}
+
+// Listed on this desktop, then deleted on another: opening it says so in
+// words, and the order on show stays.
+TYPED_TEST(OrderOpenedDuringWritesTest, AnOrderDeletedAfterItWasListedIsNotFound) {
+    this->prepare(21, 1);
+    const std::int32_t key = this->app->getCurrentOrder()->getId();
+    this->operations->newOrder();
+    const auto shown = this->app->getCurrentOrder();
+    deleteCatalogueRecord({this->app->getDataConnection(), this->app->getValueRegistry()},
+                          meta::SPClass<pvn::OrderClass>::instance(), key);
+    try {
+        this->operations->openOrder(key);
+        ADD_FAILURE() << "a deleted order opened";
+    } catch (const order_not_found& error) {
+        EXPECT_EQ(tools::toWide(error.what()), orderNotFoundText);
+    }
+    EXPECT_EQ(this->app->getCurrentOrder(), shown);
 }
 
 }  // namespace
