@@ -120,13 +120,20 @@ void ApplicationData::limitServerWaits(odbc::Connection& connection) {
         L"; SET tcp_keepalives_idle = " + std::to_wstring(limits.keepaliveIdleS) +
         L"; SET tcp_keepalives_interval = " + std::to_wstring(limits.keepaliveIntervalS) +
         L"; SET tcp_keepalives_count = " + std::to_wstring(limits.keepaliveCount);
-    {
+    // Session settings, run in auto-commit: they hold without a commit,
+    // which would count as a write of the action that reopened the
+    // connections.
+    const bool manual = !odbc::isAutoCommit(connection);
+    if (manual) connection.setAutoCommit(true);
+    try {
         odbc::Statement statement(connection);
         statement.setText(text);
         statement.execute(true);
+    } catch (...) {
+        if (manual) connection.setAutoCommit(false);
+        throw;
     }
-    // Session settings, kept once committed (the key connection commits by itself).
-    if (!odbc::isAutoCommit(connection)) connection.commit();
+    if (manual) connection.setAutoCommit(false);
 }
 
 void ApplicationData::installKeyGenerator() {

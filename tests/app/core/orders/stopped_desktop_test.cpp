@@ -30,7 +30,11 @@ TEST_F(StoppedDesktopTest, AnotherDesktopWaitsABoundedTimeAndTheStoppedOnesLocks
     // This desktop gives up on a lock sooner than the program does, so that
     // its two attempts end well before the server ends the stopped session.
     app->serverWaitLimits.lockWaitMs = 1500;
+    const auto writes = app->commitsAsked();
     app->reopenConnections();
+    // Setting the limits writes nothing: an action that met a lost
+    // connection and reopened the connections may still run once more.
+    EXPECT_EQ(app->commitsAsked(), writes);
     constexpr auto stoppedSessionLimit = 15s;
 
     const Signals signals(scratch);
