@@ -53,6 +53,9 @@ void Connection::setAutoCommit(bool on) {
     QZ_ODBC_CHECK(SQLSetConnectAttr(handle_.get(), SQL_ATTR_AUTOCOMMIT,
                                     reinterpret_cast<SQLPOINTER>(value), 0),
                   handle_, L"Не могу установить атрибут SQL_ATTR_AUTOCOMMIT");
+    autoCommit_ = on;
+    // Turned on, auto-commit commits what is open.
+    if (on) transactionOpen_ = false;
 }
 
 void Connection::setTransactionIsolation(int level) {
@@ -64,6 +67,7 @@ void Connection::setTransactionIsolation(int level) {
 
 void Connection::commit() {
     ++commitsAsked;
+    transactionOpen_ = false;
     QZ_ODBC_CHECK(SQLEndTran(SQL_HANDLE_DBC, handle_.get(), SQL_COMMIT), handle_,
                   L"Невозможно утвердить изменения");
     // psqlODBC whose connection broke before the commit (while it freed a
@@ -76,6 +80,7 @@ void Connection::commit() {
 }
 
 void Connection::rollback() {
+    transactionOpen_ = false;
     QZ_ODBC_CHECK(SQLEndTran(SQL_HANDLE_DBC, handle_.get(), SQL_ROLLBACK), handle_,
                   L"Невозможно откатить изменения");
 }
@@ -83,6 +88,7 @@ void Connection::rollback() {
 void Connection::disconnect() {
     QZ_ODBC_CHECK(SQLDisconnect(handle_.get()), handle_, L"Не удается разорвать соединение");
     connected_ = false;
+    transactionOpen_ = false;
     ++*disconnections_;
 }
 

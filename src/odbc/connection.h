@@ -29,6 +29,13 @@ public:
     void rollback();
     void disconnect();
     bool isConnected() const { return connected_; }
+    // Whether a statement ran in manual-commit mode since the last commit or
+    // rollback: the driver has begun a transaction on the server then.
+    bool isTransactionOpen() const { return transactionOpen_; }
+    // Told by each statement before it runs.
+    void noteStatementRun() {
+        if (!autoCommit_) transactionOpen_ = true;
+    }
 
     // The data source's name for an SQL type, or a fixed name for the common
     // types the data source does not list.
@@ -64,6 +71,8 @@ public:
 private:
     Handle handle_;
     bool connected_ = false;
+    bool autoCommit_ = true;  // ODBC's default
+    bool transactionOpen_ = false;
     std::shared_ptr<std::atomic<int>> liveStatements_ = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<std::uint64_t>> disconnections_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 };

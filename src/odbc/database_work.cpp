@@ -6,7 +6,9 @@
 namespace qz::odbc::detail {
 
 void beginConsistentRead(Connection& connection) {
-    if (getDbmsName(connection) != L"PostgreSQL") return;
+    // A transaction that statements outside any work began goes on as it
+    // was: its isolation can no longer change.
+    if (connection.isTransactionOpen() || getDbmsName(connection) != L"PostgreSQL") return;
     Statement statement(connection);
     statement.setText(L"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
     statement.execute(true);

@@ -104,6 +104,7 @@ void Statement::logBoundText() const {
 
 void Statement::execute(bool direct) {
     if (!parametersBound_) bindParameters();
+    connection_.noteStatementRun();
     SQLRETURN result;
     if (direct) {
         logBoundText();
