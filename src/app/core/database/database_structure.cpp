@@ -49,6 +49,27 @@ void configureProgramMapping() {
     // An order's row tells another desktop's copy of it that anything it
     // owns was saved since.
     mapper.setFlag(MappingPath(pvn::OrderClass::instance()), odbc_persistence::changeCountedClassFlag);
+    // So does the row of each record a catalogue dialog saves: a dialog's OK
+    // writes only over the row it read. The stock's row is raised also by
+    // every movement of its quantity.
+    for (const meta::IClass* descriptor : changeCountedCatalogueClasses())
+        mapper.setFlag(MappingPath(*descriptor), odbc_persistence::changeCountedClassFlag);
+    // A save through an owner writes only what it changed into the stored
+    // rows of these (an order's save never writes back the sheet formats,
+    // sheets and stock records its cut maps reach as it once read them).
+    const meta::IClass* merged[] = {
+        &cutting::PartSchemeClass::instance(),    &cutting::PartClass::instance(),
+        &cutting::SheetSchemeClass::instance(),   &cutting::SheetClass::instance(),
+        &cutting::SheetCutPolicyClass::instance(), &cutting::SheetBatchSchemeClass::instance(),
+        &pvn::SheetBalanceClass::instance()};
+    for (const meta::IClass* descriptor : merged)
+        mapper.setFlag(MappingPath(*descriptor), odbc_persistence::mergedClassFlag);
+}
+
+std::vector<const meta::IAggregateClass*> changeCountedCatalogueClasses() {
+    return {&pvn::MaterialClass::instance(), &pvn::ItemClass::instance(),
+            &pvn::PartProductionSchemeClass::instance(), &pvn::SheetBalanceClass::instance(),
+            &cutting::ToolClass::instance()};
 }
 
 std::vector<const meta::IAggregateClass*> programTableRoots() {
@@ -249,6 +270,13 @@ void addOrderChangeCount(odbc::Connection& data, const Dialect&) {
     addColumn(data, L"Orders", odbc_persistence::changeCountColumn, SQL_INTEGER);
 }
 
+void addCatalogueChangeCounts(odbc::Connection& data, const Dialect&) {
+    const auto& mapper = odbc_persistence::Mapper::instance();
+    for (const meta::IAggregateClass* descriptor : changeCountedCatalogueClasses())
+        addColumn(data, mapper.getName(MappingPath(*descriptor), odbc_persistence::tableNameKind),
+                  odbc_persistence::changeCountColumn, SQL_INTEGER);
+}
+
 // An upgrade's statements run in one write; what follows them, if anything,
 // runs after that write is committed, in work of its own.
 struct Upgrade {
@@ -257,7 +285,8 @@ struct Upgrade {
 };
 const Upgrade upgrades[databaseUpgradeCount] = {
     {addMaxCutLength}, {addExternalLabel}, {addOffcutSheets}, {addRubrics, fileAllUnderRoots},
-    {addMaterialOffcutSettings}, {addSheetLabel}, {widenNames}, {addOrderChangeCount}};
+    {addMaterialOffcutSettings}, {addSheetLabel}, {widenNames}, {addOrderChangeCount},
+    {addCatalogueChangeCounts}};
 
 }  // namespace
 
