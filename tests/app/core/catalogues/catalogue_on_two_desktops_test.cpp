@@ -161,6 +161,8 @@ TYPED_TEST(CatalogueOnTwoDesktopsTest, ARecordDialogShowsTheStoredRecordNotAnOld
     ASSERT_NO_THROW(stock.save(shown));
     const auto material = catalogue::recordAs<pvn::Material>(materials.load(board));
     EXPECT_EQ(material->name, L"ЛДСП Бук B");
+    // Still the object A's order holds, refreshed.
+    EXPECT_EQ(material, this->board);
     ASSERT_NO_THROW(materials.save(material));
 
     EXPECT_EQ(this->formatColumn(L"label"), L"L2800B");
