@@ -319,7 +319,18 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
     record.accept(*this, &inner);
     if (merged) {
         RowSnapshot mine(*rs);
-        if (base) mine.mergedOver(*base, stored->second).restore(*rs);
+        if (base) {
+            RowSnapshot wanted = mine.mergedOver(*base, stored->second);
+            // A row this save writes is read again, locked: another
+            // connection may have written it since it was read unlocked.
+            if (wanted != stored->second) {
+                if (auto locked = lockedRow(record, key)) {
+                    stored->second = std::move(*locked);
+                    wanted = mine.mergedOver(*base, stored->second);
+                }
+            }
+            wanted.restore(*rs);
+        }
         // The object's own values stand for the row once committed: a value
         // kept from another connection's write is still not the program's change.
         writtenRows.add(target, std::move(mine));
@@ -336,6 +347,16 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
         plan.insert(typeName, *rs, std::move(wanted), std::move(links));
     else if (wanted != stored->second)
         plan.overwrite(typeName, *rs, std::move(wanted), std::move(links));
+}
+
+std::optional<RowSnapshot> OutputODBCSerializer::lockedRow(const meta::IAggregateClass& record, std::int32_t key) {
+    const std::wstring lockClause = Dialect::of(connection).rowLockClause();
+    // SQLite: the writer holds the whole file, the row read is the stored one.
+    if (lockClause.empty()) return std::nullopt;
+    KeyedSelect select(Mapper::instance().buildTable(connection, record), L"id", 1, lockClause);
+    std::vector<RowSnapshot> rows = select.fetch({key});
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
 }
 
 void OutputODBCSerializer::raiseChangeCount(odbc::Recordset& row) {

@@ -70,6 +70,9 @@ private:
     void readStoredRows();
     void checkRootRow() const;
     void planObjectRow(const meta::IXPClass& descriptor, void* object);
+    // The stored row of the record of that key, read locked against other
+    // writers; none where the database locks no rows, or without a row.
+    std::optional<RowSnapshot> lockedRow(const meta::IAggregateClass& record, std::int32_t key);
     static void raiseChangeCount(odbc::Recordset& row);
     void planContainerRows(const meta::IContainerClass& descriptor, void* object);
     void writeValue(const meta::IClass& descriptor, void* object);
