@@ -5,6 +5,7 @@
 #include "meta/string_class.h"
 #include "odbc_persistence/column_value.h"
 #include "odbc_persistence/mapper.h"
+#include "odbc_persistence/row_bases.h"
 #include "odbc_persistence/row_snapshot.h"
 #include "odbc_persistence/serializer_support.h"
 #include "persistence/serializer.h"
@@ -69,8 +70,10 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
     }
     const meta::IAggregateClass& record = pointeeRecord(descriptor);
     const std::wstring& typeName = record.getTypeName();
-    // The object in memory, with any changes it carries, is the result.
-    if (const std::shared_ptr<void> known = findKnownObject(typeName, key)) {
+    // The object in memory, with any changes it carries, is the result,
+    // unless it is the root to be refreshed.
+    const bool refreshed = context.root && rootTarget;
+    if (const std::shared_ptr<void> known = refreshed ? nullptr : findKnownObject(typeName, key)) {
         descriptor.set(context.value, known);
         return;
     }
@@ -80,7 +83,8 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
     QZ_ASSERT(rowFound);
     if (context.root) rootRow.emplace(*rs);
 
-    const std::shared_ptr<void> made = descriptor.makePointer(record.newInstance());
+    const std::shared_ptr<void> made = refreshed ? rootTarget : descriptor.makePointer(record.newInstance());
+    if (mapping.isMerged(record)) RowBases::instance().remember(made, RowSnapshot(*rs));
     ownRegistry->add(typeName, key, made);
     if (liveRegistry) liveRegistry->add(typeName, key, made);
     ReadContext inner{false, 0, made.get(), key, MappingPath(record), &*rs};
@@ -128,7 +132,9 @@ void InputODBCSerializer::visitContainer(const meta::IContainerClass& descriptor
     const ElementField element(elementClass);
     ReadContext inner{false, 0, nullptr, 0, context.path, &*rs};
     inner.path.append(element);
-    // Appended to what the collection holds: nothing, for a new object.
+    // Appended to what the collection holds: nothing, for a new object; a
+    // refreshed one's elements are all read anew.
+    if (rootTarget) descriptor.clear(context.value);
     for (const RowSnapshot& row : rows) {
         row.restore(*rs);
         inner.currentKey = keyColumn(*rs, L"id").getValue();

@@ -27,6 +27,10 @@ public:
     // Stores the object of the pointee class with that key into the pointer
     // at pointer; the pointer is left as it was when the load fails.
     void load(const meta::IXPClass& descriptor, std::int32_t key, void* pointer);
+    // Before load: the object in memory that the root is read into, in
+    // place of a new one (a copy refreshed from its row): its fields and
+    // collections take the stored values, and what it owns is read anew.
+    void readRootInto(std::shared_ptr<void> object) { rootTarget = std::move(object); }
     // After load: the root's row as read, or none when the root was known
     // already and so not read.
     const std::optional<RowSnapshot>& getRootRow() const { return rootRow; }
@@ -62,6 +66,7 @@ private:
                    LinkPlan& plan);
 
     std::optional<RowSnapshot> rootRow;
+    std::shared_ptr<void> rootTarget;
     ReadAhead readAhead;
     MappingCache mapping;  // the columns of the pooled recordsets, asked for every row
     std::unordered_map<const odbc::Recordset*, LinkPlan> linkPlans;  // by read-ahead recordset

@@ -56,7 +56,8 @@ Mapper::ClassEntry& Mapper::classEntry(const meta::IClass& descriptor) const {
     entry.key = path.getKey();
     const auto name = nameOverrides.find(settingKey(path, tableNameKind));
     entry.tableName = name != nameOverrides.end() ? name->second : descriptor.getName();
-    for (const int flag : {unboundReferenceFlag, independentClassFlag, sharedClassFlag, changeCountedClassFlag}) {
+    for (const int flag :
+         {unboundReferenceFlag, independentClassFlag, sharedClassFlag, changeCountedClassFlag, mergedClassFlag}) {
         const auto set = pathFlags.find(settingKey(path, flag));
         if (set != pathFlags.end() && set->second) entry.flags |= 1 << flag;
     }
@@ -94,7 +95,7 @@ void Mapper::setFlag(const MappingPath& path, int flag) {
 
 bool Mapper::getFlag(const MappingPath& path, int flag) const {
     const bool known = flag == unboundReferenceFlag || flag == independentClassFlag ||
-                       flag == sharedClassFlag || flag == changeCountedClassFlag;
+                       flag == sharedClassFlag || flag == changeCountedClassFlag || flag == mergedClassFlag;
     if (known && path.getFields().empty()) return (classEntry(path.getClass()).flags >> flag & 1) != 0;
     const auto found = pathFlags.find(settingKey(path, flag));
     if (found != pathFlags.end()) return found->second;

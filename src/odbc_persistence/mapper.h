@@ -35,6 +35,11 @@ enum PathFlag : int {
     // owns raises. A copy that read the count before another connection's
     // save then differs from the stored row in its own row alone.
     changeCountedClassFlag = 3,
+    // On a class: a save whose root is another object writes into a stored
+    // row of it only the columns this program changed since it last read or
+    // wrote that row (row_bases.h), leaving the rest as stored: what another
+    // connection wrote there since stays.
+    mergedClassFlag = 4,
 };
 
 // The column of a change-counted class's table that holds its change count.

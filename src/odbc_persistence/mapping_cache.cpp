@@ -12,7 +12,8 @@ const MappingCache::Flags& MappingCache::flagsOf(const meta::IClass& descriptor)
     if (found == flags_.end())
         found = flags_.emplace(&descriptor, Flags{odbc_persistence::isIndependent(descriptor),
                                                   odbc_persistence::isShared(descriptor),
-                                                  odbc_persistence::isChangeCounted(descriptor)})
+                                                  odbc_persistence::isChangeCounted(descriptor),
+                                                  odbc_persistence::isMerged(descriptor)})
                     .first;
     return found->second;
 }

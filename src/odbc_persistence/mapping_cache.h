@@ -18,6 +18,7 @@ public:
     bool isIndependent(const meta::IClass& descriptor) { return flagsOf(descriptor).independent; }
     bool isShared(const meta::IClass& descriptor) { return flagsOf(descriptor).shared; }
     bool isChangeCounted(const meta::IClass& descriptor) { return flagsOf(descriptor).changeCounted; }
+    bool isMerged(const meta::IClass& descriptor) { return flagsOf(descriptor).merged; }
     // As serializer_support's valueColumn and linkColumn.
     odbc::IDataHolder& valueColumn(odbc::Recordset& recordset, const MappingPath& path);
     odbc::LongDataHolder& linkColumn(odbc::Recordset& recordset, const MappingPath& path);
@@ -27,6 +28,7 @@ private:
         bool independent;
         bool shared;
         bool changeCounted;
+        bool merged;
     };
     const Flags& flagsOf(const meta::IClass& descriptor);
     // What names a path's column in a recordset: the recordset, value or

@@ -11,6 +11,7 @@
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/mapper.h"
+#include "odbc_persistence/row_bases.h"
 #include "odbc_persistence/row_snapshot.h"
 #include "odbc_persistence/serializer_support.h"
 #include "persistence/id_manager.h"
@@ -33,6 +34,9 @@ struct WriteContext {
     MappingPath path;
     odbc::Recordset* recordset;           // the row being worked out (plan)
     std::vector<WritePlan::Link>* links;  // its links to rows this save adds (plan)
+    // The row being worked out keeps what the program did not change (plan):
+    // the links it no longer holds name nothing to delete.
+    bool merged = false;
 };
 
 WriteContext& contextOf(void* object) { return *static_cast<WriteContext*>(object); }
@@ -274,7 +278,7 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
 
     if (!context.root) {
         odbc::LongDataHolder& link = mapping.linkColumn(*context.recordset, context.path);
-        if (!link.isNull() && (!target || link.getValue() != key)) {
+        if (!context.merged && !link.isNull() && (!target || link.getValue() != key)) {
             Replaced& entry = replaced[descriptor.getTypeName()];
             entry.descriptor = &descriptor;
             entry.keys.insert(link.getValue());
@@ -304,9 +308,33 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
         keyColumn(*rs, L"id").setValue(key);
     }
     std::vector<WritePlan::Link> links;
+    const bool merged = mapping.isMerged(record);
+    // Reached through an owner, a stored row takes only what the program
+    // changed since it read or wrote it (no base known: all of it).
+    const std::optional<RowSnapshot> base =
+        merged && !context.root && stored != storedRows.end() ? RowBases::instance().find(target.get()) : std::nullopt;
     WriteContext inner{planPass, false, false, target.get(), key, MappingPath(record), &*rs, &links};
+    inner.merged = base.has_value();
     const std::size_t plannedBefore = plan.rowsPlanned();
     record.accept(*this, &inner);
+    if (merged) {
+        RowSnapshot mine(*rs);
+        if (base) {
+            RowSnapshot wanted = mine.mergedOver(*base, stored->second);
+            // A row this save writes is read again, locked: another
+            // connection may have written it since it was read unlocked.
+            if (wanted != stored->second) {
+                if (auto locked = lockedRow(record, key)) {
+                    stored->second = std::move(*locked);
+                    wanted = mine.mergedOver(*base, stored->second);
+                }
+            }
+            wanted.restore(*rs);
+        }
+        // The object's own values stand for the row once committed: a value
+        // kept from another connection's write is still not the program's change.
+        writtenRows.add(target, std::move(mine));
+    }
     if (mapping.isChangeCounted(record)) {
         // What the object owns is planned by now: any row written raises the count.
         const RowSnapshot* before = stored != storedRows.end() ? &stored->second : nullptr;
@@ -321,11 +349,27 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
         plan.overwrite(typeName, *rs, std::move(wanted), std::move(links));
 }
 
+std::optional<RowSnapshot> OutputODBCSerializer::lockedRow(const meta::IAggregateClass& record, std::int32_t key) {
+    const std::wstring lockClause = Dialect::of(connection).rowLockClause();
+    // SQLite: the writer holds the whole file, the row read is the stored one.
+    if (lockClause.empty()) return std::nullopt;
+    KeyedSelect select(Mapper::instance().buildTable(connection, record), L"id", 1, lockClause);
+    std::vector<RowSnapshot> rows = select.fetch({key});
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
 void OutputODBCSerializer::raiseChangeCount(odbc::Recordset& row) {
     auto& count = dynamic_cast<odbc::LongDataHolder&>(*row.getColumnByName(changeCountColumn)->holder);
-    const std::int32_t now = count.isNull() ? 0 : count.getValue();
-    // After the largest count comes 1: what matters is that it differs.
-    count.setValue(now == std::numeric_limits<std::int32_t>::max() ? 1 : now + 1);
+    count.setValue(newChangeCount());
+}
+
+std::int32_t newChangeCount() {
+    // Drawn from a sequence of the database's key generator, never c + 1:
+    // two writes of one row, each from a copy that read count c, would
+    // otherwise leave equal rows, and a desktop whose commit got no answer
+    // would take another's write for its own.
+    return persistence::currentIdGenerator().nextId(changeCountColumn);
 }
 
 void OutputODBCSerializer::planContainerRows(const meta::IContainerClass& descriptor, void* object) {

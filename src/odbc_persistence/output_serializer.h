@@ -18,6 +18,7 @@
 #include "odbc_persistence/mapping_cache.h"
 #include "odbc_persistence/mapping_path.h"
 #include "odbc_persistence/odbc_serializer.h"
+#include "odbc_persistence/row_bases.h"
 #include "odbc_persistence/row_snapshot.h"
 #include "odbc_persistence/write_plan.h"
 
@@ -50,6 +51,9 @@ public:
     void expectRootRow(const RowSnapshot& known) { knownRootRow = known; }
     // After save: the root's row as the save left it.
     const std::optional<RowSnapshot>& getRootRow() const { return rootRow; }
+    // After save: the rows of merged classes it wrote, for the caller to
+    // confirm once its transaction committed.
+    RowBases::Pending& getWrittenRows() { return writtenRows; }
 
     void visitString(const meta::IStringClass& descriptor, void* object) override;
     void visitPointer(const meta::IXPClass& descriptor, void* object) override;
@@ -66,6 +70,9 @@ private:
     void readStoredRows();
     void checkRootRow() const;
     void planObjectRow(const meta::IXPClass& descriptor, void* object);
+    // The stored row of the record of that key, read locked against other
+    // writers; none where the database locks no rows, or without a row.
+    std::optional<RowSnapshot> lockedRow(const meta::IAggregateClass& record, std::int32_t key);
     static void raiseChangeCount(odbc::Recordset& row);
     void planContainerRows(const meta::IContainerClass& descriptor, void* object);
     void writeValue(const meta::IClass& descriptor, void* object);
@@ -122,7 +129,12 @@ private:
     std::int32_t rootKey = 0;
     std::optional<RowSnapshot> knownRootRow;
     std::optional<RowSnapshot> rootRow;
+    RowBases::Pending writtenRows;
 };
+
+// A change count no other write of the database was given: what a
+// change-counted row takes whenever it is written.
+std::int32_t newChangeCount();
 
 // One serializer serves one call.
 void saveValue(const meta::IXPClass& descriptor, OutputODBCSerializer& serializer, void* pointer);

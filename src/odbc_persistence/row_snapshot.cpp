@@ -38,6 +38,44 @@ void RowSnapshot::setNull(std::size_t column) {
     values_[column] = Value{true, 0};
 }
 
+std::vector<std::size_t> RowSnapshot::offsets() const {
+    std::vector<std::size_t> result;
+    result.reserve(values_.size());
+    std::size_t offset = 0;
+    for (const Value& value : values_) {
+        result.push_back(offset);
+        offset += value.length;
+    }
+    return result;
+}
+
+bool RowSnapshot::sameValue(std::size_t column, std::size_t offset, const RowSnapshot& other,
+                            std::size_t otherOffset) const {
+    const Value& mine = values_[column];
+    if (!(mine == other.values_[column])) return false;
+    const auto at = bytes_.begin() + static_cast<std::ptrdiff_t>(offset);
+    return std::equal(at, at + mine.length, other.bytes_.begin() + static_cast<std::ptrdiff_t>(otherOffset));
+}
+
+RowSnapshot RowSnapshot::mergedOver(const RowSnapshot& base, const RowSnapshot& stored) const {
+    QZ_ASSERT(base.values_.size() == values_.size() && stored.values_.size() == values_.size());
+    const auto mineAt = offsets();
+    const auto baseAt = base.offsets();
+    const auto storedAt = stored.offsets();
+    RowSnapshot merged;
+    merged.values_.reserve(values_.size());
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        const bool kept = sameValue(i, mineAt[i], base, baseAt[i]);
+        const RowSnapshot& from = kept ? stored : *this;
+        const std::size_t offset = kept ? storedAt[i] : mineAt[i];
+        const Value& value = from.values_[i];
+        merged.values_.push_back(value);
+        const auto at = from.bytes_.begin() + static_cast<std::ptrdiff_t>(offset);
+        merged.bytes_.insert(merged.bytes_.end(), at, at + value.length);
+    }
+    return merged;
+}
+
 template <class HolderAt>
 void RowSnapshot::restoreInto(std::size_t count, HolderAt holderAt) const {
     // Checked before the assertions, which build their texts on every call: this runs per value.

@@ -25,9 +25,19 @@ public:
     bool operator!=(const RowSnapshot& other) const { return !(*this == other); }
 
     bool isNull(std::size_t column) const { return values_[column].null; }
+
+    // This row with each column that equals base's taken from stored: what
+    // this row changed since base, over what is stored. The three rows are
+    // of one table.
+    RowSnapshot mergedOver(const RowSnapshot& base, const RowSnapshot& stored) const;
     void setNull(std::size_t column);
 
 private:
+    RowSnapshot() = default;
+    // The offset of each column's bytes in bytes_.
+    std::vector<std::size_t> offsets() const;
+    bool sameValue(std::size_t column, std::size_t offset, const RowSnapshot& other, std::size_t otherOffset) const;
+
     // The bytes of the values stand one after another in one buffer: a save
     // holds a snapshot of every stored row it may write, and one allocation
     // per value made reading, comparing and freeing them cost the most.

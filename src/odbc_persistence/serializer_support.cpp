@@ -34,6 +34,10 @@ bool isChangeCounted(const meta::IClass& descriptor) {
     return Mapper::instance().getFlag(MappingPath(descriptor), changeCountedClassFlag);
 }
 
+bool isMerged(const meta::IClass& descriptor) {
+    return Mapper::instance().getFlag(MappingPath(descriptor), mergedClassFlag);
+}
+
 odbc::IDataHolder& valueColumn(odbc::Recordset& recordset, const MappingPath& path) {
     return *recordset.getColumnByName(Mapper::instance().getName(path, columnNameKind))->holder;
 }

@@ -19,10 +19,11 @@ const meta::IAggregateClass& pointeeRecord(const meta::IXPClass& descriptor);
 // none. An object without a key part cannot have a row: std::logic_error.
 std::int32_t objectKey(const meta::IAggregateClass& descriptor, void* object);
 
-// Flags 1, 2 and 3 of the class's path.
+// Flags 1 to 4 of the class's path.
 bool isIndependent(const meta::IClass& descriptor);
 bool isShared(const meta::IClass& descriptor);
 bool isChangeCounted(const meta::IClass& descriptor);
+bool isMerged(const meta::IClass& descriptor);
 
 // The column of the value at the path's end, and the link column of a
 // reference there ("<field>Id").

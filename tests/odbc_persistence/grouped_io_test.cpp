@@ -111,8 +111,15 @@ TYPED_TEST(GroupedIoTest, NewObjectsGiveTheRowsOfObjectsLookedForOneByOne) {
 
     const auto elsewhere = this->saveElsewhere(made);
     ASSERT_EQ(rows.size(), elsewhere.size());
+    // A change count is drawn from the database's own key sequence: any
+    // value, so long as the row has one.
+    const auto withoutCount = [](std::wstring row) {
+        const auto at = row.find(L" CHANGECOUNT=");
+        if (at != std::wstring::npos) row.erase(at, row.find(L' ', at + 1) - at);
+        return row;
+    };
     for (std::size_t i = 0; i < rows.size(); ++i)
-        ASSERT_EQ(rows[i], elsewhere[i]) << "row " << i;
+        ASSERT_EQ(withoutCount(rows[i]), withoutCount(elsewhere[i])) << "row " << i;
 }
 
 // A row fails in the middle of a statement of many rows, half-way through a

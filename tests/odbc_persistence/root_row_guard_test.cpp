@@ -39,6 +39,17 @@ protected:
         return *serializer.getRootRow();
     }
 
+    // The same save, rolled back: a write whose commit never happened.
+    RowSnapshot rolledBackSave(std::shared_ptr<Order> order, const RowSnapshot& known) {
+        odbc::Transaction transaction(*this->connection);
+        OutputODBCSerializer serializer(*this->connection, std::make_shared<persistence::WeakControlledValueRegistry>(),
+                                        nullptr);
+        serializer.expectRootRow(known);
+        saveValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, &order);
+        transaction.rollback();
+        return *serializer.getRootRow();
+    }
+
     std::wstring stored(const wchar_t* column, std::int32_t key) {
         const std::wstring query = L"SELECT " + std::wstring(column) + L" FROM Orders WHERE id = ";
         return this->column(query + std::to_wstring(key))[0];
@@ -112,7 +123,7 @@ TYPED_TEST(RootRowGuardTest, ASaveOfWhatTheRootOwnsRaisesItsChangeCount) {
     other->parts.front().setQuantity(other->parts.front().getQuantity() + 5);
     const RowSnapshot written = this->guardedSave(other, *otherRead);
     EXPECT_FALSE(written == *otherRead);
-    EXPECT_EQ(this->stored(changeCountColumn, key), std::to_wstring(std::stoi(count) + 1));
+    EXPECT_NE(this->stored(changeCountColumn, key), count);
 
     // This copy, which read the order before, is refused.
     order->customer = L"А";
@@ -125,6 +136,11 @@ TYPED_TEST(RootRowGuardTest, TheGuardTellsAChangedADeletedAndAnUnconfirmedRow) {
     const std::int32_t key = saved.order->getId();
     std::optional<RowSnapshot> before;
     auto order = this->loadWithRow(key, before);
+    // Another copy's write of the same change, whose commit never happened.
+    std::optional<RowSnapshot> lostRead;
+    auto lostCopy = this->loadWithRow(key, lostRead);
+    lostCopy->customer = L"Б";
+    const RowSnapshot lost = this->rolledBackSave(lostCopy, *lostRead);
     order->customer = L"Б";
     // A write this connection made, whose commit's answer it may have lost.
     const RowSnapshot mine = this->guardedSave(order, *before);
@@ -144,6 +160,8 @@ TYPED_TEST(RootRowGuardTest, TheGuardTellsAChangedADeletedAndAnUnconfirmedRow) {
         {"an older row", {*before, std::nullopt}, false, changed},
         {"an older row, the unconfirmed write stored", {*before, mine}, false, passes},
         {"nothing known", {}, false, passes},
+        {"an older row, an unconfirmed write never stored and another copy's equal write stored",
+         {*before, lost}, false, changed},
         {"the row gone", {mine, std::nullopt}, true, deleted},
         {"only an unconfirmed write, never stored", {std::nullopt, mine}, true, noRow},
     };

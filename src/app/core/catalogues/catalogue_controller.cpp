@@ -5,6 +5,7 @@
 #include <boost/format.hpp>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/core/catalogues/record_refusals.h"
 #include "odbc/deletion_refusal.h"
 #include "odbc/odbc_error.h"
 #include "tools/text.h"
@@ -152,6 +153,10 @@ void CatalogueController::saveAndSelect(const Record& record) {
     try {
         records_.save(record);
         view_.refreshRows();
+    } catch (const record_changed_elsewhere&) {
+        showRefusal();
+    } catch (const record_deleted_elsewhere&) {
+        showRefusal();
     } catch (const odbc::odbc_error& error) {
         // The dialog is closed: what the user gave the record is not thrown
         // away with the connection.
@@ -159,6 +164,17 @@ void CatalogueController::saveAndSelect(const Record& record) {
         if (!later || !view_.saveOnceReopened(std::move(later))) view_.showError(std::current_exception());
     }
     view_.selectByKey(description_.records.key(record));  // a new record has its key once saved
+}
+
+void CatalogueController::showRefusal() {
+    // Nothing was written: the page shows the stored rows, then says why.
+    const std::exception_ptr refusal = std::current_exception();
+    try {
+        view_.refreshRows();
+    } catch (...) {
+        view_.showError(std::current_exception());
+    }
+    view_.showError(refusal);
 }
 
 void CatalogueController::deleteSelected() {

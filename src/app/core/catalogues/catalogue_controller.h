@@ -59,7 +59,7 @@ public:
 class CatalogueRecords {
 public:
     virtual ~CatalogueRecords() = default;
-    // The live record when it is in memory.
+    // The stored record: a copy in memory may be older.
     virtual Record load(int key) = 0;
     virtual void save(const Record& record) = 0;
     // The save of the record as work of its own, to be run later (after the
@@ -95,7 +95,9 @@ public:
     // empty without a stored row. Errors reach the caller.
     Record loadSelected();
     // The dialog over the record; OK saves it; the cursor goes to its row
-    // (also after a failed save, whose error is shown). A save that met a
+    // (also after a failed save, whose error is shown; a save refused for
+    // another desktop's change or deletion of the record shows the stored
+    // rows first). A save that met a
     // lost connection is kept, with what the user gave the record, and runs
     // once the connection is opened anew.
     void edit(const Record& record);
@@ -118,6 +120,9 @@ private:
     // Saves and reads the rows again (a database error shown), then puts
     // the cursor on the record's row.
     void saveAndSelect(const Record& record);
+    // Inside a handler of a save refused for another desktop's change or
+    // deletion: the rows read anew, the refusal shown.
+    void showRefusal();
 
     const Description& description_;
     CatalogueRecords& records_;

@@ -5,13 +5,19 @@
 // transaction stays open between two user actions. Operations throw; the
 // command the user started shows the error.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/core/catalogues/catalogue_controller.h"
 #include "app/core/catalogues/catalogue_records.h"
+#include "app/core/catalogues/record_refusals.h"
 #include "meta/pointer_class.h"
 #include "odbc/connection.h"
+#include "odbc_persistence/root_row_guard.h"
+#include "odbc_persistence/row_snapshot.h"
 #include "persistence/value_registry.h"
 
 namespace qz::Tavrin {
@@ -22,31 +28,78 @@ struct CatalogueDatabase {
     std::shared_ptr<persistence::WeakControlledValueRegistry> registry;
 };
 
+// What a desktop knows of a record's stored row: as it read it, and as it
+// wrote it when the commit got no answer.
+using KnownRecordRow = odbc_persistence::KnownRootRow;
+
 // Saves the record behind pointer (a shared pointer of the descriptor's
-// kind) with what it owns.
-void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor, void* pointer);
+// kind) with what it owns. With known, only over the row known holds: the
+// record's row, read locked against other writers, must match it, or the
+// save is refused with nothing written (record_changed_elsewhere,
+// record_deleted_elsewhere: record_refusals.h); a record never stored
+// passes. known then holds the row as committed, or the row written as
+// unconfirmed when the commit got no answer (the connection lost), so that a
+// repeat takes that row, if stored, for its own.
+void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor, void* pointer,
+                         KnownRecordRow* known = nullptr);
 // Deletes the record with that key and what it owns.
 void deleteCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
                            std::int32_t key);
-// Loads the record with that key into pointer through the registry of live
-// objects (a record in memory is that same object).
+// Loads the stored record with that key into pointer, read anew: the
+// record in memory, if any, stays the same object, refreshed from its row;
+// what it owns is read anew and replaces the live copies in the registry;
+// the other catalogue records it reaches are the live ones. row, if given,
+// takes the record's row as read.
 void loadCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
-                         std::int32_t key, void* pointer);
+                         std::int32_t key, void* pointer,
+                         std::optional<odbc_persistence::RowSnapshot>* row = nullptr);
 
 template <class C>
-std::shared_ptr<typename C::Type> loadCatalogueRecord(const CatalogueDatabase& db, std::int32_t key) {
+std::shared_ptr<typename C::Type> loadCatalogueRecord(const CatalogueDatabase& db, std::int32_t key,
+                                                      std::optional<odbc_persistence::RowSnapshot>* row = nullptr) {
     std::shared_ptr<typename C::Type> record;
-    loadCatalogueRecord(db, meta::SPClass<C>::instance(), key, &record);
+    loadCatalogueRecord(db, meta::SPClass<C>::instance(), key, &record, row);
     return record;
 }
 template <class C>
-void saveCatalogueRecord(const CatalogueDatabase& db, std::shared_ptr<typename C::Type> record) {
-    saveCatalogueRecord(db, meta::SPClass<C>::instance(), &record);
+void saveCatalogueRecord(const CatalogueDatabase& db, std::shared_ptr<typename C::Type> record,
+                         KnownRecordRow* known = nullptr) {
+    saveCatalogueRecord(db, meta::SPClass<C>::instance(), &record, known);
 }
+
+// The rows a catalogue's desktop knows, by record key: what its saves are
+// guarded by. Shared with the saves kept for later.
+class KnownRecordRows {
+public:
+    void read(std::int32_t key, std::optional<odbc_persistence::RowSnapshot> row);
+    // Saves the record under the row known of its key, which then follows
+    // the save (a new record's under the key it was given).
+    template <class C>
+    void save(const CatalogueDatabase& db, std::shared_ptr<typename C::Type> record) {
+        KnownRecordRow row = rowOf(record->peekId());
+        try {
+            saveCatalogueRecord(db, meta::SPClass<C>::instance(), &record, &row);
+        } catch (...) {
+            keep(record->peekId(), std::move(row));
+            throw;
+        }
+        keep(record->peekId(), std::move(row));
+    }
+
+private:
+    KnownRecordRow rowOf(std::int32_t key) const;
+    void keep(std::int32_t key, KnownRecordRow row);
+
+    std::map<std::int32_t, KnownRecordRow> rows_;
+};
 template <class C>
 void deleteCatalogueRecord(const CatalogueDatabase& db, std::int32_t key) {
     deleteCatalogueRecord(db, meta::SPClass<C>::instance(), key);
 }
+
+// Runs the reading; whatever fails in it is logged only: the refusal that
+// asked for it is what the user is shown.
+void readAnewAfterRefusal(const std::function<void()>& read);
 
 // What a query counting the records of a folder gives: its one column
 // "idCount", its one parameter ?rubricId?.
@@ -60,13 +113,27 @@ class StoredRecords : public catalogue::CatalogueRecords {
 public:
     explicit StoredRecords(CatalogueDatabase db) : db_(std::move(db)) {}
 
-    catalogue::Record load(int key) override { return loadCatalogueRecord<C>(db_, key); }
+    // The stored record, read anew; its row guards its save.
+    catalogue::Record load(int key) override {
+        std::optional<odbc_persistence::RowSnapshot> row;
+        auto record = loadCatalogueRecord<C>(db_, key, &row);
+        known_->read(key, std::move(row));
+        return record;
+    }
+    // Refused for a change made elsewhere, the record in memory is read anew
+    // (and the page's rows, by the controller).
     void save(const catalogue::Record& record) override {
-        saveCatalogueRecord<C>(db_, catalogue::recordAs<typename C::Type>(record));
+        const auto typed = catalogue::recordAs<typename C::Type>(record);
+        try {
+            known_->save<C>(db_, typed);
+        } catch (const record_changed_elsewhere&) {
+            readAnewAfterRefusal([&] { load(static_cast<int>(typed->peekId())); });
+            throw;
+        }
     }
     std::function<void()> laterSave(const catalogue::Record& record) override {
-        return [db = db_, record = catalogue::recordAs<typename C::Type>(record)] {
-            saveCatalogueRecord<C>(db, record);
+        return [db = db_, known = known_, record = catalogue::recordAs<typename C::Type>(record)] {
+            known->save<C>(db, record);
         };
     }
     void remove(int key) override { deleteCatalogueRecord<C>(db_, key); }
@@ -76,6 +143,7 @@ public:
 
 private:
     CatalogueDatabase db_;
+    std::shared_ptr<KnownRecordRows> known_ = std::make_shared<KnownRecordRows>();
 };
 
 }  // namespace qz::Tavrin

@@ -49,6 +49,27 @@ void configureProgramMapping() {
     // An order's row tells another desktop's copy of it that anything it
     // owns was saved since.
     mapper.setFlag(MappingPath(pvn::OrderClass::instance()), odbc_persistence::changeCountedClassFlag);
+    // So does the row of each record a catalogue dialog saves: a dialog's OK
+    // writes only over the row it read. The stock's row is raised also by
+    // every movement of its quantity.
+    for (const meta::IClass* descriptor : changeCountedCatalogueClasses())
+        mapper.setFlag(MappingPath(*descriptor), odbc_persistence::changeCountedClassFlag);
+    // A save through an owner writes only what it changed into the stored
+    // rows of these (an order's save never writes back the sheet formats,
+    // sheets and stock records its cut maps reach as it once read them).
+    const meta::IClass* merged[] = {
+        &cutting::PartSchemeClass::instance(),    &cutting::PartClass::instance(),
+        &cutting::SheetSchemeClass::instance(),   &cutting::SheetClass::instance(),
+        &cutting::SheetCutPolicyClass::instance(), &cutting::SheetBatchSchemeClass::instance(),
+        &pvn::SheetBalanceClass::instance()};
+    for (const meta::IClass* descriptor : merged)
+        mapper.setFlag(MappingPath(*descriptor), odbc_persistence::mergedClassFlag);
+}
+
+std::vector<const meta::IAggregateClass*> changeCountedCatalogueClasses() {
+    return {&pvn::MaterialClass::instance(), &pvn::ItemClass::instance(),
+            &pvn::PartProductionSchemeClass::instance(), &pvn::SheetBalanceClass::instance(),
+            &cutting::ToolClass::instance()};
 }
 
 std::vector<const meta::IAggregateClass*> programTableRoots() {
@@ -259,6 +280,13 @@ void addOrderChangeCount(odbc::Connection& data, const Dialect&) {
     addColumn(data, L"Orders", odbc_persistence::changeCountColumn, SQL_INTEGER);
 }
 
+void addCatalogueChangeCounts(odbc::Connection& data, const Dialect&) {
+    const auto& mapper = odbc_persistence::Mapper::instance();
+    for (const meta::IAggregateClass* descriptor : changeCountedCatalogueClasses())
+        addColumn(data, mapper.getName(MappingPath(*descriptor), odbc_persistence::tableNameKind),
+                  odbc_persistence::changeCountColumn, SQL_INTEGER);
+}
+
 // What the first statement of an upgrade that a database already upgraded
 // refuses adds: a column of a table, or the table itself (no column). Present, the upgrade is applied, and its
 // statements are not run: a refused ALTER TABLE would still ask for the
@@ -287,7 +315,9 @@ const Upgrade upgrades[databaseUpgradeCount] = {
     {addMaterialOffcutSettings, nullptr, {L"Material", L"texture"}},
     {addSheetLabel, nullptr, {L"Sheet", L"label"}},
     {widenNames},
-    {addOrderChangeCount, nullptr, {L"Orders", odbc_persistence::changeCountColumn}}};
+    {addOrderChangeCount, nullptr, {L"Orders", odbc_persistence::changeCountColumn}},
+    // The columns come in one write: the first table's tells of them all.
+    {addCatalogueChangeCounts, nullptr, {L"Material", odbc_persistence::changeCountColumn}}};
 
 // Whether the database has what the upgrade adds first, read from the
 // catalogue (no lock on the table).

@@ -1,6 +1,6 @@
 #pragma once
 // The database format as the program sets it: the mapping of its classes
-// (flags, the table "Orders"), the tables of a new database and the eight
+// (flags, the table "Orders"), the tables of a new database and the nine
 // upgrades that bring an older database up to date.
 #include <string>
 #include <vector>
@@ -17,8 +17,11 @@ void registerStoredClasses();
 void configureProgramMapping();
 // The classes whose tables the program builds, in the order it lists them.
 std::vector<const meta::IAggregateClass*> programTableRoots();
+// The catalogue records whose rows carry a change count (the ninth upgrade
+// adds it to older databases).
+std::vector<const meta::IAggregateClass*> changeCountedCatalogueClasses();
 
-inline constexpr int databaseUpgradeCount = 8;
+inline constexpr int databaseUpgradeCount = 9;
 
 // Every step logs its start and its outcome, runs its writes on the data
 // connection each in a transaction of its own (database_work.h; the folders'

@@ -10,12 +10,12 @@
 #include "app/core/orders/busy_status.h"
 #include "app/core/orders/order_snapshot.h"
 #include "app/core/orders/stock_movement.h"
-#include "meta/class_registry.h"
 #include "meta/pointer_class.h"
 #include "odbc/database_work.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/dialect.h"
+#include "odbc_persistence/independent_records.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/mapper.h"
@@ -113,9 +113,10 @@ std::optional<RowSnapshot> checkStoredOrder(ApplicationData& data, const pvn::Or
 }
 
 // Writes the order over the stored row checked before; gives the row as
-// written.
+// written, and in written the rows of records it reaches, to confirm once
+// committed.
 RowSnapshot storeOrder(ApplicationData& data, std::shared_ptr<pvn::Order> order,
-                       const std::optional<RowSnapshot>& stored) {
+                       const std::optional<RowSnapshot>& stored, odbc_persistence::RowBases::Pending& written) {
     OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
     if (stored) serializer.expectRootRow(*stored);
     try {
@@ -123,37 +124,9 @@ RowSnapshot storeOrder(ApplicationData& data, std::shared_ptr<pvn::Order> order,
     } catch (const odbc_persistence::row_changed_error&) {
         refuseChangedOrder(data);
     }
+    written = std::move(serializer.getWrittenRows());
     return *serializer.getRootRow();
 }
-
-// The live objects that an order read anew shares with the rest of the
-// program: the records stored on their own (catalogue records). The order
-// and the objects it owns are left out, so that their stored rows are read
-// even where a page still holds the copy that was refused.
-class SharedRecords : public persistence::IValueRegistry {
-public:
-    explicit SharedRecords(std::shared_ptr<persistence::WeakControlledValueRegistry> live)
-        : live_(std::move(live)) {}
-    bool contains(const std::wstring& typeName, std::int32_t key) const override {
-        return isSharedRecord(typeName) && live_->contains(typeName, key);
-    }
-    std::shared_ptr<void> find(const std::wstring& typeName, std::int32_t key) const override {
-        return live_->find(typeName, key);
-    }
-
-private:
-    bool isSharedRecord(const std::wstring& typeName) const {
-        const auto known = answers_.find(typeName);
-        if (known != answers_.end()) return known->second;
-        const meta::IClass& descriptor = meta::ClassRegistry::instance().findClass(typeName);
-        const bool shared =
-            &descriptor != &pvn::OrderClass::instance() && odbc_persistence::isIndependent(descriptor);
-        return answers_.emplace(typeName, shared).first->second;
-    }
-
-    std::shared_ptr<persistence::WeakControlledValueRegistry> live_;
-    mutable std::map<std::wstring, bool> answers_;
-};
 
 struct LoadedOrder {
     std::shared_ptr<pvn::Order> order;
@@ -221,6 +194,7 @@ void OrderOperations::saveOrder() {
     ScopedBusyStatus busy(status_, tools::translate(L"Сохранение заказа..."));
     const auto order = data_.getCurrentOrder();
     std::unique_ptr<StockMovement> stock;
+    odbc_persistence::RowBases::Pending written;
     writeOrderWork(
         data_,
         [&] {
@@ -229,11 +203,12 @@ void OrderOperations::saveOrder() {
             // the save writes their stored quantities, not older copies.
             stock = std::make_unique<StockMovement>(data_);
             stock->lock({}, order->offcutSheets);
-            return storeOrder(data_, order, stored);
+            return storeOrder(data_, order, stored, written);
         },
         [&] {
             if (stock) stock->restore();
         });
+    written.confirm();
 }
 
 void OrderOperations::openOrder(std::int32_t key) {
@@ -245,7 +220,7 @@ void OrderOperations::openOrder(std::int32_t key) {
     // read anew into a registry of their own, which then replaces them.
     const auto& registry = data_.getValueRegistry();
     const auto live = current ? std::make_shared<persistence::WeakControlledValueRegistry>() : registry;
-    const auto shared = current ? std::make_shared<SharedRecords>(registry) : nullptr;
+    const auto shared = current ? std::make_shared<odbc_persistence::IndependentRecords>(registry, pvn::OrderClass::instance()) : nullptr;
     LoadedOrder loaded;
     try {
         loaded = odbc::readFromDatabase(data_.getDataConnection(),
@@ -285,6 +260,7 @@ void OrderOperations::changeOrderState(std::int32_t newState) {
     // new state in memory that a later save would store without its stock.
     OrderSnapshot before(order, data_.getValueRegistry());
     std::unique_ptr<StockMovement> stock;
+    odbc_persistence::RowBases::Pending written;
     writeOrderWork(
         data_,
         [&] {
@@ -296,12 +272,13 @@ void OrderOperations::changeOrderState(std::int32_t newState) {
             stock->lock(direction ? used : pvn::SheetBatches{}, order->offcutSheets);
             stock->move(used, direction);
             order->setState(newState);
-            return storeOrder(data_, order, stored);
+            return storeOrder(data_, order, stored, written);
         },
         [&] {
             if (stock) stock->restore();
             before.restore();
         });
+    written.confirm();
 }
 
 void OrderOperations::changeSheetBalance(const pvn::SheetBatches& used, std::int32_t direction) {

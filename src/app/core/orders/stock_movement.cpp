@@ -11,6 +11,8 @@
 #include "odbc/recordset.h"
 #include "odbc/statement.h"
 #include "odbc_persistence/dialect.h"
+#include "odbc_persistence/mapper.h"
+#include "odbc_persistence/output_serializer.h"
 #include "tools/errors.h"
 
 namespace qz::Tavrin {
@@ -57,17 +59,31 @@ void StockMovement::lockRows(const std::vector<std::int32_t>& keys) {
         odbc_persistence::Dialect::of(data_.getDataConnection()).rowLockClause();
     for (std::size_t first = 0; first < keys.size(); first += keysPerLock) {
         const std::size_t count = std::min(keysPerLock, keys.size() - first);
+        std::vector<std::shared_ptr<odbc::LongDataHolder>> parameters;
+        std::wstring list;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::wstring name = L"k" + std::to_wstring(i);
+            parameters.push_back(integerHolder(name, keys[first + i]));
+            list += (i ? L", ?" : L"?") + name + L"?";
+        }
+        // The stock records first, as a catalogue dialog's save locks its
+        // record before the quantity: the two never wait for each other in a circle.
+        {
+            odbc::Recordset records(L"SheetBalance", data_.getDataConnection());
+            records.addColumn(std::make_shared<odbc::Column>(integerHolder(L"id"), false, true));
+            for (const auto& parameter : parameters) records.addParameter(parameter);
+            records.executeQuery(L"SELECT id FROM SheetBalance WHERE sheetBatchId IN (" + list + L") ORDER BY id" +
+                                 lockClause);
+            while (records.fetch()) {
+            }
+            records.closeCursor();
+        }
         odbc::Recordset rows(L"SheetBatchScheme", data_.getDataConnection());
         auto key = integerHolder(L"id");
         auto quantity = integerHolder(L"quantity");
         rows.addColumn(std::make_shared<odbc::Column>(key, false, true));
         rows.addColumn(std::make_shared<odbc::Column>(quantity, true, false));
-        std::wstring list;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::wstring name = L"k" + std::to_wstring(i);
-            rows.addParameter(integerHolder(name, keys[first + i]));
-            list += (i ? L", ?" : L"?") + name + L"?";
-        }
+        for (const auto& parameter : parameters) rows.addParameter(parameter);
         rows.executeQuery(L"SELECT id, quantity FROM SheetBatchScheme WHERE id IN (" + list + L") ORDER BY id" +
                           lockClause);
         while (rows.fetch()) stored_[key->getValue()] = quantity->getValue();
@@ -136,6 +152,15 @@ void StockMovement::move(const pvn::SheetBatches& used, std::int32_t direction) 
     // database let another writer past the lock, and then nothing is lost.
     update.setText(L"UPDATE SheetBatchScheme SET quantity = quantity + ?difference? "
                    L"WHERE id = ?id? AND quantity = ?before?");
+    // A stock record's dialog opened before the movement must not write
+    // its older quantity back: the record's change count tells it.
+    odbc::Statement recount(data_.getDataConnection());
+    auto count = integerHolder(odbc_persistence::changeCountColumn);
+    auto batch = integerHolder(L"sheetBatchId");
+    recount.addParameter(count);
+    recount.addParameter(batch);
+    recount.setText(std::wstring(L"UPDATE SheetBalance SET ") + odbc_persistence::changeCountColumn + L" = ?" +
+                    odbc_persistence::changeCountColumn + L"? WHERE sheetBatchId = ?sheetBatchId?");
     for (const auto& [row, change] : moved) {
         if (change == 0) continue;
         difference->setValue(static_cast<std::int32_t>(change));
@@ -144,6 +169,9 @@ void StockMovement::move(const pvn::SheetBatches& used, std::int32_t direction) 
         update.execute(false);
         if (update.getChangedRowCount() != 1)
             QZ_THROW(std::runtime_error, L"Остаток листа [%1%] изменен другим соединением", row);
+        count->setValue(odbc_persistence::newChangeCount());
+        batch->setValue(row);
+        recount.execute(false);
         stored_[row] = static_cast<std::int32_t>(stored_.at(row) + change);
         setInMemory(row, stored_.at(row));
     }

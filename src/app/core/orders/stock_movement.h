@@ -6,8 +6,12 @@
 // touches (the stock its cut maps take, the offcuts it put into stock) is
 // locked first, all in the order of their keys, so that two changes that
 // touch the same rows wait for each other instead of each holding a row the
-// other needs. The copies of these rows in memory (a cut-map page may hold
-// them, the order holds its offcuts) follow the stored quantities.
+// other needs; the stock records of these rows are locked before them, as a
+// record's dialog locks its record before it writes the quantity, and each
+// movement gives the record a new change count, so that a dialog opened
+// before it cannot write its older quantity back. The copies of these rows
+// in memory (a cut-map page may hold them, the order holds its offcuts)
+// follow the stored quantities.
 #include <cstdint>
 #include <map>
 #include <vector>

@@ -17,6 +17,7 @@
 #include "app/core/catalogues/catalogue_controller.h"
 #include "app/core/catalogues/catalogue_descriptions.h"
 #include "app/core/catalogues/catalogue_records.h"
+#include "app/core/catalogues/record_refusals.h"
 #include "odbc/handle.h"
 #include "odbc/odbc_error.h"
 
@@ -50,7 +51,11 @@ public:
         questions.push_back(question);
         return answer;
     }
-    void showError(const std::exception_ptr&) override { ++errors; }
+    void showError(const std::exception_ptr& error) override {
+        ++errors;
+        lastError = error;
+        refreshesBeforeError = refreshes;
+    }
     bool saveOnceReopened(std::function<void()>) override {
         ++keptSaves;
         return true;
@@ -74,6 +79,8 @@ public:
     bool answer = true;
     bool rowStored = true;
     int keptSaves = 0;
+    std::exception_ptr lastError;
+    int refreshesBeforeError = 0;
     int refreshes = 0, errors = 0, chooserEnds = 0, deletedFolders = 0, rowStores = 0, rowDeletes = 0;
     std::vector<int> selected, appended;
     std::vector<std::wstring> questions, addedFolders;
@@ -86,6 +93,7 @@ public:
     Record load(int key) override { return stored.at(key); }
     void save(const Record& record) override {
         if (failSave) throw databaseError();
+        if (saveRefusal) std::rethrow_exception(saveRefusal);
         auto card = recordAs<Card>(record);
         if (card->id == 0) card->id = nextKey++;
         stored[card->id] = card;
@@ -104,7 +112,7 @@ public:
     std::map<int, std::shared_ptr<Card>> stored;
     int nextKey = 100;
     bool failSave = false;
-    std::exception_ptr deleteRefusal;
+    std::exception_ptr saveRefusal, deleteRefusal;
     std::vector<std::wstring> countQueries;
 };
 
@@ -215,6 +223,24 @@ TEST_F(CatalogueControllerTest, AFailedSaveIsShownOnceAndTheCursorStillFollowsTh
     EXPECT_EQ(view.refreshes, 0);
     EXPECT_EQ(view.selected, std::vector<int>{5});
     EXPECT_EQ(records.stored.at(5)->name, L"Комод");  // in memory as the dialog left it
+}
+
+// The save found the record changed or deleted by another desktop and wrote
+// nothing: the page shows the stored rows, then the refusal, once.
+TEST_F(CatalogueControllerTest, ASaveRefusedForAnotherDesktopsChangeShowsTheStoredRowsAndSaysSo) {
+    const std::exception_ptr refusals[] = {std::make_exception_ptr(record_changed_elsewhere()),
+                                           std::make_exception_ptr(record_deleted_elsewhere())};
+    for (const auto& refusal : refusals) {
+        view = RecordingView();
+        view.cursorKey = 5;
+        records.saveRefusal = refusal;
+        controller().command(openRecord);
+        EXPECT_EQ(view.errors, 1);
+        EXPECT_EQ(view.lastError, refusal);
+        EXPECT_EQ(view.refreshesBeforeError, 1);
+        EXPECT_EQ(view.keptSaves, 0);
+        EXPECT_EQ(view.selected, std::vector<int>{5});
+    }
 }
 
 TEST_F(CatalogueControllerTest, ARowDroppedOnAFolderMovesItsRecordWithoutADialog) {

@@ -50,7 +50,8 @@ protected:
         return counts;
     }
 
-    // The columns and tables that the seven upgrades add, taken away again.
+    // The columns and tables that the upgrades add, taken away again (the
+    // orders' change count aside).
     void makeOldestSchema() {
         for (const wchar_t* table : {L"offcutSheetsOfOrder", L"rubricsOfRubric", L"Rubric"})
             this->run(std::wstring(L"DROP TABLE ") + table);
@@ -60,7 +61,10 @@ protected:
             {L"PartProductionScheme", L"rubricId"}, {L"SheetScheme", L"rubricId"},
             {L"Material", L"texture"},      {L"Material", L"offcutMode"},
             {L"Material", L"minOffcutWidth"}, {L"Material", L"minOffcutHeight"},
-            {L"Sheet", L"label"}};
+            {L"Sheet", L"label"},
+            {L"Material", L"changeCount"},  {L"Item", L"changeCount"},
+            {L"PartProductionScheme", L"changeCount"}, {L"SheetBalance", L"changeCount"},
+            {L"Tool", L"changeCount"}};
         for (const auto& [table, column] : added)
             this->run(std::wstring(L"ALTER TABLE ") + table + L" DROP COLUMN " + column);
         // SQLite holds no text to its column's width.
@@ -158,9 +162,9 @@ TYPED_TEST(DatabaseSetupTest, OldestSchemaIsUpgradedWithItsRowsKept) {
     this->start();
 
     std::vector<std::wstring> expected;
-    for (int number = 1; number <= 7; ++number) {
-        // #3 finds its table made with the others.
-        for (const auto& line : upgradeLines(number, number != 3)) expected.push_back(line);
+    for (int number = 1; number <= 9; ++number) {
+        // #3 finds its table made with the others, #8 the orders' count.
+        for (const auto& line : upgradeLines(number, number != 3 && number != 8)) expected.push_back(line);
     }
     EXPECT_TRUE(containsInOrder(messageLines(log), expected));
 
@@ -216,10 +220,15 @@ TYPED_TEST(DatabaseSetupTest, OldestSchemaIsUpgradedWithItsRowsKept) {
     items->rubrics.push_back(folder);
     ASSERT_NO_THROW(saveRubricTree(this->app->getDataConnection(), items));
     EXPECT_EQ(this->rows(L"Rubric"), 5);
+    // #9: the change count, empty in the rows from before it.
+    EXPECT_EQ(this->column(L"SELECT changeCount FROM Material WHERE id = " + std::to_wstring(board->getId()))[0],
+              L"");
     // #7: names of 127 characters fit.
     auto wide = pvn::testing::material(std::wstring(127, L'Ж'));
     ASSERT_NO_THROW(this->template save<pvn::MaterialClass>(wide));
     EXPECT_EQ(this->template loadFresh<pvn::MaterialClass>(wide->getId())->name, wide->name);
+    EXPECT_NE(this->column(L"SELECT changeCount FROM Material WHERE id = " + std::to_wstring(wide->getId()))[0],
+              L"");
 }
 
 TYPED_TEST(DatabaseSetupTest, RowsLeftWithoutFolderByAnInterruptedUpgradeAreFiled) {

@@ -243,9 +243,13 @@ TYPED_TEST(OrderOnTwoDesktopsTest, CopyOfAnOrderDeletedOnAnotherDesktopIsRefused
 
 // Only another desktop's write of the order refuses a copy: writes of the
 // stock and of the catalogue records the order reaches leave its row, and
-// its change count, as they were.
+// its change count, as they were; the copy's saves and change of state
+// leave those records as the other desktop stored them.
 TYPED_TEST(OrderOnTwoDesktopsTest, WritesOfWhatTheOrderOnlyReachesDoNotRefuseACopy) {
     ApplicationData& other = *this->otherData;
+    const auto storedName = [this] {
+        return this->column(L"SELECT label FROM SheetScheme WHERE id = " + std::to_wstring(this->format->getId()))[0];
+    };
     const std::function<void()> elsewhere[] = {
         // The stock row the order's cut maps take from, moved by hand.
         [&] {
@@ -267,8 +271,10 @@ TYPED_TEST(OrderOnTwoDesktopsTest, WritesOfWhatTheOrderOnlyReachesDoNotRefuseACo
         EXPECT_NO_THROW(this->operations->saveOrder());
         EXPECT_EQ(this->storedText(L"customer"), this->app->getCurrentOrder()->customer);
     }
+    EXPECT_EQ(storedName(), L"Лист переименован");
     EXPECT_NO_THROW(this->operations->changeOrderState(pvn::ready));
     EXPECT_EQ(this->storedText(L"state"), L"2");
+    EXPECT_EQ(storedName(), L"Лист переименован");
 }
 
 TYPED_TEST(OrderOnTwoDesktopsTest, SaveOfAnUntouchedCopyHoldsTheOrderRowAgainstTheOtherDesktop) {

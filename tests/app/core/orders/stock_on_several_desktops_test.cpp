@@ -2,7 +2,8 @@
 // of its own: a movement that another desktop committed meanwhile, or that a
 // copy in memory has not seen, is never written over, two changes that lock
 // the same rows in opposite orders both go through, and the offcuts that an
-// order put into stock keep what other orders took from them.
+// order put into stock keep what other orders took from them; the stock
+// records edited in their dialogs meanwhile keep what was saved last.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,11 +14,15 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/core/catalogues/catalogue_store.h"
+#include "app/core/catalogues/record_refusals.h"
 #include "app/core/orders/desktop_process.h"
 #include "app/core/orders/desktop_signals.h"
 #include "app/core/orders/order_operations_fixture.h"
@@ -237,11 +242,75 @@ std::chrono::seconds randomWorkLength() {
     return std::chrono::seconds(set && std::atoi(set) > 0 ? std::atoi(set) : 8);
 }
 
-// One desktop's random saves and changes of state of the orders until the
-// deadline. Every action goes through or is refused in Russian for another
-// desktop's change; a database error ends the work with its driver's text.
-std::string workAtRandom(const std::wstring& folder, const std::vector<std::int32_t>& keys, unsigned seed,
-                         const Signals& signals) {
+// What one desktop's dialogs of the stock records stored last, per record:
+// the code, the width in millimetres, and the sheets added in all (what the
+// user typed less what the dialog showed).
+struct StockEdits {
+    std::wstring label;
+    int widthMm = 0;
+    long long added = 0;
+};
+
+// "edits <index> <label> <width mm> <added>" per record, one a line.
+std::string reportOf(const std::vector<StockEdits>& edits) {
+    std::string text;
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        text += "\nedits " + std::to_string(i) + " " + tools::toNarrow(edits[i].label.empty() ? L"-" : edits[i].label) +
+                " " + std::to_string(edits[i].widthMm) + " " + std::to_string(edits[i].added);
+    return text;
+}
+
+std::vector<StockEdits> editsOf(const std::string& report, std::size_t records) {
+    std::vector<StockEdits> edits(records);
+    std::istringstream lines(report);
+    std::string word;
+    while (lines >> word) {
+        if (word != "edits") continue;
+        std::size_t index = 0;
+        std::string label;
+        lines >> index >> label;
+        if (index >= records) continue;
+        lines >> edits[index].widthMm >> edits[index].added;
+        edits[index].label = label == "-" ? std::wstring() : tools::toWide(label);
+    }
+    return edits;
+}
+
+// A record dialog of the sheet stock on a desktop: opened, changed at
+// random (a new code, a new width, a quantity typed), OK.
+void editStockAtRandom(ApplicationData& data, std::int32_t key, StockEdits& edits, std::mt19937& random,
+                       unsigned desktop, int& edited) {
+    StoredRecords<pvn::SheetBalanceClass> records({data.getDataConnection(), data.getValueRegistry()});
+    const auto record = catalogue::recordAs<SheetBalance>(records.load(key));
+    auto& format = *record->sheetBatch->sheetScheme;
+    StockEdits wanted = edits;
+    switch (random() % 3) {
+        case 0:
+            format.label = L"Л" + std::to_wstring(desktop) + L"-" + std::to_wstring(++edited);
+            wanted.label = format.label;
+            break;
+        case 1: {
+            const int base = format.getWidth() < 2.25 ? 2000 : 2500;
+            wanted.widthMm = base + static_cast<int>(random() % 50);
+            format.setWidth(wanted.widthMm / 1000.0);
+            break;
+        }
+        default: {
+            const int typed = record->sheetBatch->quantity + static_cast<int>(random() % 7);
+            wanted.added += typed - record->sheetBatch->quantity;
+            record->sheetBatch->quantity = typed;
+        }
+    }
+    records.save(record);
+    edits = wanted;
+}
+
+// One desktop's random saves and changes of state of the orders, and edits
+// of the stock records, until the deadline. Every action goes through or is
+// refused in Russian for another desktop's change; a database error ends the
+// work with its driver's text.
+std::string workAtRandom(const std::wstring& folder, const std::vector<std::int32_t>& keys,
+                         const std::vector<std::int32_t>& stockKeys, unsigned seed, const Signals& signals) {
     ApplicationData data;
     data.openDatabase(folder);
     OrderOperations operations(data);
@@ -250,12 +319,22 @@ std::string workAtRandom(const std::wstring& folder, const std::vector<std::int3
     signals.waitGo();
     const auto deadline = std::chrono::steady_clock::now() + randomWorkLength();
     std::mt19937 random(seed);
-    int saves = 0, changes = 0, refused = 0, conflicts = 0;
+    int saves = 0, changes = 0, refused = 0, conflicts = 0, edited = 0, recordSaves = 0, recordsRefused = 0;
+    std::vector<StockEdits> edits(stockKeys.size());
     while (std::chrono::steady_clock::now() < deadline) {
         const std::int32_t key = keys[random() % keys.size()];
+        const char* doing = "opening an order";
         try {
+            if (!stockKeys.empty() && random() % 3 == 0) {
+                doing = "editing a stock record";
+                const std::size_t record = random() % stockKeys.size();
+                editStockAtRandom(data, stockKeys[record], edits[record], random, seed, edited);
+                ++recordSaves;
+                continue;
+            }
             operations.openOrder(key);
             const auto order = data.getCurrentOrder();
+            doing = "saving or changing the state of an order";
             if (random() % 2 == 0) {
                 order->customer = L"Заказчик " + std::to_wstring(random() % 1000);
                 order->parts.front().setQuantity(1 + static_cast<std::int32_t>(random() % 200));
@@ -268,16 +347,21 @@ std::string workAtRandom(const std::wstring& folder, const std::vector<std::int3
             }
         } catch (const order_changed_elsewhere&) {
             ++refused;
+        } catch (const record_changed_elsewhere&) {
+            ++recordsRefused;
         } catch (const concurrent_change_error&) {
             ++conflicts;
         } catch (const odbc::odbc_error& error) {
-            return std::string("database error: ") + error.what() + " " + tools::toNarrow(error.getDiagnostics());
+            // What it stored before still counts in the checks.
+            return std::string("database error ") + doing + ": " + error.what() + " " +
+                   tools::toNarrow(error.getDiagnostics()) + reportOf(edits);
         } catch (const std::exception& error) {
-            return std::string("error: ") + error.what();
+            return std::string("error ") + doing + ": " + error.what() + reportOf(edits);
         }
     }
     return "ok saves " + std::to_string(saves) + ", state changes " + std::to_string(changes) + ", refused " +
-           std::to_string(refused) + ", given up " + std::to_string(conflicts);
+           std::to_string(refused) + ", given up " + std::to_string(conflicts) + ", stock records saved " +
+           std::to_string(recordSaves) + ", refused " + std::to_string(recordsRefused) + reportOf(edits);
 }
 
 TYPED_TEST(StockOnSeveralDesktopsTest, RandomSavesAndStateChangesOfSeveralDesktopsKeepTheStockTrue) {
@@ -286,18 +370,47 @@ TYPED_TEST(StockOnSeveralDesktopsTest, RandomSavesAndStateChangesOfSeveralDeskto
     std::vector<std::int32_t> keys;
     for (const auto& order : takes) keys.push_back(this->saveOrderTaking(order));
 
+    const std::vector<std::int32_t> stockKeys = {this->stocks[0]->getId(), this->stocks[1]->getId()};
+    const std::wstring initialLabels[2] = {this->stocks[0]->sheetBatch->sheetScheme->label,
+                                           this->stocks[1]->sheetBatch->sheetScheme->label};
+
     const std::wstring folder = this->folderText();
     const Signals signals(this->scratch);
     for (unsigned desktop = 0; desktop < 3; ++desktop)
-        this->desktops.start([=] { return workAtRandom(folder, keys, desktop + 1, signals); });
+        this->desktops.start([=] { return workAtRandom(folder, keys, stockKeys, desktop + 1, signals); });
     signals.waitReady(3);
     signals.go();
+    std::vector<std::vector<StockEdits>> edits;
     for (const DesktopOutcome& outcome : this->desktops.wait(randomWorkLength() + 180s)) {
         EXPECT_EQ(outcome.status, 0) << outcome.report;
         std::cout << "desktop: " << outcome.report << std::endl;
+        edits.push_back(editsOf(outcome.report, stockKeys.size()));
     }
 
-    int expected[2] = {100, 100};
+    // Every stored code and width is one that some desktop wrote last (no
+    // copy wrote an older one back), or the first where none wrote one.
+    for (std::size_t record = 0; record < stockKeys.size(); ++record) {
+        SCOPED_TRACE("stock record " + std::to_string(record));
+        const auto formatKey = std::to_wstring(this->stocks[record]->sheetBatch->sheetScheme->getId());
+        const std::wstring label = this->column(L"SELECT label FROM SheetScheme WHERE id = " + formatKey)[0];
+        const int width = static_cast<int>(
+            std::lround(std::stod(this->column(L"SELECT width FROM SheetScheme WHERE id = " + formatKey)[0]) * 1000));
+        std::set<std::wstring> lastLabels;
+        std::set<int> lastWidths;
+        for (const auto& desktop : edits) {
+            if (!desktop[record].label.empty()) lastLabels.insert(desktop[record].label);
+            if (desktop[record].widthMm != 0) lastWidths.insert(desktop[record].widthMm);
+        }
+        if (lastLabels.empty()) lastLabels.insert(initialLabels[record]);
+        if (lastWidths.empty()) lastWidths.insert(record == 0 ? 2000 : 2500);
+        EXPECT_TRUE(lastLabels.count(label)) << tools::toNarrow(label);
+        EXPECT_TRUE(lastWidths.count(width)) << width;
+    }
+
+    // Sheets typed in the dialogs and moved by the orders all count.
+    long long expected[2] = {100, 100};
+    for (const auto& desktop : edits)
+        for (std::size_t record = 0; record < 2; ++record) expected[record] += desktop[record].added;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::wstring state = this->column(L"SELECT state FROM Orders WHERE id = " + std::to_wstring(keys[i]))[0];
         const std::wstring offcuts =

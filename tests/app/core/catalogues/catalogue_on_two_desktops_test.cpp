@@ -1,0 +1,277 @@
+// Catalogue records on two desktops of one database, desktop B a process of
+// its own: a record's dialog opened on desktop A shows the stored record and
+// its OK writes only over the row it read, whatever B changed, moved or
+// deleted since; an order's save or change of state on A leaves the catalogue
+// records its cut maps reach as B stored them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/core/catalogues/catalogue_store.h"
+#include "app/core/catalogues/record_refusals.h"
+#include "app/core/orders/desktop_process.h"
+#include "app/core/orders/order_operations_fixture.h"
+#include "cutting/cutting_classes.h"
+#include "pvn/pvn_classes.h"
+
+namespace qz::Tavrin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using StockRecords = StoredRecords<pvn::SheetBalanceClass>;
+using MaterialRecords = StoredRecords<pvn::MaterialClass>;
+
+CatalogueDatabase catalogueOf(ApplicationData& data) { return {data.getDataConnection(), data.getValueRegistry()}; }
+
+std::shared_ptr<SheetBalance> asStock(const catalogue::Record& record) {
+    return catalogue::recordAs<SheetBalance>(record);
+}
+
+// What a desktop does on its records, as their dialogs do: the record read
+// when the dialog opens, changed, and saved on OK.
+void editStock(ApplicationData& data, std::int32_t key, const std::function<void(SheetBalance&)>& change) {
+    StockRecords records(catalogueOf(data));
+    const auto record = records.load(key);
+    change(*asStock(record));
+    records.save(record);
+}
+
+void changeState(ApplicationData& data, std::int32_t order, std::int32_t state) {
+    OrderOperations operations(data);
+    operations.openOrder(order);
+    operations.changeOrderState(state);
+}
+
+template <class Backend>
+class CatalogueOnTwoDesktopsTest : public OrderOperationsTest<Backend> {
+protected:
+    // 16 sheets of the format in stock; the order taking 3 of them waits,
+    // open on desktop A.
+    void SetUp() override {
+        OrderOperationsTest<Backend>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->prepare(16, 3);
+        order = this->app->getCurrentOrder()->getId();
+        stockKey = this->stock->getId();
+        formatKey = this->format->getId();
+    }
+
+    // Desktop B, a process of its own, opens the database, does its work and ends.
+    void onDesktopB(const std::function<void(ApplicationData&)>& work) {
+        const std::wstring folder = this->folderText();
+        DesktopProcesses desktopB;
+        desktopB.start([=] {
+            ApplicationData data;
+            data.openDatabase(folder);
+            work(data);
+            return std::string("ok");
+        });
+        for (const DesktopOutcome& outcome : desktopB.wait(120s)) ASSERT_EQ(outcome.status, 0) << outcome.report;
+    }
+
+    std::wstring stored(const std::wstring& query) { return this->column(query)[0]; }
+    std::wstring formatColumn(const wchar_t* column) {
+        return stored(L"SELECT " + std::wstring(column) + L" FROM SheetScheme WHERE id = " +
+                      std::to_wstring(formatKey));
+    }
+    double formatWidth() { return std::stod(formatColumn(L"width")); }
+
+    CatalogueDatabase catalogueA() { return catalogueOf(*this->app); }
+
+    std::int32_t order = 0;
+    std::int32_t stockKey = 0;
+    std::int32_t formatKey = 0;
+};
+
+TYPED_TEST_SUITE(CatalogueOnTwoDesktopsTest, Backends, BackendNames);
+
+// A stock record's dialog stays open on A while B moves the order's sheets:
+// its OK writes nothing, whether it changed nothing, the code or the
+// quantity; opened again it shows the stored quantity and saves.
+TYPED_TEST(CatalogueOnTwoDesktopsTest, AStockDialogOpenedBeforeAMovementWritesNothingOverIt) {
+    struct Step {
+        const char* what;
+        std::int32_t stateOnB;
+        std::function<void(SheetBalance&)> typedOnA;
+        int shown;   // the quantity A's dialog shows
+        int stored;  // afterwards
+    };
+    const Step steps[] = {
+        {"B puts the order in production, A's OK changes nothing", pvn::inProduction, [](SheetBalance&) {}, 16, 13},
+        {"B takes it back to waiting, A typed 20", pvn::waiting,
+         [](SheetBalance& stock) { stock.sheetBatch->quantity = 20; }, 13, 16},
+        {"B puts it in production, A changed the code", pvn::inProduction,
+         [](SheetBalance& stock) { stock.sheetBatch->sheetScheme->label = L"L2800A"; }, 16, 13},
+    };
+    StockRecords records(this->catalogueA());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto record = records.load(this->stockKey);
+        EXPECT_EQ(asStock(record)->sheetBatch->quantity, step.shown);
+        this->onDesktopB([order = this->order, state = step.stateOnB](ApplicationData& data) {
+            changeState(data, order, state);
+        });
+        step.typedOnA(*asStock(record));
+        try {
+            records.save(record);
+            ADD_FAILURE() << "the dialog wrote over the movement";
+        } catch (const record_changed_elsewhere& error) {
+            EXPECT_EQ(tools::toWide(error.what()), recordChangedElsewhereText);
+        }
+        EXPECT_EQ(this->stockInDatabase(), step.stored);
+        EXPECT_NE(this->formatColumn(L"label"), L"L2800A");
+    }
+    // Opened again: the stored quantity, and a typed one is saved.
+    const auto record = records.load(this->stockKey);
+    EXPECT_EQ(asStock(record)->sheetBatch->quantity, 13);
+    asStock(record)->sheetBatch->quantity = 15;
+    ASSERT_NO_THROW(records.save(record));
+    EXPECT_EQ(this->stockInDatabase(), 15);
+}
+
+// B renames and resizes the sheet and renames the material; A had read
+// them before: its dialogs show B's record and an untouched OK keeps it.
+TYPED_TEST(CatalogueOnTwoDesktopsTest, ARecordDialogShowsTheStoredRecordNotAnOlderCopy) {
+    StockRecords stock(this->catalogueA());
+    MaterialRecords materials(this->catalogueA());
+    const auto older = stock.load(this->stockKey);
+    ASSERT_EQ(asStock(older)->sheetBatch->sheetScheme->getWidth(), 2.0);
+    const std::int32_t board = this->board->getId();
+    materials.load(board);
+
+    this->onDesktopB([stockKey = this->stockKey, board](ApplicationData& data) {
+        editStock(data, stockKey, [](SheetBalance& record) {
+            record.sheetBatch->sheetScheme->label = L"L2800B";
+            record.sheetBatch->sheetScheme->setWidth(2.05);
+        });
+        MaterialRecords records(catalogueOf(data));
+        const auto material = catalogue::recordAs<pvn::Material>(records.load(board));
+        material->name = L"ЛДСП Бук B";
+        records.save(material);
+    });
+
+    const auto shown = asStock(stock.load(this->stockKey));
+    EXPECT_EQ(shown->sheetBatch->sheetScheme->label, L"L2800B");
+    EXPECT_EQ(shown->sheetBatch->sheetScheme->getWidth(), 2.05);
+    EXPECT_EQ(shown->sheetBatch->quantity, 16);
+    ASSERT_NO_THROW(stock.save(shown));
+    const auto material = catalogue::recordAs<pvn::Material>(materials.load(board));
+    EXPECT_EQ(material->name, L"ЛДСП Бук B");
+    // Still the object A's order holds, refreshed.
+    EXPECT_EQ(material, this->board);
+    ASSERT_NO_THROW(materials.save(material));
+
+    EXPECT_EQ(this->formatColumn(L"label"), L"L2800B");
+    EXPECT_DOUBLE_EQ(this->formatWidth(), 2.05);
+    EXPECT_EQ(this->stored(L"SELECT name FROM Material WHERE id = " + std::to_wstring(board)), L"ЛДСП Бук B");
+}
+
+// B changes the format's code, size and folder, then an offcut record of
+// the order; A's order, read before, is saved and changes its state.
+TYPED_TEST(CatalogueOnTwoDesktopsTest, AnOrdersSaveAndStateChangeLeaveTheRecordsItReachesAsStoredElsewhere) {
+    this->onDesktopB([stockKey = this->stockKey](ApplicationData& data) {
+        editStock(data, stockKey, [](SheetBalance& record) {
+            auto& format = *record.sheetBatch->sheetScheme;
+            format.label = L"L2790B";
+            format.setWidth(1.99);
+            format.rubricId = 777;
+        });
+    });
+    const auto expectFormatOfB = [this] {
+        EXPECT_EQ(this->formatColumn(L"label"), L"L2790B");
+        EXPECT_DOUBLE_EQ(this->formatWidth(), 1.99);
+        EXPECT_EQ(this->formatColumn(L"rubricId"), L"777");
+    };
+    auto order = this->app->getCurrentOrder();
+    order->customer = L"Петров";
+    ASSERT_NO_THROW(this->operations->saveOrder());
+    expectFormatOfB();
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::inProduction));
+    expectFormatOfB();
+    EXPECT_EQ(this->stockInDatabase(), 13);
+
+    // The order's own offcut record, relabelled on B.
+    ASSERT_FALSE(order->offcutSheets.empty());
+    const auto offcut = order->offcutSheets.front().sheetBalance;
+    const std::wstring madeLabel = offcut->sheetBatch->sheetScheme->label;
+    this->onDesktopB([key = offcut->getId()](ApplicationData& data) {
+        editStock(data, key, [](SheetBalance& record) { record.sheetBatch->sheetScheme->label = L"OFF-B"; });
+    });
+    const auto offcutLabel = [&] {
+        return this->stored(L"SELECT label FROM SheetScheme WHERE id = " +
+                            std::to_wstring(offcut->sheetBatch->sheetScheme->getId()));
+    };
+    ASSERT_EQ(offcutLabel(), L"OFF-B");
+    order->customer = L"Сидоров";
+    ASSERT_NO_THROW(this->operations->saveOrder());
+    EXPECT_EQ(offcutLabel(), L"OFF-B");
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::ready));
+    EXPECT_EQ(offcutLabel(), L"OFF-B");
+    expectFormatOfB();
+    // What the order changed of its own offcut is still written.
+    offcut->sheetBatch->sheetScheme->label = madeLabel + L"A";
+    order->customer = L"Иванов";
+    ASSERT_NO_THROW(this->operations->saveOrder());
+    EXPECT_EQ(offcutLabel(), madeLabel + L"A");
+}
+
+// B deletes a stock record whose dialog is open on A: A's OK brings
+// nothing back.
+TYPED_TEST(CatalogueOnTwoDesktopsTest, ARecordDeletedOnAnotherDesktopStaysDeleted) {
+    auto small = std::make_shared<SheetBalance>();
+    small->material = this->board;
+    small->sheetBatch = std::make_shared<SheetBatchScheme>(
+        cutting::testing::format(this->format->cutPolicy->tool, 0.9, 0.6), 2);
+    this->template save<pvn::SheetBalanceClass>(small);
+    const std::int32_t key = small->getId();
+    const auto count = [&] {
+        return this->stored(L"SELECT COUNT(*) FROM SheetBalance WHERE id = " + std::to_wstring(key));
+    };
+
+    StockRecords records(this->catalogueA());
+    const auto record = records.load(key);
+    this->onDesktopB([key](ApplicationData& data) {
+        deleteCatalogueRecord<pvn::SheetBalanceClass>(catalogueOf(data), key);
+    });
+    ASSERT_EQ(count(), L"0");
+    asStock(record)->sheetBatch->quantity = 5;
+    try {
+        records.save(record);
+        ADD_FAILURE() << "a deleted record was written";
+    } catch (const record_deleted_elsewhere& error) {
+        EXPECT_EQ(tools::toWide(error.what()), recordDeletedElsewhereText);
+    }
+    EXPECT_EQ(count(), L"0");
+    EXPECT_EQ(this->stored(L"SELECT COUNT(*) FROM SheetBatchScheme WHERE quantity = 5"), L"0");
+}
+
+// A save kept for after the connections reopen: run again after it was
+// stored, it stores the new record once; run after B's movement, it writes
+// nothing over it.
+TYPED_TEST(CatalogueOnTwoDesktopsTest, AKeptRecordIsSavedOnceAndUnderTheSameCheck) {
+    StockRecords records(this->catalogueA());
+    auto added = std::make_shared<SheetBalance>();
+    added->material = this->board;
+    added->sheetBatch->sheetScheme->label = L"L0600";
+    const auto kept = records.laterSave(added);
+    ASSERT_TRUE(kept);
+    const auto stockRows = [this] { return this->stored(L"SELECT COUNT(*) FROM SheetBalance"); };
+    const std::wstring before = stockRows();
+    ASSERT_NO_THROW(records.save(added));  // its commit went through, its answer lost
+    ASSERT_NO_THROW(kept());
+    EXPECT_EQ(std::stoi(stockRows()), std::stoi(before) + 1);
+
+    const auto record = records.load(this->stockKey);
+    asStock(record)->sheetBatch->quantity = 30;
+    const auto keptEdit = records.laterSave(record);
+    this->onDesktopB([order = this->order](ApplicationData& data) { changeState(data, order, pvn::inProduction); });
+    EXPECT_THROW(keptEdit(), record_changed_elsewhere);
+    EXPECT_EQ(this->stockInDatabase(), 13);
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::testing
