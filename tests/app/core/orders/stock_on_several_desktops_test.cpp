@@ -346,8 +346,10 @@ std::string workAtRandom(const std::wstring& folder, const std::vector<std::int3
     std::vector<StockEdits> edits(stockKeys.size());
     while (std::chrono::steady_clock::now() < deadline) {
         const std::int32_t key = keys[random() % keys.size()];
+        const char* doing = "opening an order";
         try {
             if (!stockKeys.empty() && random() % 3 == 0) {
+                doing = "editing a stock record";
                 const std::size_t record = random() % stockKeys.size();
                 editStockAtRandom(data, stockKeys[record], edits[record], random, seed, edited);
                 ++recordSaves;
@@ -355,6 +357,7 @@ std::string workAtRandom(const std::wstring& folder, const std::vector<std::int3
             }
             operations.openOrder(key);
             const auto order = data.getCurrentOrder();
+            doing = "saving or changing the state of an order";
             if (random() % 2 == 0) {
                 order->customer = L"Заказчик " + std::to_wstring(random() % 1000);
                 order->parts.front().setQuantity(1 + static_cast<std::int32_t>(random() % 200));
@@ -372,9 +375,11 @@ std::string workAtRandom(const std::wstring& folder, const std::vector<std::int3
         } catch (const concurrent_change_error&) {
             ++conflicts;
         } catch (const odbc::odbc_error& error) {
-            return std::string("database error: ") + error.what() + " " + tools::toNarrow(error.getDiagnostics());
+            // What it stored before still counts in the checks.
+            return std::string("database error ") + doing + ": " + error.what() + " " +
+                   tools::toNarrow(error.getDiagnostics()) + reportOf(edits);
         } catch (const std::exception& error) {
-            return std::string("error: ") + error.what();
+            return std::string("error ") + doing + ": " + error.what() + reportOf(edits);
         }
     }
     return "ok saves " + std::to_string(saves) + ", state changes " + std::to_string(changes) + ", refused " +
