@@ -10,6 +10,8 @@
 #include "odbc/recordset.h"
 #include "tools/errors.h"
 #include "tools/logger.h"
+#include "tools/text.h"
+#include "wx/guarded_dispatch.h"
 #include "wx/message_sink.h"
 
 namespace qz::odbc_dpm {
@@ -19,6 +21,18 @@ void logDroppedRow(const odbc::odbc_error& error) {
     tools::Logger::instance().log(tools::formatMessage(
         L"Строка пропущена: %1%, диагностика %2%", tools::toWide(error.what()),
         error.getDiagnostics()));
+}
+
+// A lost connection is told in the program's words, held back like any
+// error of an action that may still run once more (the driver's go to the
+// log); another refusal with the text given.
+void showRefusal(const odbc::odbc_error& error, const std::wstring& text) {
+    if (!error.isConnectionLost()) {
+        wx::showError(text);
+        return;
+    }
+    tools::Logger::instance().log(tools::toWide(error.what()) + L", " + error.getDiagnostics());
+    wx::showDatabaseError(error);
 }
 
 // A key value that a new row may be inserted with: present and not zero.
@@ -105,7 +119,7 @@ void RowStore::save(int index) {
                 recordset_.update();
         });
     } catch (const odbc::odbc_error& error) {
-        wx::showError(error.getDiagnostics());
+        showRefusal(error, error.getDiagnostics());
         throw;
     } catch (const std::exception& error) {
         wx::showError(tools::toWide(error.what()));
@@ -122,7 +136,7 @@ bool RowStore::remove(int index) {
         try {
             odbc::writeToDatabase(recordset_.getConnection(), [&] { recordset_.remove(); });
         } catch (const odbc::odbc_error& error) {
-            wx::showError(odbc::deletionRefusalText(error));
+            showRefusal(error, odbc::deletionRefusalText(error));
             return false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <wx/evtloop.h>
 
+#include <utility>
 #include <vector>
 
 #include "odbc/odbc_error.h"
@@ -21,9 +22,11 @@ ActionGate& actionGate() {
 IActionRepeat* actionRepeat = nullptr;
 
 // The kinds of event by which the user asks for something (menu commands
-// and tools share wxEVT_MENU); typing and moving about are none.
+// and tools share wxEVT_MENU; a check box may filter what a page reads);
+// typing and moving about are none.
 bool isUserAction(const wxEvent& event) {
-    static const wxEventType actions[] = {wxEVT_MENU, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_COMBOBOX};
+    static const wxEventType actions[] = {wxEVT_MENU, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_COMBOBOX,
+                                          wxEVT_CHECKBOX};
     const wxEventType type = event.GetEventType();
     for (const wxEventType action : actions)
         if (type == action) return true;
@@ -87,11 +90,17 @@ ErrorTexts textsOf(const std::exception_ptr& error) {
     }
 }
 
+void logRepeat() {
+    tools::Logger::instance().log(tools::translate(L"Действие повторяется на новом соединении"));
+}
+
 }  // namespace
 
 std::wstring databaseErrorText(const odbc::odbc_error& error) {
-    if (!error.isConnectionLost()) return error.getDriverText();
-    return tools::translate(odbc::connectionLostText) + L"\n\n" + error.getDriverText();
+    // The driver's words on a lost connection tell the user nothing more, and
+    // in English: the log has them.
+    if (error.isConnectionLost()) return tools::translate(odbc::connectionLostText);
+    return error.getDriverText();
 }
 
 void setActionGate(ActionGate gate) { actionGate() = std::move(gate); }
@@ -157,18 +166,61 @@ void GuardedApp::dispatch(wxEvtHandler* handler, wxEvent& event, const std::func
     }
     attempt.holding = false;
     if (attempt.held.empty()) return;
-    bool again = false;
+    RepeatPlace place = RepeatPlace::none;
     // The connection's error of the reopening is shown instead of the held one.
     if (!attempt.dialogShown &&
-        !runGuarded([&] { again = actionRepeat->prepareRepeat(event, handler); }))
+        !runGuarded([&] { place = actionRepeat->prepareRepeat(event, handler); }))
         return;
-    if (!again) {
+    const auto* command = dynamic_cast<const wxCommandEvent*>(&event);
+    auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (place == RepeatPlace::after && command && source) {
+        actionRepeat->repeatLater(std::make_shared<LaterRepeat>(*command, source, std::move(attempt.answers),
+                                                                std::move(attempt.held)));
+        return;
+    }
+    if (place != RepeatPlace::here) {
         for (const std::wstring& text : attempt.held) showUnlessHeld(text);
         return;
     }
-    tools::Logger::instance().log(tools::translate(L"Действие повторяется на новом соединении"));
+    logRepeat();
     const AnswerBook::Replay replay(attempt.answers);
     runGuarded(call);
+}
+
+LaterRepeat::LaterRepeat(const wxCommandEvent& event, wxWindow* source, AnswerBook answers,
+                         std::vector<std::wstring> held)
+    : type_(event.GetEventType()),
+      id_(event.GetId()),
+      intValue_(event.GetInt()),
+      extraLong_(event.GetExtraLong()),
+      string_(event.GetString()),
+      source_(source),
+      answers_(std::move(answers)),
+      held_(std::move(held)) {}
+
+void LaterRepeat::runFrom(wxWindow& source) {
+    logRepeat();
+    // The run is the second one: what it meets is shown, never held back
+    // for a third.
+    ActionAttempt attempt;
+    attempt.holding = false;
+    attempt.loop = wxEventLoopBase::GetActive();
+    ActionAttempt* const outer = std::exchange(currentAttempt, &attempt);
+    struct Done {
+        ActionAttempt* outer;
+        ~Done() { currentAttempt = outer; }
+    } done{outer};
+    const AnswerBook::Replay replay(answers_);
+    wxCommandEvent command(type_, id_);
+    command.SetInt(intValue_);
+    command.SetExtraLong(extraLong_);
+    command.SetString(string_);
+    command.SetEventObject(&source);
+    runGuarded([&] { source.HandleWindowEvent(command); });
+}
+
+void LaterRepeat::showHeld() {
+    for (const std::wstring& text : std::exchange(held_, {})) showUnlessHeld(text);
 }
 
 void GuardedApp::HandleEvent(wxEvtHandler* handler, wxEventFunction func, wxEvent& event) const {

@@ -6,11 +6,17 @@
 // once more on the connection opened anew, and only its second failure is
 // shown.
 #include <wx/app.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "wx/message_sink.h"
 
 namespace qz::odbc {
 class odbc_error;
@@ -19,8 +25,9 @@ class odbc_error;
 namespace qz::wx {
 
 // What a box shows of a database error: the driver's diagnostics (what()
-// when there are none), after a line telling that the connection was lost
-// and the action can be repeated when the server is back, when it was.
+// when there are none); for a lost connection only the line telling that it
+// was lost and the action can be repeated when the server is back (the
+// driver's words go to the log).
 std::wstring databaseErrorText(const odbc::odbc_error& error);
 
 // The text shown for an escaping exception: databaseErrorText for a database
@@ -45,6 +52,17 @@ void setActionGate(ActionGate gate);
 // itself is repeated, not one of a dialog that another action has opened,
 // nor one that showed another dialog of its own before it failed (the user
 // would have to fill it in again, unasked): their errors are shown at once.
+class LaterRepeat;
+
+// Where the second run of an action can be made.
+enum class RepeatPlace {
+    none,  // nowhere: the errors held back are shown
+    here,  // at once, where the first one ran
+    // once the event is over, from the window that took the place of the one
+    // it came from (made anew before the connection could be): repeatLater
+    after,
+};
+
 class IActionRepeat {
 public:
     virtual ~IActionRepeat() = default;
@@ -52,10 +70,41 @@ public:
     virtual std::uint64_t writeMark() const = 0;
     // Whether a lost connection has been met and nothing written since mark.
     virtual bool mayRepeat(std::uint64_t mark) const = 0;
-    // Opens the connection anew for the second run; false when the action
-    // cannot run once more where it stands (its held errors are then shown).
-    // An exception (the server still away) is shown in their place.
-    virtual bool prepareRepeat(wxEvent& event, wxEvtHandler* handler) = 0;
+    // Opens the connection anew for the second run, or tells where that run
+    // can be made. after is given only for a command event from a window.
+    // An exception (the server still away) is shown in place of the held errors.
+    virtual RepeatPlace prepareRepeat(wxEvent& event, wxEvtHandler* handler) = 0;
+    // Takes the second run of an action for which prepareRepeat gave after:
+    // it must end in repeat.runFrom or repeat.showHeld.
+    virtual void repeatLater(std::shared_ptr<LaterRepeat> repeat) = 0;
+};
+
+// The second run of an action that could not run once more where it stood:
+// the command, the window it came from, the answers of its first run and
+// the errors it held back.
+class LaterRepeat {
+public:
+    LaterRepeat(const wxCommandEvent& event, wxWindow* source, AnswerBook answers,
+                std::vector<std::wstring> held);
+    // The window the command came from; null once it is gone.
+    wxWindow* source() const { return source_.get(); }
+    // Sends the command once more from source, the window that took the
+    // first one's place, as the user's action: its questions answered and
+    // its recorded dialogs given what the first run was given, its errors
+    // shown at once.
+    void runFrom(wxWindow& source);
+    // Shows what the first run held back: no second run can be made.
+    void showHeld();
+
+private:
+    wxEventType type_;
+    int id_;
+    int intValue_;
+    long extraLong_;
+    wxString string_;
+    wxWeakRef<wxWindow> source_;
+    AnswerBook answers_;
+    std::vector<std::wstring> held_;
 };
 // One for the process; null: every action runs once.
 void setActionRepeat(IActionRepeat* repeat);

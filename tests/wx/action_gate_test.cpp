@@ -7,10 +7,12 @@
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/recording_message_sink.h"
@@ -84,25 +86,28 @@ TEST(ActionGate, MenuCommandsAndButtonsWaitForTheGate) {
 // What the program tells the dispatch, set by the test's handler.
 class FakeRepeat : public IActionRepeat {
 public:
-    enum class Prepare { reopens, cannotHere, serverAway };
+    enum class Prepare { reopens, cannotHere, serverAway, afterTheEvent };
 
     FakeRepeat() { setActionRepeat(this); }
     ~FakeRepeat() override { setActionRepeat(nullptr); }
 
     std::uint64_t writeMark() const override { return writes; }
     bool mayRepeat(std::uint64_t mark) const override { return lost && writes == mark; }
-    bool prepareRepeat(wxEvent&, wxEvtHandler*) override {
+    RepeatPlace prepareRepeat(wxEvent&, wxEvtHandler*) override {
         ++prepared;
         if (prepare == Prepare::serverAway) throw std::runtime_error("Сервер недоступен");
-        if (prepare == Prepare::cannotHere) return false;
+        if (prepare == Prepare::cannotHere) return RepeatPlace::none;
+        if (prepare == Prepare::afterTheEvent) return RepeatPlace::after;
         lost = false;
-        return true;
+        return RepeatPlace::here;
     }
+    void repeatLater(std::shared_ptr<LaterRepeat> repeat) override { later.push_back(std::move(repeat)); }
 
     std::uint64_t writes = 0;
     bool lost = false;
     Prepare prepare = Prepare::reopens;
     int prepared = 0;
+    std::vector<std::shared_ptr<LaterRepeat>> later;
 };
 
 TEST(ActionRepeat, AnActionThatMetALostConnectionBeforeWritingRunsOnceMore) {
@@ -283,6 +288,76 @@ TEST(ActionRepeat, OnlyTheQuestionsOfTheFirstRunAreAnsweredForTheSecond) {
     for (const auto& message : sink.messages) asked.push_back(message.text);
     EXPECT_EQ(asked, (std::vector<std::wstring>{L"Сохранить?", L"Продолжить?", L"Заменить?",
                                                 L"Продолжить?"}));
+    frame->Destroy();
+}
+
+// A command of a window that has to be made anew before the connection can
+// be: its errors stay held, and its second run is sent from the window made
+// in its place, the first run's answers given; that run's errors are shown
+// at once, and no third run is asked for. When no second run can be made
+// the held errors are shown.
+TEST(ActionRepeat, ACommandOfAWindowMadeAnewRunsOnceMoreFromTheWindowInItsPlace) {
+    enum class Then { runFromTheNewWindow, failAgain, showHeld };
+    const struct Case {
+        const char* name;
+        Then then;
+        int runs;
+        std::vector<std::wstring> boxes;
+    } cases[] = {{"run from the new window", Then::runFromTheNewWindow, 2, {}},
+                 {"second run fails too", Then::failAgain, 2, {L"Соединение потеряно"}},
+                 {"no new window", Then::showHeld, 1, {L"Соединение потеряно"}}};
+    testing::RecordingMessageSink sink;
+    FakeRepeat repeat;
+    repeat.prepare = FakeRepeat::Prepare::afterTheEvent;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "repeat");
+    const Case* current = nullptr;
+    std::vector<std::pair<wxWindow*, bool>> runs;  // the window run in, the answer given
+    const auto makePage = [&] {
+        auto* page = new wxPanel(frame);
+        auto* tool = new wxPanel(page);
+        page->Bind(wxEVT_MENU, [&, page, tool](wxCommandEvent& event) {
+            EXPECT_EQ(event.GetEventObject(), tool);
+            EXPECT_EQ(event.GetInt(), 7);
+            runs.emplace_back(page, askYesNo(L"Удалить?", false));
+            if (runs.size() > 1 && current->then != Then::failAgain) return;
+            repeat.lost = true;
+            throw std::runtime_error("Соединение потеряно");
+        }, 4300);
+        return page;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        current = &c;
+        runs.clear();
+        sink.messages.clear();
+        sink.answers = {false};
+        repeat.lost = false;
+        repeat.later.clear();
+        wxWindow* first = makePage();
+        wxCommandEvent command(wxEVT_MENU, 4300);
+        command.SetInt(7);
+        command.SetEventObject(first->GetChildren().front());
+        first->GetChildren().front()->HandleWindowEvent(command);
+        ASSERT_EQ(repeat.later.size(), 1u);
+        EXPECT_EQ(repeat.later[0]->source(), first->GetChildren().front());
+        EXPECT_EQ(sink.messages.size(), 1u);  // the question; the error held
+        delete first;  // made anew, as a page is around the reopening
+        EXPECT_EQ(repeat.later[0]->source(), nullptr);
+        wxWindow* second = c.then == Then::showHeld ? nullptr : makePage();
+        if (second)
+            repeat.later[0]->runFrom(*second->GetChildren().front());
+        else
+            repeat.later[0]->showHeld();
+        ASSERT_EQ(static_cast<int>(runs.size()), c.runs);
+        if (second) EXPECT_EQ(runs[1], std::make_pair(second, false));  // answered as the first time
+        std::vector<std::wstring> boxes;
+        for (const auto& message : sink.messages)
+            if (!message.question) boxes.push_back(message.text);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(sink.messages.size() - boxes.size(), 1u);  // asked once
+        EXPECT_EQ(repeat.later.size(), 1u);
+        delete second;
+    }
     frame->Destroy();
 }
 

@@ -30,6 +30,12 @@ CataloguePanel::~CataloguePanel() {
     DestroyChildren();
 }
 
+std::function<void(wxWindow& made)> CataloguePanel::keepView() const {
+    return [view = window_->view()](wxWindow& made) {
+        if (auto* page = dynamic_cast<CataloguePanel*>(&made)) page->window().showView(view);
+    };
+}
+
 bool CataloguePanel::isChooseMode() const { return window_->chooseMode(); }
 
 std::int32_t CataloguePanel::getSelectedId() const { return window_->selectedKey(); }

@@ -6,6 +6,7 @@
 // double click reach the controller through this panel, also in the choose
 // mode in which a chooser dialog hosts it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <wx/panel.h>
@@ -14,6 +15,7 @@
 #include "app/core/catalogues/catalogue_controller.h"
 #include "app/core/catalogues/catalogue_description.h"
 #include "app/core/catalogues/catalogue_records.h"
+#include "app/ui/shell/page_makers.h"
 #include "odbc/connection.h"
 
 class wxSplitterWindow;
@@ -41,9 +43,12 @@ catalogue::EditRecord<T> editWith(bool (*edit)(const std::shared_ptr<T>&, AppCon
     return [edit, &context](const std::shared_ptr<T>& record) { return edit(record, context); };
 }
 
-class CataloguePanel : public wxPanel {
+class CataloguePanel : public wxPanel, public IPageView {
 public:
     ~CataloguePanel() override;
+
+    // The folder, the check box and the cursor's record.
+    std::function<void(wxWindow& made)> keepView() const override;
 
     bool isChooseMode() const;
     // The key of the cursor's row, -1 when the cursor is on no row.

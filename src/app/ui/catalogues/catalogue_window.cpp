@@ -1,5 +1,7 @@
 #include "app/ui/catalogues/catalogue_window.h"
 
+#include <optional>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
@@ -56,6 +58,15 @@ PageKey pageKey(const catalogue::KeyBinding& binding) {
     if (binding.key == catalogue::Key::insert) key = WXK_INSERT;
     if (binding.key == catalogue::Key::del) key = WXK_DELETE;
     return {flags, key, binding.command};
+}
+
+// The command of Enter when the grid takes the keys.
+std::optional<int> gridEnterCommand(const catalogue::Description& description) {
+    if (description.keyScope != catalogue::KeyScope::grid) return std::nullopt;
+    for (const auto& binding : description.keys)
+        if (binding.key == catalogue::Key::enter && binding.modifier == catalogue::Modifier::none)
+            return binding.command;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -216,8 +227,10 @@ void CatalogueWindow::showError(const std::exception_ptr& error) {
 bool CatalogueWindow::saveOnceReopened(std::function<void()> save) {
     context_.runOnceReopened(std::move(save));
     // Under a chooser's dialog nothing is opened anew before it closes: the
-    // user is told now, and the save is kept all the same.
-    return !chooseMode_;
+    // user is told now that the save is kept. On a page the reopening
+    // follows at once and tells it only when the server is still away.
+    if (chooseMode_) wx::showError(tools::translate(keptSaveText));
+    return true;
 }
 
 void CatalogueWindow::endChooser() {
@@ -262,7 +275,39 @@ void CatalogueWindow::onCellDoubleClick(wxGridEvent& event) {
     }
     if (event.GetRow() >= 0 && event.GetRow() != grid_->GetGridCursorRow())
         grid_->SetGridCursor(event.GetRow(), std::max(event.GetCol(), 0));
+    // As the command of Enter on the grid, so that it is an action of the
+    // user like the key: run once more after a lost connection.
+    if (const auto enter = gridEnterCommand(description_)) {
+        wxCommandEvent command(wxEVT_MENU, *enter);
+        command.SetEventObject(grid_);
+        if (grid_->HandleWindowEvent(command)) return;
+    }
     controller_->activate();
+}
+
+CatalogueWindow::View CatalogueWindow::view() const {
+    View shown;
+    if (tree_)
+        if (const auto folder = tree_->getSelectedRubric()) shown.folderKey = folder->peekId();
+    shown.checked = check_ && check_->GetValue();
+    shown.selectedKey = selectedKey();
+    return shown;
+}
+
+void CatalogueWindow::showView(const View& shown) {
+    if (tree_ && shown.folderKey > 0) {
+        const wxTreeItemId item = tree_->findRubric(shown.folderKey);
+        if (item.IsOk()) {
+            tree_->SelectItem(item);
+            rows_->setFolder(shown.folderKey);
+        }
+    }
+    if (check_) {
+        check_->SetValue(shown.checked);
+        rows_->setParameter(description_.check->parameter, shown.checked ? 1 : 0);
+    }
+    refreshRows();
+    selectByKey(shown.selectedKey);
 }
 
 void CatalogueWindow::onCheck(wxCommandEvent&) { applyParameterCheck(); }

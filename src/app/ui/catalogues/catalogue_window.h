@@ -59,6 +59,18 @@ public:
     // Sets the check box's parameter to 1 or 0 as it is ticked, as its click does.
     void applyParameterCheck();
 
+    // What the window shows, for a window made anew to show it again.
+    struct View {
+        int folderKey = 0;  // 0: no folder
+        bool checked = false;
+        int selectedKey = -1;
+    };
+    View view() const;
+    // Selects the folder, ticks the check box as it was, reads the rows and
+    // puts the cursor on the record's row; a folder or row no longer there
+    // is left out.
+    void showView(const View& view);
+
     // catalogue::CatalogueView
     bool chooseMode() const override { return chooseMode_; }
     int selectedKey() const override;

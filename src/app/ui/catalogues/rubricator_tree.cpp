@@ -1,5 +1,7 @@
 #include "app/ui/catalogues/rubricator_tree.h"
 
+#include <vector>
+
 #include <wx/accel.h>
 
 #include "app/core/catalogues/rubric_edits.h"
@@ -33,6 +35,20 @@ std::shared_ptr<Rubric> RubricatorTree::rubricOf(const wxTreeItemId& item) const
     if (!item.IsOk()) return nullptr;
     auto* data = static_cast<RubricTreeItemData*>(GetItemData(item));
     return data ? data->rubric : nullptr;
+}
+
+wxTreeItemId RubricatorTree::findRubric(int key) const {
+    std::vector<wxTreeItemId> pending{GetRootItem()};
+    while (!pending.empty()) {
+        const wxTreeItemId item = pending.back();
+        pending.pop_back();
+        if (!item.IsOk()) continue;
+        if (const auto rubric = rubricOf(item); rubric && rubric->peekId() == key) return item;
+        wxTreeItemIdValue cookie;
+        for (auto child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+            pending.push_back(child);
+    }
+    return {};
 }
 
 std::shared_ptr<Rubric> RubricatorTree::getSelectedRubric() const {

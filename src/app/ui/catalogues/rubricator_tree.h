@@ -44,6 +44,8 @@ public:
     // The selected item's rubric, the root when none is selected.
     std::shared_ptr<Rubric> getSelectedRubric() const;
     std::shared_ptr<Rubric> rubricOf(const wxTreeItemId& item) const;
+    // The item of the folder with that key; not IsOk() when none has it.
+    wxTreeItemId findRubric(int key) const;
 
     // Under the selected folder; its label is then edited at once.
     void addRubric(const std::wstring& name);

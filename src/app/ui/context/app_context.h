@@ -68,4 +68,10 @@ public:
     virtual void runOnceReopened(std::function<void()> work) = 0;
 };
 
+// What the user is told when a record's save waits for the connections
+// (runOnceReopened) and the server cannot be reached yet.
+inline constexpr const wchar_t* keptSaveText =
+    L"Соединение с базой данных потеряно. Запись будет сохранена, когда сервер базы данных "
+    L"снова будет доступен.";
+
 }  // namespace qz::Tavrin

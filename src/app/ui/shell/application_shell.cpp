@@ -20,6 +20,7 @@
 #include "tools/logger.h"
 #include "tools/property_registry.h"
 #include "tools/text.h"
+#include "tools/translation.h"
 #include "wx/guarded_dispatch.h"
 #include "wx/message_sink.h"
 #include "wx/resources.h"
@@ -137,9 +138,11 @@ void ApplicationShell::queueReopening(bool quiet) {
         try {
             reopenDatabase();
         } catch (const odbc::odbc_error& error) {
-            if (!quiet) throw;
-            // Told once already; the next action tries again.
+            if (!quiet && onceReopened_.empty()) throw;
+            // Told once already, or told now that the kept save waits; the
+            // next action tries again.
             tools::Logger::instance().log(tools::toWide(error.what()) + L", " + error.getDiagnostics());
+            if (!quiet) wx::showError(tools::translate(keptSaveText));
         }
     });
 }
@@ -165,10 +168,26 @@ bool ApplicationShell::beforeAction(wxEvent& event, wxEvtHandler* handler) {
             reopenConnections();
             return true;
         }
+        // Held back: a command sent from a window of the page is sent from
+        // the same window of the page made anew.
+        if (auto* command = pageCommand(event)) {
+            repeatLater(std::make_shared<wx::LaterRepeat>(
+                *command, static_cast<wxWindow*>(event.GetEventObject()), wx::AnswerBook(),
+                std::vector<std::wstring>()));
+            return false;
+        }
         queueReopening();
         return false;
     }
     return reopenDatabase();
+}
+
+const wxCommandEvent* ApplicationShell::pageCommand(const wxEvent& event) const {
+    const TavrinMainFrame* frame = getMainFrame();
+    const auto* command = dynamic_cast<const wxCommandEvent*>(&event);
+    if (!frame || !command || !windowPath(frame->page(), dynamic_cast<const wxWindow*>(event.GetEventObject())))
+        return nullptr;
+    return command;
 }
 
 std::uint64_t ApplicationShell::writeMark() const { return data_.commitsAsked(); }
@@ -177,18 +196,56 @@ bool ApplicationShell::mayRepeat(std::uint64_t mark) const {
     return data_.isConnectionLost() && data_.commitsAsked() == mark;
 }
 
-bool ApplicationShell::prepareRepeat(wxEvent& event, wxEvtHandler* handler) {
-    if (!ofDialog(event) && !concernsPage(event, handler)) return reopenDatabase();
+wx::RepeatPlace ApplicationShell::prepareRepeat(wxEvent& event, wxEvtHandler* handler) {
+    using wx::RepeatPlace;
+    if (!ofDialog(event) && !concernsPage(event, handler))
+        return reopenDatabase() ? RepeatPlace::here : RepeatPlace::none;
     // The page, or a dialog over whatever waits under it, stays: the
     // connections can be opened anew only when none of them holds a statement.
     if (data_.mayReopenInPlace()) {
         reopenConnections();
-        return true;
+        return RepeatPlace::here;
     }
+    if (ofDialog(event)) return RepeatPlace::none;
+    // A command sent from a window of the page runs once more from the same
+    // window of the page made anew.
+    if (pageCommand(event)) return RepeatPlace::after;
     // The action's box tells of the loss: a reopening that still finds no
     // server says nothing more.
-    if (!ofDialog(event)) queueReopening(true);
-    return false;
+    queueReopening(true);
+    return RepeatPlace::none;
+}
+
+void ApplicationShell::repeatLater(std::shared_ptr<wx::LaterRepeat> repeat) {
+    // The page cannot be destroyed under its own event.
+    wxTheApp->CallAfter([this, repeat, alive = std::weak_ptr<const bool>(lifetime_)] {
+        if (!alive.expired()) runOnRemadePage(*repeat);
+    });
+}
+
+void ApplicationShell::runOnRemadePage(wx::LaterRepeat& repeat) {
+    TavrinMainFrame* frame = getMainFrame();
+    const auto path = frame ? windowPath(frame->page(), repeat.source()) : std::nullopt;
+    // The page went meanwhile (another action made it anew), or the
+    // connections were opened anew under it: nothing to run the action on.
+    if (!path || !data_.isConnectionLost()) {
+        repeat.showHeld();
+        return;
+    }
+    bool remade = false;
+    try {
+        remade = reopenDatabase();
+    } catch (...) {
+        // The server still away: its error is shown instead of the held one.
+        wx::showCurrentException();
+        return;
+    }
+    wxWindow* source = remade ? windowAt(frame->page(), *path) : nullptr;
+    if (!source) {
+        repeat.showHeld();
+        return;
+    }
+    repeat.runFrom(*source);
 }
 
 bool ApplicationShell::reopenDatabase() {

@@ -20,6 +20,7 @@
 #include "app/ui/shell/help_book.h"
 #include "wx/guarded_dispatch.h"
 
+class wxCommandEvent;
 class wxEvent;
 class wxEvtHandler;
 class wxFrame;
@@ -90,7 +91,9 @@ public:
     // runs. An action of the shown page itself opens them anew under the page
     // when nothing of the page holds a statement on them; otherwise it is
     // held back and the reopening follows it, since the page cannot be
-    // destroyed under its own event. An action of a dialog runs as it is.
+    // destroyed under its own event: the page is made anew, showing what it
+    // showed, and a command of it is sent again from the same window of the
+    // new page. An action of a dialog runs as it is.
     // Installed as the dispatch's action gate.
     bool beforeAction(wxEvent& event, wxEvtHandler* handler);
     // The connections opened anew in place, the shown page made anew; false
@@ -105,13 +108,20 @@ public:
 private:
     // IActionRepeat: an action that met a lost connection and has written
     // nothing runs once more, the connections opened anew as beforeAction
-    // opens them.
+    // opens them. A command of the shown page whose rows hold statements on
+    // them runs once more after its event, on the page made anew around the
+    // reopening (the same view kept), sent from the window in the same place.
     std::uint64_t writeMark() const override;
     bool mayRepeat(std::uint64_t mark) const override;
-    bool prepareRepeat(wxEvent& event, wxEvtHandler* handler) override;
+    wx::RepeatPlace prepareRepeat(wxEvent& event, wxEvtHandler* handler) override;
+    void repeatLater(std::shared_ptr<wx::LaterRepeat> repeat) override;
+    void runOnRemadePage(wx::LaterRepeat& repeat);
     // Whether the event comes from or goes to the shown page, which cannot
     // be destroyed under it.
     bool concernsPage(const wxEvent& event, const wxEvtHandler* handler) const;
+    // The event as a command sent from a window of the shown page (the page
+    // itself included), null when it is not one.
+    const wxCommandEvent* pageCommand(const wxEvent& event) const;
     // Whether it is an action of a dialog, maybe over the page.
     bool ofDialog(const wxEvent& event) const;
     // quiet: the user was just told of the loss; a server still away is

@@ -38,6 +38,16 @@ public:
     virtual bool mayLeave() = 0;
 };
 
+// A page that a new page made by the same maker can show again as it was
+// (the folder, the row, the filter), when the page is made anew around the
+// reopening of the connections.
+class IPageView {
+public:
+    virtual ~IPageView() = default;
+    // What brings the page made anew to this view; it reads the database.
+    virtual std::function<void(wxWindow& made)> keepView() const = 0;
+};
+
 struct PageMakers {
     using Maker = std::function<wxWindow*(wxWindow* parent)>;
     using TaskMaker = std::function<wxWindow*(wxWindow* parent,

@@ -29,9 +29,10 @@ namespace qz::Tavrin::testing {
 
 namespace cmd = commands;
 
+// The whole of the lost-connection box: the driver's words go to the log.
 inline const std::wstring lostText =
     L"Соединение с базой данных потеряно. Действие можно повторить, когда сервер базы данных "
-    L"снова будет доступен.\n\n";
+    L"снова будет доступен.";
 
 // Runs a function of scripts/postgres.sh on the tests' cluster.
 inline void cluster(const char* function) {

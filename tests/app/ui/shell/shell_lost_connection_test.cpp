@@ -53,7 +53,7 @@ TEST_F(LostConnectionShellTest, AfterARestartTheProgramDidNotSeeWithTheServerSti
         halt();
         action.run();
         ASSERT_EQ(boxes().size(), 1u);
-        EXPECT_EQ(boxes()[0].rfind(lostText, 0), 0u) << tools::toNarrow(boxes()[0]);
+        EXPECT_EQ(boxes()[0], lostText) << tools::toNarrow(boxes()[0]);
         messages.messages.clear();
 
         resume();
@@ -84,8 +84,7 @@ TEST_F(LostConnectionShellTest, SaveAfterTheServerCameBackStoresTheOrderKeptInMe
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].title, L"Ошибка");
     const std::wstring& text = messages.messages[0].text;
-    EXPECT_EQ(text.rfind(lostText, 0), 0u) << tools::toNarrow(text);
-    EXPECT_GT(text.size(), lostText.size());  // the driver's own words follow
+    EXPECT_EQ(text, lostText) << tools::toNarrow(text);  // the driver's own words in the log only
     EXPECT_TRUE(shell->data().isConnectionLost());
     EXPECT_EQ(shell->getCurrentOrder(), order);
     EXPECT_EQ(order->label, L"З-2");
@@ -95,8 +94,7 @@ TEST_F(LostConnectionShellTest, SaveAfterTheServerCameBackStoresTheOrderKeptInMe
     // Still away: the next action tries again and says the same.
     pressSave();
     ASSERT_EQ(messages.messages.size(), 2u);
-    EXPECT_EQ(messages.messages[1].text.rfind(lostText, 0), 0u)
-        << tools::toNarrow(messages.messages[1].text);
+    EXPECT_EQ(messages.messages[1].text, lostText) << tools::toNarrow(messages.messages[1].text);
 
     resume();
     pressSave();
@@ -156,7 +154,7 @@ TEST_F(LostConnectionShellTest, CutAllTasksAfterARestartCutsOrSaysItDidNotFinish
             EXPECT_FALSE(shell->data().isConnectionLost());
         } else {
             ASSERT_EQ(boxes().size(), 1u);
-            EXPECT_EQ(boxes()[0].rfind(lostText, 0), 0u) << tools::toNarrow(boxes()[0]);
+            EXPECT_EQ(boxes()[0], lostText) << tools::toNarrow(boxes()[0]);
             EXPECT_TRUE(patterns.empty());
             EXPECT_NE(title.find(L"Раскрой не завершен"), std::wstring::npos) << tools::toNarrow(title);
             resume();

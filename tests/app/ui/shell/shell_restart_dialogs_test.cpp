@@ -24,109 +24,15 @@
 #include "app/ui/imports/text_import_dialog.h"
 #include "app/ui/orders/order_pages_fixture.h"
 #include "app/ui/orders/orders_dialog.h"
-#include "app/ui/shell/lost_connection_fixture.h"
+#include "app/ui/shell/restart_dialogs_fixture.h"
 #include "dpm/data_grid.h"
 #include "support/window_manager.h"
 #include "tools/property_registry.h"
+#include "tools/translation.h"
 #include "wx/question_box.h"
 
 namespace qz::Tavrin::testing {
 namespace {
-
-// Questions in the toolkit's own box, as the user meets them; the boxes of
-// errors written down.
-class ToolkitQuestions : public wx::IMessageSink {
-public:
-    void show(const std::wstring&, const std::wstring& text, wx::MessageIcon) override {
-        boxes.push_back(text);
-    }
-    bool askYesNo(const std::wstring& title, const std::wstring& question, bool yesIsDefault) override {
-        asked.push_back(question);
-        return wx::toolkitMessageSink().askYesNo(title, question, yesIsDefault);
-    }
-
-    std::vector<std::wstring> boxes;
-    std::vector<std::wstring> asked;
-
-private:
-    wx::ScopedMessageSink scope_{*this};
-};
-
-template <class T>
-T* shownModal() {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal()) return dialog;
-    return nullptr;
-}
-
-// Answers a modal T as the user does once it is shown and is the active
-// window, while it lives. A timer of the loop looks for it, never a wait in
-// place: the dialog may come only after the code under the look has gone on.
-template <class T>
-class DialogAnswer : public wxTimer {
-public:
-    explicit DialogAnswer(std::function<void(T&)> answer) : answer_(std::move(answer)) { Start(20); }
-    ~DialogAnswer() override { Stop(); }
-    void Notify() override {
-        T* dialog = shownModal<T>();
-        if (!dialog || !dialog->IsActive()) return;
-        Stop();  // the answer runs loops of its own
-        ++answered;
-        answer_(*dialog);
-    }
-    int answered = 0;
-
-private:
-    std::function<void(T&)> answer_;
-};
-
-class LostConnectionDialogTest : public LostConnectionShellTest {
-protected:
-    void SetUp() override {
-        manager.emplace();
-        ASSERT_TRUE(manager->running());
-        LostConnectionShellTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        frame->SetSize(1000, 800);
-        ASSERT_TRUE(wx::testing::waitPlaced(frame));
-    }
-    void TearDown() override {
-        LostConnectionShellTest::TearDown();
-        manager.reset();
-    }
-
-    void addPages(PageMakers& pages) override {
-        LostConnectionShellTest::addPages(pages);
-        AppContext& context = *shell;
-        pages.chooseOrder = [&context] { return chooseOrderToOpen(context); };
-        installPartImports(context);
-    }
-
-    void menuCommand(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        wx::testing::settle();
-    }
-
-    // The server restarted unseen, or stopped, before the user's action.
-    void loseServer(bool comesBack) {
-        if (comesBack)
-            restart();
-        else
-            halt();
-    }
-
-    // An order of the database with one part, to open.
-    std::int32_t storeOrder(const std::wstring& label) {
-        auto order = std::make_shared<pvn::Order>();
-        order->label = label;
-        saveRecord<pvn::OrderClass>(shell->data(), order);
-        return order->getId();
-    }
-
-    std::optional<wx::testing::ScopedWindowManager> manager;
-};
 
 // "Отдан в производство" answered "Да" with a click on the toolkit's box, and
 // Ctrl+O answered "Нет" with Escape before the orders journal: after a
@@ -208,7 +114,7 @@ TEST_F(LostConnectionDialogTest, AQuestionAnsweredBeforeTheLossIsAnsweredAlikeWh
                 action.ran();
             } else {
                 ASSERT_EQ(sink.boxes.size(), 1u);
-                EXPECT_EQ(sink.boxes[0].rfind(lostText, 0), 0u) << tools::toNarrow(sink.boxes[0]);
+                EXPECT_EQ(sink.boxes[0], lostText) << tools::toNarrow(sink.boxes[0]);
                 action.stayed();
                 resume();
                 shell->reopenDatabase();  // as the next action does
@@ -256,7 +162,7 @@ TEST_F(LostConnectionDialogTest, TheClipboardImportRunsAgainWithWhatItsDialogWas
             EXPECT_EQ(order->parts[0].material->getId(), board->getId());
         } else {
             ASSERT_EQ(sink.boxes.size(), 1u);
-            EXPECT_EQ(sink.boxes[0].rfind(lostText, 0), 0u) << tools::toNarrow(sink.boxes[0]);
+            EXPECT_EQ(sink.boxes[0], lostText) << tools::toNarrow(sink.boxes[0]);
             EXPECT_TRUE(order->parts.empty());
             resume();
         }
@@ -266,8 +172,9 @@ TEST_F(LostConnectionDialogTest, TheClipboardImportRunsAgainWithWhatItsDialogWas
 // A record opened on "Материалы" with Enter, the server restarted while its
 // dialog is open, a new name typed and OK pressed with Enter: the record is
 // stored on the connection opened anew with what was typed, no box. With
-// the server still away the box is shown once, and what was typed is
-// stored by the first action once the server is back.
+// the server still away the box, shown once, says that the record will be
+// saved, and what was typed is stored by the first action once the server
+// is back.
 TEST_F(LostConnectionDialogTest, ARecordDialogsOkAfterTheLossKeepsWhatWasTyped) {
     frame->showPage(cmd::materials);
     auto* first = dynamic_cast<MaterialsPanel*>(frame->page());
@@ -307,7 +214,8 @@ TEST_F(LostConnectionDialogTest, ARecordDialogsOkAfterTheLossKeepsWhatWasTyped) 
         EXPECT_EQ(edit.answered, 1);
         if (!serverBack) {
             ASSERT_EQ(sink.boxes.size(), 1u);
-            EXPECT_EQ(sink.boxes[0].rfind(lostText, 0), 0u) << tools::toNarrow(sink.boxes[0]);
+            // Kept, not to be typed again: the box says it will be saved.
+            EXPECT_EQ(sink.boxes[0], tools::translate(keptSaveText)) << tools::toNarrow(sink.boxes[0]);
             resume();
             EXPECT_EQ(storedName(), L"Board B");
             pressSave();  // the next action opens the connections anew
