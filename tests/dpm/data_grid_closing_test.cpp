@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <functional>
 #include <memory>
@@ -102,6 +103,13 @@ struct ClosingCase {
 TEST(DataGridClosingTest, ADialogEndedWithAnOpenEditorStoresItOnOkAndNeverCrashes) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
+    // The pointer goes back where it was: without a manager the keyboard
+    // follows it, and the next case's keys must not land elsewhere.
+    const wxPoint pointer = wxGetMousePosition();
+    struct PointerBack {
+        wxPoint at;
+        ~PointerBack() { wx::testing::movePointer(at); }
+    } pointerBack{pointer};
     const ClosingCase cases[] = {
         {"OK", Closing::okButton, wxID_OK, L"Tumba"},
         {"Отменить", Closing::cancelButton, wxID_CANCEL, L"Полка"},

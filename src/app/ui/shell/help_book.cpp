@@ -42,6 +42,21 @@ protected:
                                 .GetClientArea();
         const wxRect owner = over ? over->GetScreenRect() : area;
         frame->SetSize(placeOver(owner, frame->GetSize(), area));
+        if (frame->GetSize().x == frame->GetClientSize().x) {
+            // GTK forgot the size of the manager's frame, as it may once a
+            // window it framed went (see wx::Dialog): the window would be
+            // shrunk by its title bar and left in the corner. Its inside
+            // keeps its size, and it is placed again once framed.
+            frame->SetClientSize(frame->GetClientSize());
+            frame->Bind(wxEVT_SIZE, [frame, owner, area, pending = true](wxSizeEvent& event) mutable {
+                event.Skip();
+                if (!pending || frame->GetSize().x == frame->GetClientSize().x) return;
+                pending = false;
+                frame->CallAfter([frame, owner, area] {
+                    frame->Move(placeOver(owner, frame->GetSize(), area).GetPosition());
+                });
+            });
+        }
         layOutNow(frame);
         return frame;
     }

@@ -7,6 +7,7 @@
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "app/ui/catalogues/catalogue_context.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
@@ -183,6 +184,13 @@ TYPED_TEST(ItemEditDialogTest, EnterAndOkKeepTheLastTypedValue) {
 TYPED_TEST(ItemEditDialogTest, EndingWithAnOpenCellEditorKeepsItOnOkOnly) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
+    // The pointer goes back where it was: without a manager the keyboard
+    // follows it, and the next case's keys must not land elsewhere.
+    const wxPoint pointer = wxGetMousePosition();
+    struct PointerBack {
+        wxPoint at;
+        ~PointerBack() { wx::testing::movePointer(at); }
+    } pointerBack{pointer};
     enum class Ending { okButton, cancelButton, escape, closeBox };
     const struct {
         const char* name;

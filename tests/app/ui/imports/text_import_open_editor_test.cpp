@@ -10,6 +10,7 @@
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "app/ui/imports/part_imports.h"
 #include "app/ui/imports/text_import_dialog.h"
@@ -72,6 +73,13 @@ protected:
 TEST_F(TextImportOpenEditorTest, EndingWithTheKindStillInItsEditorKeepsTheChoice) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
+    // The pointer goes back where it was: without a manager the keyboard
+    // follows it, and the next case's keys must not land elsewhere.
+    const wxPoint pointer = wxGetMousePosition();
+    struct PointerBack {
+        wxPoint at;
+        ~PointerBack() { wx::testing::movePointer(at); }
+    } pointerBack{pointer};
     const struct {
         const char* name;
         Ending ending;
