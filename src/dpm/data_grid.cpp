@@ -2,10 +2,12 @@
 
 #include <wx/app.h>
 #include <wx/tipwin.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <exception>
 
+#include "dpm/cell_edit_ending.h"
 #include "dpm/grid_data_source.h"
 #include "dpm/lookup_cell.h"
 #include "dpm/text_cell_editor.h"
@@ -65,9 +67,41 @@ DataGrid::DataGrid(wxWindow* parent, IGridDataSource& source, wxWindowID id)
     // The label windows do not take the focus on a click by themselves.
     GetGridColLabelWindow()->Bind(wxEVT_LEFT_DOWN, &DataGrid::onLabelLeftDown, this);
     GetGridCornerLabelWindow()->Bind(wxEVT_LEFT_DOWN, &DataGrid::onLabelLeftDown, this);
+    watchHolders();
 }
 
 DataGrid::~DataGrid() { closeTip(); }
+
+// The bindings go with the grid: the toolkit drops a handler's connections
+// when its object is destroyed.
+void DataGrid::watchHolders() {
+    top_ = wxGetTopLevelParent(this);
+    if (!top_) return;
+    top_->Bind(wxEVT_BUTTON, &DataGrid::onDialogOk, this, wxID_OK);
+    top_->Bind(wxEVT_SHOW, &DataGrid::onTopShown, this);
+    // The top-level window's own destruction comes after its members'; its
+    // hiding comes first. A window below it is destroyed whole.
+    for (wxWindow* holder = GetParent(); holder && holder != top_; holder = holder->GetParent())
+        holder->Bind(wxEVT_DESTROY, &DataGrid::onAncestorDestroyed, this);
+}
+
+void DataGrid::onDialogOk(wxCommandEvent& event) {
+    // A write that raises keeps the dialog open, with the error shown.
+    storeOpenCellEdit(*this);
+    event.Skip();  // the dialog's own handling ends it now
+}
+
+void DataGrid::onTopShown(wxShowEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() == top_ && !event.IsShown()) discardOpenCellEdit(*this);
+}
+
+void DataGrid::onAncestorDestroyed(wxWindowDestroyEvent& event) {
+    event.Skip();
+    // The destruction of any window inside a holder passes by its holders too.
+    const auto* destroyed = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (destroyed && destroyed->IsDescendant(this)) discardOpenCellEdit(*this);
+}
 
 bool DataGrid::commitCurrentRow() {
     const int row = GetGridCursorRow();

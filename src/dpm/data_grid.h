@@ -6,6 +6,12 @@
 // opens a chooser; its text cells edit a longer stored text cut to what they
 // hold (text_cell_editor.h). The decisions live in data_grid_keys.h and
 // type_ahead.h.
+//
+// An open cell editor belongs to the window the grid stands in: a wxID_OK
+// button of the grid's dialog stores its value first, as a click elsewhere
+// would, and the editor is dropped as soon as that window hides (a dialog's
+// end by any button, Escape or its close box) or a window holding the grid
+// is about to be destroyed, while the grid's source and the editor are whole.
 #include <wx/grid.h>
 
 #include <string>
@@ -48,6 +54,11 @@ private:
     void onFocus(wxFocusEvent& event);
     void onLabelLeftDown(wxMouseEvent& event);
     void onTipKey(wxKeyEvent& event);
+    void onDialogOk(wxCommandEvent& event);
+    void onTopShown(wxShowEvent& event);
+    void onAncestorDestroyed(wxWindowDestroyEvent& event);
+    // Binds the handlers above to the windows the grid stands in.
+    void watchHolders();
 
     GridKeyState keyState(const wxKeyEvent& event) const;
     void apply(GridMove move);
@@ -63,6 +74,7 @@ private:
     TypeAheadSearch search_;
     wxTipWindow* tipWindow_ = nullptr;  // cleared by the tip when it closes itself
     bool tipDismissed_ = false;         // hidden by a key press, still current
+    wxWindow* top_ = nullptr;           // the top-level window the grid stands in
 };
 
 }  // namespace qz::dpm

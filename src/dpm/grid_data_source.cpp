@@ -1,5 +1,6 @@
 #include "dpm/grid_data_source.h"
 
+#include "dpm/cell_edit_ending.h"
 #include "tools/errors.h"
 
 namespace qz::dpm {
@@ -9,7 +10,9 @@ namespace detail {
 // used it, but its control is a child of the grid that created it: when that
 // grid goes, the control goes first, while the editor can still remove the
 // handler it pushed onto it (the toolkit asserts otherwise, and the editor
-// would later touch a destroyed window). The next grid creates it again.
+// would later touch a destroyed window). The next grid creates it again. An
+// editor still open is dropped before: the grid's destructor would hide it
+// through its control.
 class EditorControlsCleanup : public wxEvtHandler {
 public:
     EditorControlsCleanup(IGridDataSource& source, wxGrid* grid) : source_(source), grid_(grid) {
@@ -20,6 +23,7 @@ private:
     void onDestroy(wxWindowDestroyEvent& event) {
         event.Skip();
         if (event.GetEventObject() != grid_) return;  // a child's destruction passing by
+        discardOpenCellEdit(*grid_);
         for (const auto& field : source_.columns) {
             wxGridCellEditor* editor = field->getCellAttr()->HasEditor()
                                            ? field->getCellAttr()->GetEditor(grid_, 0, 0)

@@ -37,7 +37,11 @@ void TextValueControl::bindEvents() {
 
 void TextValueControl::flush() {
     if (!IsShown()) return;
-    field_->setAsString(source_->getObject(), GetValue().ToStdWstring());
+    const std::wstring shown = GetValue().ToStdWstring();
+    // A stored text longer than the box shows cut: left as shown, it stays whole.
+    const std::wstring stored = field_->getAsString(source_->getObject());
+    if (shown != stored && shown == cutToLength(stored, maxLength_)) return;
+    field_->setAsString(source_->getObject(), shown);
     showKept();
 }
 

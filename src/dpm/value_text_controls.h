@@ -2,7 +2,8 @@
 // Text boxes bound to a double or a string field. They write the text when
 // the user leaves them, then show the text form of what the object kept; at
 // idle time, unless focused, they follow the object. A value longer than the
-// box holds is shown cut to fit, never as an empty box.
+// box holds is shown cut to fit, never as an empty box, and stays whole in
+// the object while the box shows it unedited.
 #include <cstddef>
 #include <memory>
 
@@ -43,7 +44,8 @@ public:
 };
 
 // Holds at most the domain's maximum length in characters: a longer stored
-// text shows its start, and leaving the box or OK stores that start.
+// text shows its start and is kept whole unless the user edits it; an
+// edited text is stored as the box holds it.
 class StringControl : public TextValueControl {
 public:
     StringControl(std::shared_ptr<ISingleDataSource> source,

@@ -23,6 +23,7 @@
 #include "tools/text.h"
 #include "xml_tools/element_events.h"
 #include "xml_tools/file_bytes.h"
+#include "xml_tools/parser_messages.h"
 #include "xml_tools/xml_text.h"
 #include "xml_tools/xml_tools.h"
 
@@ -43,7 +44,8 @@ public:
 };
 
 // A parser that neither validates nor accepts a document type. The scanner
-// switch is reachable from a subclass only.
+// switch is reachable from a subclass only. It keeps the code of the error
+// that stopped it, to be told in the user's language.
 class PlainParser : public XercesDOMParser {
 public:
     PlainParser() {
@@ -56,15 +58,40 @@ public:
         setCreateCommentNodes(false);
         getScanner()->setDisallowDTD(true);
     }
+
+    void error(const unsigned int code, const XMLCh* const domain, const ErrTypes type,
+               const XMLCh* const text, const XMLCh* const systemId, const XMLCh* const publicId,
+               const XMLFileLoc line, const XMLFileLoc column) override {
+        lastErrorText_ = parserErrorText(code, domain);
+        XercesDOMParser::error(code, domain, type, text, systemId, publicId, line, column);
+    }
+
+    // The last error reported, in Russian; empty before any.
+    const std::wstring& lastErrorText() const { return lastErrorText_; }
+
+private:
+    std::wstring lastErrorText_;
 };
+
+// Whether bytes hold anything a parser reads: more than blanks and a byte order mark.
+bool holdsMarkup(const char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const bool blank = byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
+        const bool byteOrderMark = byte == 0xEF || byte == 0xBB || byte == 0xBF;
+        if (!blank && !byteOrderMark) return true;
+    }
+    return false;
+}
 
 // The bytes of a file handed to the parser as it asks for them, each piece
 // checked first. A failure ends the input there and is kept for the parse
 // to report: the parser has met only the end of its input.
 class CheckedFileStream final : public BinInputStream {
 public:
-    CheckedFileStream(FileReader& file, MarkupCheck& check, std::exception_ptr& failure)
-        : file_(file), check_(check), failure_(failure) {}
+    CheckedFileStream(FileReader& file, MarkupCheck& check, std::exception_ptr& failure,
+                      bool& markupRead)
+        : file_(file), check_(check), failure_(failure), markupRead_(markupRead) {}
 
     XMLFilePos curPos() const override { return position_; }
     XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
@@ -77,6 +104,7 @@ public:
                 check_.finish();
             } else {
                 check_.feed(bytes, count);
+                markupRead_ = markupRead_ || holdsMarkup(bytes, count);
             }
             position_ += count;
             return count;
@@ -91,6 +119,7 @@ private:
     FileReader& file_;
     MarkupCheck& check_;
     std::exception_ptr& failure_;
+    bool& markupRead_;
     XMLFilePos position_ = 0;
     bool ended_ = false;
 };
@@ -98,17 +127,22 @@ private:
 class CheckedFileSource final : public InputSource {
 public:
     CheckedFileSource(const XMLCh* systemId, FileReader& file, MarkupCheck& check,
-                      std::exception_ptr& failure)
-        : InputSource(systemId), file_(file), check_(check), failure_(failure) {}
+                      std::exception_ptr& failure, bool& markupRead)
+        : InputSource(systemId),
+          file_(file),
+          check_(check),
+          failure_(failure),
+          markupRead_(markupRead) {}
 
     BinInputStream* makeStream() const override {
-        return new CheckedFileStream(file_, check_, failure_);
+        return new CheckedFileStream(file_, check_, failure_, markupRead_);
     }
 
 private:
     FileReader& file_;
     MarkupCheck& check_;
     std::exception_ptr& failure_;
+    bool& markupRead_;
 };
 
 parse_error unread(const file_error& error) {
@@ -128,27 +162,28 @@ parse_error unread(const file_error& error) {
 }
 
 // Runs the parser over the source; its failures, and those of the input
-// (inputFailure), become parse_error naming the document.
+// (inputFailure), become parse_error naming the document, in Russian. A
+// document of nothing but blanks (markupRead false) is empty, with no place.
 void runParser(PlainParser& parser, InputSource& source, const std::wstring& document,
-               const std::exception_ptr& inputFailure = nullptr) {
+               const bool& markupRead, const std::exception_ptr& inputFailure = nullptr) {
     ThrowingErrorHandler handler;
     parser.setErrorHandler(&handler);
     std::optional<parse_error> failure;
     try {
         parser.parse(source);
     } catch (const SAXParseException& error) {
-        failure.emplace(fromXMLText(error.getMessage()), error.getLineNumber(),
-                        error.getColumnNumber());
+        failure.emplace(parser.lastErrorText(), error.getLineNumber(), error.getColumnNumber());
     } catch (const parse_error& error) {
         failure.emplace(error);
     } catch (const OutOfMemoryException&) {
         throw std::bad_alloc();
     } catch (const XMLException& error) {
-        failure.emplace(fromXMLText(error.getMessage()), 0, 0);
+        failure.emplace(parserExceptionText(error.getCode()), 0, 0);
     } catch (const DOMException& error) {
-        failure.emplace(fromXMLText(error.getMessage()), 0, 0);
+        failure.emplace(parserExceptionText(error.code), 0, 0);
     }
     if (inputFailure) rethrowInputFailure(inputFailure, document);
+    if (failure && !markupRead) throw parse_error(tools::translate(L"документ пуст"), 0, 0).in(document);
     if (failure) throw failure->in(document);
 }
 
@@ -163,9 +198,10 @@ void parseFileWith(PlainParser& parser, const std::wstring& path, const Document
     }
     MarkupCheck check(limits);
     std::exception_ptr failure;
+    bool markupRead = false;
     const std::u16string id = toXMLText(path);
-    CheckedFileSource source(id.c_str(), *file, check, failure);
-    runParser(parser, source, path, failure);
+    CheckedFileSource source(id.c_str(), *file, check, failure, markupRead);
+    runParser(parser, source, path, markupRead, failure);
 }
 
 // Parses bytes held in memory, checked whole first.
@@ -182,7 +218,7 @@ void parseBytesWith(PlainParser& parser, const std::string& bytes, const std::ws
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
                              id.c_str());
     source.setCopyBufToStream(false);  // the bytes outlive the parse; a large file is not copied
-    runParser(parser, source, systemId);
+    runParser(parser, source, systemId, holdsMarkup(bytes.data(), bytes.size()));
 }
 
 class ScannedAttributes final : public ElementAttributes {
@@ -281,7 +317,7 @@ void playNode(const DOMNode& node, ElementEvents& events) {
 DocumentPtr adoptDocument(PlainParser& parser, const std::wstring& systemId) {
     DocumentPtr document(parser.adoptDocument());
     if (!document || !document->getDocumentElement())
-        throw parse_error(L"Пустой документ", 0, 0).in(systemId);
+        throw parse_error(tools::translate(L"документ пуст"), 0, 0).in(systemId);
     return document;
 }
 

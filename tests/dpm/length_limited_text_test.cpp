@@ -111,7 +111,7 @@ protected:
     wxTextCtrl* elsewhere;
 };
 
-TEST_F(NameBoxTest, ALongerStoredNameShowsItsStartAndLeavingKeepsIt) {
+TEST_F(NameBoxTest, ALongerStoredNameShowsItsStartAndLeavingKeepsItWhole) {
     EXPECT_EQ(name->GetValue(), longStart);
     board.name = L"Пила";
     idle();
@@ -120,7 +120,7 @@ TEST_F(NameBoxTest, ALongerStoredNameShowsItsStartAndLeavingKeepsIt) {
     EXPECT_EQ(name->GetValue(), L"[Копия] Пила форматная цеховая ");
     enter();
     leave();
-    EXPECT_EQ(board.name, L"[Копия] Пила форматная цеховая ");
+    EXPECT_EQ(board.name, L"[Копия] Пила форматная цеховая 2");
 }
 
 TEST_F(NameBoxTest, CtrlVPastesTheStartThatFits) {

@@ -242,6 +242,38 @@ TEST_F(ValueControlsTest, StringControlWritesOnLeavingAndShortTextIsAnError) {
     }
 }
 
+// A stored text longer than the box (from an older database, an import or
+// another desktop) shows its start; leaving the box, flushing it or OK keeps
+// it whole, while a text the user edited is stored as the box holds it.
+TEST_F(ValueControlsTest, AStoredTextLongerThanTheBoxStaysWholeUnlessEdited) {
+    const std::wstring whole = L"Полка навесная с вырезом под кабель и двумя петлями";  // 51
+    const std::wstring start = whole.substr(0, 40);
+    testing::focusForKeys(elsewhere);  // an unfocused box follows the object
+    board.name = whole;
+    idle();
+    ASSERT_EQ(name->GetValue(), start);
+    typeAndLeave(count, "7");  // another box edited: the name box only seen
+    testing::focusForKeys(name);
+    leave();
+    flushValueControls(dialog);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(ok);
+    ok->ProcessWindowEvent(click);
+    EXPECT_EQ(board.name, whole);
+    EXPECT_EQ(board.count, 7);
+    idle();
+    EXPECT_EQ(name->GetValue(), start);
+
+    // Edited: what the box holds is stored.
+    testing::focusForKeys(name);
+    yieldFor(30);
+    testing::press(WXK_END);
+    testing::press(WXK_BACK);
+    testing::type("x");
+    leave();
+    EXPECT_EQ(board.name, whole.substr(0, 39) + L"x");
+}
+
 TEST_F(ValueControlsTest, ControlsWidthsFollowTheirDomains) {
     const int a = name->GetTextExtent("A").x;
     EXPECT_EQ(name->GetMinSize().x, 32 * a);  // maximum length 40

@@ -66,5 +66,7 @@ bool screenshotsRequested();
 // area to QZ_SCREENSHOT_DIR/<name>.png; false (with a test failure) when the
 // file could not be written.
 bool saveScreenshot(wxWindow* window, const std::string& name);
+// The whole screen, where windows stand as the manager placed them.
+bool saveScreenScreenshot(const std::string& name);
 
 }  // namespace qz::wx::testing

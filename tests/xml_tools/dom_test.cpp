@@ -75,6 +75,38 @@ TEST(DomParserTest, RefusesDocumentTypesAndReportsWhere) {
     EXPECT_THROW(parseFile(testing::TempFolder::wide(folder.path())), parse_error);  // a folder
 }
 
+// The parser's reasons reach the user in Russian, with the place where it
+// stopped; a document of nothing but blanks has no place.
+TEST(DomParserTest, TellsWhyADocumentIsRefusedInRussian) {
+    const struct {
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"", "Ошибка разбора XML в файле [memory]: документ пуст"},
+        {"\xEF\xBB\xBF \r\n", "Ошибка разбора XML в файле [memory]: документ пуст"},
+        {"just text", "Ошибка разбора XML в файле [memory]: неверное строение документа, строка 1, колонка 1"},
+        {"<r>\n<a></b></r>",
+         "Ошибка разбора XML в файле [memory]: закрывающий тег не соответствует открывающему, строка 2, колонка 6"},
+        {"<r>\n<a>",
+         "Ошибка разбора XML в файле [memory]: документ кончился внутри элемента, строка 2, колонка 4"},
+        {"<r a='1' a='2'/>",
+         "Ошибка разбора XML в файле [memory]: атрибут повторяется в теге, строка 1, колонка 12"},
+        {"<r>&unknown;</r>", "Ошибка разбора XML в файле [memory]: неизвестная сущность, строка 1, колонка 13"},
+        {"<r/><s/>",
+         "Ошибка разбора XML в файле [memory]: ожидался комментарий или инструкция обработки, строка 1, "
+         "колонка 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        try {
+            parseBytes(c.bytes, L"memory");
+            ADD_FAILURE() << "parsed";
+        } catch (const parse_error& error) {
+            EXPECT_EQ(tools::toNarrow(error.text()), c.text);
+        }
+    }
+}
+
 // A file is parsed as it is read: a limit crossed far into it is named
 // where it stands, past the first pieces read, and the text names the file.
 TEST(DomParserTest, AFileIsHeldToItsLimitsAsItIsRead) {

@@ -439,6 +439,16 @@ std::size_t importContent(pvn::Order& order, const TaskContent& content) {
     QZ_THROW(std::logic_error, L"%1%", error.text());
 }
 
+// Imports the content read from the file; a refusal names the file.
+std::size_t importContentOf(pvn::Order& order, const TaskContent& content, const std::wstring& file) {
+    try {
+        return importContent(order, content);
+    } catch (const std::logic_error& error) {
+        throw std::logic_error(tools::toNarrow(tools::formatMessage(
+            L"Задание из файла [%1%] не импортировано: %2%", file, tools::toWide(error.what()))));
+    }
+}
+
 }  // namespace
 
 xml_tools::DocumentPtr parseV1Document(const std::wstring& path) {
@@ -456,7 +466,7 @@ std::size_t importV1Document(pvn::Order& order, const xercesc::DOMDocument& docu
     } catch (const xml_tools::parse_error& error) {
         refuseParse(error.in(xml_tools::documentName(document)));
     }
-    return importContent(order, content);
+    return importContentOf(order, content, xml_tools::documentName(document));
 }
 
 std::size_t importV1File(pvn::Order& order, const std::wstring& path) {
@@ -466,7 +476,7 @@ std::size_t importV1File(pvn::Order& order, const std::wstring& path) {
     } catch (const xml_tools::parse_error& error) {
         refuseParse(error);
     }
-    return importContent(order, content);
+    return importContentOf(order, content, path);
 }
 
 }  // namespace qz::Tavrin

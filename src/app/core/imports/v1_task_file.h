@@ -14,15 +14,17 @@ namespace qz::Tavrin {
 
 // The parsed file; std::logic_error naming the file when it cannot be read
 // or parsed ("Ошибка разбора XML в файле [...]: ..., строка ..., колонка
-// ...", the place only where the parser got to one), or when it nests, or
+// ...", in Russian, the place only where the parser got to one: an empty
+// file is "документ пуст"), or when it nests, or
 // holds a text or tag, past what any task file holds ("Файл [...] не
 // прочитан: ..."): such a file is refused as soon as that is read.
 xml_tools::DocumentPtr parseV1Document(const std::wstring& path);
 
 // Appends the parts of the document to the order's parts and takes the
 // project's name as the order's label; returns how many parts. Any error
-// (std::logic_error naming what is wrong and where, a value longer than any
-// task file holds included) leaves the order as it was.
+// (std::logic_error naming the file, then what is wrong and where: "Задание
+// из файла [...] не импортировано: ...", a value longer than any task file
+// holds included) leaves the order as it was.
 std::size_t importV1Document(pvn::Order& order, const xercesc::DOMDocument& document);
 
 // The file read and imported as the two above do, without its tree: only

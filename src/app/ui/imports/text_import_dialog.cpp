@@ -77,6 +77,11 @@ TextImportDialog::~TextImportDialog() {
     DestroyChildren();
 }
 
+void TextImportDialog::EndModal(int code) {
+    readControls();
+    wx::Dialog::EndModal(code);
+}
+
 void TextImportDialog::createControls(const std::wstring& text) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 

@@ -2,7 +2,9 @@
 // The dialog of the delimited text import: the text read-only, the kind of
 // each column, the separators, the scale of the sizes, the default material
 // and the default rotation. Its choices are kept in the settings when it is
-// destroyed, after Import and after Cancel alike.
+// destroyed, after Import and after Cancel alike; a kind of column still in
+// the grid's open editor when it ends (by any button, Escape or the close
+// box) counts as chosen.
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +36,9 @@ public:
     explicit TextImportDialog(const std::wstring& text, MaterialChooserMaker chooseMaterial = {},
                               MaterialLookup lookup = {});
     ~TextImportDialog() override;
+
+    // Reads the controls, an open cell editor included, before the grid drops it.
+    void EndModal(int code) override;
 
     // Appends a part per non-empty line of the text to the order's parts;
     // returns how many.

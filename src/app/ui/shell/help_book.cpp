@@ -1,12 +1,77 @@
 #include "app/ui/shell/help_book.h"
 
+#include <algorithm>
+
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/notebook.h>
 
 #include "tools/errors.h"
 #include "wx/message_sink.h"
 
 namespace qz::Tavrin {
+namespace {
+
+// Gives every window below `window` its size now. The viewer's windows are
+// sized only when the toolkit first allocates them: shown unsized, its
+// scrolled windows would get scroll bars smaller than nothing (GTK warns).
+void layOutNow(wxWindow* window) {
+    if (auto* notebook = dynamic_cast<wxNotebook*>(window))
+        for (std::size_t page = 0; page < notebook->GetPageCount(); ++page)
+            notebook->GetPage(page)->SetSize(wxRect(wxPoint(), notebook->GetClientSize()));
+    window->Layout();
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel()) layOutNow(child);
+}
+
+// The toolkit's viewer, whose window is placed over the program's window
+// and laid out before it shows.
+class PlacedHelpController : public wxHtmlHelpController {
+public:
+    PlacedHelpController() : wxHtmlHelpController(wxHF_DEFAULT_STYLE) {}
+
+    wxWindow* over = nullptr;
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
+        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        const int display = wxDisplay::GetFromWindow(over ? over : frame);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
+                                .GetClientArea();
+        const wxRect owner = over ? over->GetScreenRect() : area;
+        frame->SetSize(placeOver(owner, frame->GetSize(), area));
+        if (frame->GetSize().x == frame->GetClientSize().x) {
+            // GTK forgot the size of the manager's frame, as it may once a
+            // window it framed went (see wx::Dialog): the window would be
+            // shrunk by its title bar and left in the corner. Its inside
+            // keeps its size, and it is placed again once framed.
+            frame->SetClientSize(frame->GetClientSize());
+            frame->Bind(wxEVT_SIZE, [frame, owner, area, pending = true](wxSizeEvent& event) mutable {
+                event.Skip();
+                if (!pending || frame->GetSize().x == frame->GetClientSize().x) return;
+                pending = false;
+                frame->CallAfter([frame, owner, area] {
+                    frame->Move(placeOver(owner, frame->GetSize(), area).GetPosition());
+                });
+            });
+        }
+        layOutNow(frame);
+        return frame;
+    }
+};
+
+}  // namespace
+
+wxRect placeOver(const wxRect& owner, const wxSize& size, const wxRect& area) {
+    const int width = std::min(size.x, area.width);
+    const int height = std::min(size.y, area.height);
+    const int x = owner.x + (owner.width - width) / 2;
+    const int y = owner.y + (owner.height - height) / 2;
+    return wxRect(std::clamp(x, area.x, area.GetRight() + 1 - width),
+                  std::clamp(y, area.y, area.GetBottom() + 1 - height), width, height);
+}
 
 HelpBook::HelpBook(const std::wstring& programFolder)
     : bookFile_(programFolder + L"res/help/Tavrin.hhp") {}
@@ -17,10 +82,10 @@ void HelpBook::close() {
     if (controller_) controller_->Quit();
 }
 
-void HelpBook::showContents() {
+void HelpBook::showContents(wxWindow* over) {
     if (!controller_) {
         // No settings of the viewer's own: the program keeps its settings in properties.xml.
-        controller_ = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+        controller_ = std::make_unique<PlacedHelpController>();
     }
     if (!loaded_) {
         if (!wxFileName::FileExists(bookFile_) || !controller_->AddBook(wxFileName(bookFile_))) {
@@ -29,7 +94,10 @@ void HelpBook::showContents() {
         }
         loaded_ = true;
     }
+    auto& placed = static_cast<PlacedHelpController&>(*controller_);
+    placed.over = over;  // read only while the viewer makes its window, here
     controller_->DisplayContents();
+    placed.over = nullptr;
 }
 
 }  // namespace qz::Tavrin

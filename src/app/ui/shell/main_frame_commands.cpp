@@ -84,7 +84,7 @@ void TavrinMainFrame::onOptions(wxCommandEvent&) {
     if (runOptionsDialog()) Refresh();
 }
 
-void TavrinMainFrame::onHelp(wxCommandEvent&) { context_.help().showContents(); }
+void TavrinMainFrame::onHelp(wxCommandEvent&) { context_.help().showContents(this); }
 
 void TavrinMainFrame::onAbout(wxCommandEvent&) { showAboutDialog(); }
 

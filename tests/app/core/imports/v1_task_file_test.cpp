@@ -228,9 +228,22 @@ TEST_P(V1TaskFileTest, ErrorsAboutTheFileNameItAndWhereItStopped) {
         std::string file;
         std::string expected;
     };
+    const std::string parseError = "Ошибка разбора XML в файле [" + task + "]: ";
+    const std::string notImported = "Задание из файла [" + task + "] не импортировано: ";
     const Case cases[] = {
         {"markup not closed", "<SerializationDocument>\n<a></b>", task,
-         "Ошибка разбора XML в файле [" + task + "]: "},
+         parseError + "закрывающий тег не соответствует открывающему, строка 2, колонка 6"},
+        {"an empty file", "", task, parseError + "документ пуст"},
+        {"blanks only", "\xEF\xBB\xBF  \r\n\t\n", task, parseError + "документ пуст"},
+        {"text without markup", "Z1\tЦоколь\t564\n", task,
+         parseError + "неверное строение документа, строка 1, колонка 1"},
+        {"a document type", "<!DOCTYPE r [<!ENTITY e 'x'>]><r/>", task,
+         parseError + "неверное строение документа, строка 1, колонка 10"},
+        {"a file ending inside an element", "<SerializationDocument>\n<a>", task,
+         parseError + "документ кончился внутри элемента, строка 2, колонка 4"},
+        {"a document of another shape", "<Order><Part>A1</Part></Order>", task,
+         notImported + "Неверный формат задания: [] не является целым числом в "
+                       "[/SerializationDocument/SerializationRoots/project/task/details-size]"},
         {"bytes that are no UTF-8", "\xFF<SerializationDocument/>", task,
          "Ошибка разбора XML в файле [" + task +
              "]: Недопустимая последовательность байтов UTF-8, строка 1, колонка 1, ["},
@@ -241,7 +254,7 @@ TEST_P(V1TaskFileTest, ErrorsAboutTheFileNameItAndWhereItStopped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.text.empty()) qz::testing::TempFolder::write(folder.file("task.tv"), c.text);
+        if (c.file == task) qz::testing::TempFolder::write(folder.file("task.tv"), c.text);
         const std::wstring file = tools::toWide(c.file);
         try {
             if (GetParam()) {
@@ -254,15 +267,15 @@ TEST_P(V1TaskFileTest, ErrorsAboutTheFileNameItAndWhereItStopped) {
             const std::string text = error.what();
             EXPECT_EQ(text.rfind(c.expected, 0), 0u) << text;
             EXPECT_EQ(text.find("строка 0"), std::string::npos) << text;
-            if (c.text.empty()) EXPECT_EQ(text.find("строка"), std::string::npos) << text;
+            if (c.expected.find("строка") == std::string::npos)
+                EXPECT_EQ(text.find("строка"), std::string::npos) << text;
+            // The parser's own (English) words never reach the user.
+            if (c.expected.rfind(parseError, 0) == 0) {
+                const std::string message = text.substr(0, text.rfind(", ["));
+                EXPECT_EQ(message.find_first_of("abcdefghijklmnopqrstuvwxyz", parseError.size()),
+                          std::string::npos) << text;
+            }
         }
-    }
-    try {
-        importText("<SerializationDocument>\n<a>");
-        ADD_FAILURE() << "imported";
-    } catch (const std::logic_error& error) {
-        EXPECT_NE(std::string(error.what()).find(", строка 2, колонка 4"), std::string::npos)
-            << error.what();
     }
     // Another document: no count to read.
     EXPECT_THROW(importText("<Serialized/>"), std::logic_error);
@@ -304,7 +317,9 @@ TEST_P(V1TaskFileTest, RefusesWhatNoTaskFileHolds) {
          GetParam() ? refused + "текст длиннее 65536 знаков, строка 3, колонка "
                     : refused + "текст длиннее 65536 знаков, ["},
         {"a count of 2³¹ − 1 packs", [](V1Task& t) { t.detailsSize = "2147483647"; },
-         "Неверный формат задания: нет пакета деталей номер 3 из 2147483647, ["},
+         "Задание из файла [" + tools::toNarrow(path()) +
+             "] не импортировано: Неверный формат задания: нет пакета деталей номер 3 из "
+             "2147483647, ["},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

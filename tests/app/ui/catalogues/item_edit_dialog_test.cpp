@@ -7,6 +7,7 @@
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "app/ui/catalogues/catalogue_context.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
@@ -15,6 +16,9 @@
 #include "dpm/data_grid.h"
 #include "pvn/fixtures.h"
 #include "pvn/pvn_classes.h"
+#include "support/window_manager.h"
+#include "support/wx_test.h"
+#include "wx/placement_checks.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -171,6 +175,64 @@ TYPED_TEST(ItemEditDialogTest, EnterAndOkKeepTheLastTypedValue) {
     });
     EXPECT_TRUE(editItem(product, *this->shell));
     EXPECT_EQ(product->productionScheme.parts.at(0).quantity, 7);
+}
+
+// A quantity typed into a cell whose editor is still open when the dialog
+// ends, under a window manager with the real pointer and keys: OK keeps it,
+// Cancel, Escape and the close box put the product back; the dialog, whose
+// lines' sources go before its grids, never takes the program down.
+TYPED_TEST(ItemEditDialogTest, EndingWithAnOpenCellEditorKeepsItOnOkOnly) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    // The pointer goes back where it was: without a manager the keyboard
+    // follows it, and the next case's keys must not land elsewhere.
+    const wxPoint pointer = wxGetMousePosition();
+    struct PointerBack {
+        wxPoint at;
+        ~PointerBack() { wx::testing::movePointer(at); }
+    } pointerBack{pointer};
+    enum class Ending { okButton, cancelButton, escape, closeBox };
+    const struct {
+        const char* name;
+        Ending ending;
+        bool stored;
+    } cases[] = {{"OK", Ending::okButton, true},
+                 {"Отменить", Ending::cancelButton, false},
+                 {"Escape", Ending::escape, false},
+                 {"the close box", Ending::closeBox, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto product = pvn::testing::item(L"Шкаф");
+        product->productionScheme.parts.push_back(pvn::testing::partLine(this->side, 2));
+        bool editorOpen = false;
+        whenModal<ItemEditDialog>([&](ItemEditDialog& dialog) {
+            auto* parts = dialog.pages().partsGrid;
+            if (!wx::testing::waitPlaced(&dialog)) return dialog.EndModal(wxID_ABORT);
+            const wxRect cell = parts->CellToRect(0, 4);
+            wx::testing::doubleClickWithMouse(
+                parts->GetGridWindow(),
+                parts->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+            wx::testing::waitUntil([parts] { return parts->IsCellEditControlShown(); });
+            wx::testing::pressKey('A', wxMOD_CONTROL);
+            wx::testing::typeText("7");
+            editorOpen = parts->IsCellEditControlEnabled();
+            switch (c.ending) {
+                case Ending::okButton: wx::testing::clickWithMouse(dialog.FindWindow(wxID_OK)); break;
+                case Ending::cancelButton: wx::testing::clickWithMouse(dialog.FindWindow(wxID_CANCEL)); break;
+                case Ending::escape: wxUIActionSimulator().Char(WXK_ESCAPE); break;  // its key-up finds no dialog
+                case Ending::closeBox: wx::testing::clickCloseBox(dialog); break;
+            }
+            if (!wx::testing::waitUntil([&] { return !dialog.IsModal(); })) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog.EndModal(wxID_ABORT);
+            }
+        });
+        EXPECT_EQ(editItem(product, *this->shell), c.stored);
+        wx::testing::settle();
+        EXPECT_TRUE(editorOpen);
+        EXPECT_EQ(product->productionScheme.parts.at(0).quantity, c.stored ? 7 : 2);
+    }
+    EXPECT_TRUE(this->messages.messages.empty());
 }
 
 TYPED_TEST(ItemEditDialogTest, CancelPutsBackTheProductThatOthersHold) {

@@ -1,9 +1,11 @@
 // A machine's name as a user meets it under a window manager, with the real
 // pointer and keys: "Станки" chosen in the selector, a row clicked, then
 // Shift+Insert (copy), Enter (open) or Insert (new) and the machine dialog
-// answered with OK. The name box holds 31 characters: a longer name shows
-// its start and OK stores that start, never an empty name, and a longer
-// clipboard text pasted into the box gives its start.
+// answered with OK. The name box holds 31 characters: a longer stored name
+// shows its start and stays whole unless the user edits it (an OK that
+// changed only the kerf keeps it), an edited name is stored as the box holds
+// it, never empty, and a longer clipboard text pasted into the box gives its
+// start.
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
@@ -27,6 +29,7 @@ namespace {
 
 const std::wstring longName = L"Станок форматно-раскроечный цеха номер 2";  // 40 characters
 const std::wstring longStart = L"Станок форматно-раскроечный цех";          // its first 31
+const std::wstring longEdited = L"Станок форматно-раскроечный це2";         // its last one typed over
 
 ToolEditDialog* shownMachineDialog() {
     for (wxWindow* window : wxTopLevelWindows)
@@ -150,7 +153,7 @@ protected:
     MachineDialogWatch watch;
 };
 
-TEST_F(MachineNameTest, ANameLongerThanTheBoxIsStoredCutNeverEmpty) {
+TEST_F(MachineNameTest, ANameLongerThanTheBoxIsKeptUnlessEditedNeverEmpty) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
     const std::int32_t saw = store(L"Пила форматная цеховая 2");  // 24 characters
@@ -169,19 +172,37 @@ TEST_F(MachineNameTest, ANameLongerThanTheBoxIsStoredCutNeverEmpty) {
         EXPECT_EQ(shown, L"[Копия] Пила форматная цеховая ");
         const std::int32_t copy = page->getSelectedId();
         ASSERT_NE(copy, saw);
-        EXPECT_EQ(storedName(copy), L"[Копия] Пила форматная цеховая ");
+        EXPECT_EQ(storedName(copy), L"[Копия] Пила форматная цеховая 2");  // not edited: whole
         EXPECT_EQ(storedName(saw), L"Пила форматная цеховая 2");
     }
     {
-        SCOPED_TRACE("a stored name of 40 characters opened");
+        SCOPED_TRACE("a stored name of 40 characters opened, the kerf changed");
         clickRowOf(page, longer);
         wxString shown;
         pressForDialog(WXK_RETURN, wxMOD_NONE, [&](ToolEditDialog& dialog) {
             shown = nameBox(dialog)->GetValue();
+            wx::testing::clickWithMouse(nameBox(dialog));  // seen, not edited
+            auto* kerf = windowsOf<dpm::DoubleControl>(&dialog).at(0);
+            wx::testing::clickWithMouse(kerf);
+            wx::testing::pressKey('A', wxMOD_CONTROL);
+            wx::testing::typeText("4.2");
             clickOk(dialog);
         });
         EXPECT_EQ(shown, longStart);
-        EXPECT_EQ(storedName(longer), longStart);
+        EXPECT_EQ(storedName(longer), longName);
+        EXPECT_DOUBLE_EQ(loadFresh<cutting::ToolClass>(longer)->getSawThickness(), 0.0042);
+    }
+    {
+        SCOPED_TRACE("the stored name of 40 characters edited");
+        clickRowOf(page, longer);
+        pressForDialog(WXK_RETURN, wxMOD_NONE, [&](ToolEditDialog& dialog) {
+            wx::testing::clickWithMouse(nameBox(dialog));
+            wx::testing::pressKey(WXK_END);
+            wx::testing::pressKey(WXK_BACK);
+            wx::testing::typeText("2");
+            clickOk(dialog);
+        });
+        EXPECT_EQ(storedName(longer), longEdited);
     }
     {
         SCOPED_TRACE("40 characters pasted into the emptied box of a new machine");

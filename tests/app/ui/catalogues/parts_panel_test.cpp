@@ -6,6 +6,9 @@
 
 #include <wx/checkbox.h>
 
+#include <functional>
+#include <vector>
+
 #include "app/core/catalogues/catalogue_commands.h"
 #include "app/core/catalogues/rubric.h"
 #include "app/core/catalogues/rubric_edits.h"
@@ -127,6 +130,39 @@ TYPED_TEST(PartsPanelTest, EdgesAreChosenNeverTickedAndSizesDropCachedPartsOnlyW
     EXPECT_EQ(back->rightEdge->getId(), band->getId());
     EXPECT_DOUBLE_EQ(back->partScheme->getWidth(), 0.72);
     EXPECT_DOUBLE_EQ(back->partScheme->getHeight(), 0.6);
+}
+
+// A name stored longer than the box's 31 characters (from an older database,
+// an import or another desktop) shows its start and stays whole through an
+// OK that changed only a size; an edited name is stored as the box holds it.
+TYPED_TEST(PartsPanelTest, ALongStoredNameStaysWholeUnlessEdited) {
+    const std::wstring longName = L"Полка навесная кухонная с вырезом 2";  // 35 characters
+    auto part = pvn::testing::catalogPart(L"Б-2", nullptr, 0.72, 0.56);
+    part->partScheme->name = longName;
+    auto* panel = this->openWith({part});
+    const auto edit = [&](const std::function<void(std::vector<dpm::TextValueControl*>&)>& step) {
+        whenModal<PartEditDialog>([&](PartEditDialog& dialog) {
+            dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            auto texts = windowsOf<dpm::TextValueControl>(&dialog);  // code, name, length, width
+            ASSERT_EQ(texts.size(), 4u);
+            step(texts);
+            pressOk(dialog);
+        });
+        this->command(panel, cat::openRecord);
+        return this->template loadFresh<pvn::PartProductionSchemeClass>(part->getId());
+    };
+    wxString shown;
+    auto back = edit([&](std::vector<dpm::TextValueControl*>& texts) {
+        shown = texts[1]->GetValue();
+        typeInto(texts[3], L"600");
+    });
+    EXPECT_EQ(shown, longName.substr(0, 31));
+    EXPECT_EQ(back->partScheme->name, longName);
+    EXPECT_DOUBLE_EQ(back->partScheme->getHeight(), 0.6);
+    back = edit([](std::vector<dpm::TextValueControl*>& texts) {
+        typeInto(texts[1], texts[1]->GetValue().Left(30) + L"!");  // its last character typed over
+    });
+    EXPECT_EQ(back->partScheme->name, longName.substr(0, 30) + L"!");
 }
 
 TYPED_TEST(PartsPanelTest, ANewPartHasTheDefaultSchemeAndCancelStoresNothing) {

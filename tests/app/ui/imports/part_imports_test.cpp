@@ -21,6 +21,7 @@
 #include "meta/pointer_class.h"
 #include "odbc/transaction.h"
 #include "odbc_persistence/output_serializer.h"
+#include "tools/errors.h"
 #include "tools/property_registry.h"
 #include "xml_tools/temp_folder.h"
 
@@ -132,6 +133,46 @@ TEST_F(PartImportsTest, TaskFileByPathAddsItsPartsUnderItsName) {
     EXPECT_NE(messages.messages[1].text.find(L"Ошибка разбора XML"), std::wstring::npos);
     EXPECT_EQ(order()->parts.size(), 3u);
     EXPECT_EQ(order()->label, L"Кухня-7");
+}
+
+// The box of a refused task file names the file, in Russian, with a line
+// and a column only where the parser read something; the order keeps what
+// it had.
+TEST_F(PartImportsTest, ARefusedTaskFileIsNamedInRussianInTheBox) {
+    V1Task huge;
+    huge.detailsSize = "2147483647";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string bytes;
+        std::wstring text;  // the box's text up to the place in the source
+    } cases[] = {
+        {"another shape", "shape.tv", "<?xml version='1.0'?><Order><Part>A1</Part></Order>",
+         L"Задание из файла [%1%] не импортировано: Неверный формат задания: [] не является целым "
+         L"числом в [/SerializationDocument/SerializationRoots/project/task/details-size]"},
+        {"a huge count", "huge.tv", huge.text(),
+         L"Задание из файла [%1%] не импортировано: Неверный формат задания: нет пакета деталей "
+         L"номер 3 из 2147483647"},
+        {"an empty file", "empty.tv", "", L"Ошибка разбора XML в файле [%1%]: документ пуст"},
+        {"garbage", "garbage.tv", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
+         L"Ошибка разбора XML в файле [%1%]: Недопустимая последовательность байтов UTF-8, "
+         L"строка 1, колонка 1"},
+        {"text without markup", "text.tv", "Z1;Цоколь;564;100;2\n",
+         L"Ошибка разбора XML в файле [%1%]: неверное строение документа, строка 1, колонка 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.messages.clear();
+        const std::wstring path = write(c.file, c.bytes);
+        EXPECT_FALSE(shell->importFromV1File(path));
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].title, L"Ошибка");
+        const std::wstring& text = messages.messages[0].text;
+        const std::wstring expected = tools::formatMessage(c.text, path);
+        EXPECT_EQ(text.substr(0, text.rfind(L", [")), expected);
+        EXPECT_EQ(order()->parts.size(), 1u);
+        EXPECT_EQ(order()->label, L"З-5");
+    }
 }
 
 TEST_F(PartImportsTest, TaskFileFromTheMenuAsksForItAndShowsTheContent) {

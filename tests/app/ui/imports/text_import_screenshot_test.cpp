@@ -1,11 +1,14 @@
 // The picture of the text import dialog for reviewers
 // (scripts/screenshots.sh): a spreadsheet's copy in its preview, the
-// columns chosen, a default material.
+// columns chosen, a default material; then the last column's kind chosen
+// in its drop-down editor, still open.
 #include <gtest/gtest.h>
 
+#include <wx/combobox.h>
 #include <wx/filename.h>
 
 #include "app/ui/imports/text_import_dialog.h"
+#include "dpm/data_grid.h"
 #include "pvn/fixtures.h"
 #include "support/wx_test.h"
 #include "tools/property_registry.h"
@@ -38,6 +41,14 @@ TEST(ScreenshotImportsTest, ScreenshotTextImportDialog) {
     auto board = pvn::testing::material(L"ЛДСП Дуб молочный 16 мм");
     dialog->choices().setDefaultMaterial(board);
     wx::testing::saveScreenshot(dialog, "imports_text_dialog");
+    // The last column's kind chosen in its drop-down, the editor still open.
+    dpm::DataGrid* grid = dialog->columnGrid();
+    grid->SetGridCursor(6, 0);
+    grid->EnableCellEditControl();
+    wx::testing::yieldFor(100);
+    const wxGridCellEditorPtr editor(grid->GetCellEditor(6, 0));
+    if (auto* list = dynamic_cast<wxComboBox*>(editor->GetControl())) list->SetValue(L"Поворот разрешен");
+    wx::testing::saveScreenshot(dialog, "imports_text_dialog_open_editor");
     dialog->Destroy();
 }
 
