@@ -6,23 +6,23 @@
 namespace qz::odbc_persistence {
 
 IndependentRecords::IndependentRecords(std::shared_ptr<persistence::WeakControlledValueRegistry> live,
-                                       const meta::IClass& readAnew)
-    : live_(std::move(live)), readAnew_(readAnew) {}
+                                       const meta::IClass& readAnew, std::int32_t readAnewKey)
+    : live_(std::move(live)), readAnew_(readAnew), readAnewKey_(readAnewKey) {}
 
 bool IndependentRecords::contains(const std::wstring& typeName, std::int32_t key) const {
-    return isShared(typeName) && live_->contains(typeName, key);
+    if (key == readAnewKey_ && typeName == readAnew_.getTypeName()) return false;
+    return isIndependent(typeName) && live_->contains(typeName, key);
 }
 
 std::shared_ptr<void> IndependentRecords::find(const std::wstring& typeName, std::int32_t key) const {
     return live_->find(typeName, key);
 }
 
-bool IndependentRecords::isShared(const std::wstring& typeName) const {
+bool IndependentRecords::isIndependent(const std::wstring& typeName) const {
     const auto known = answers_.find(typeName);
     if (known != answers_.end()) return known->second;
     const meta::IClass& descriptor = meta::ClassRegistry::instance().findClass(typeName);
-    const bool shared = &descriptor != &readAnew_ && isIndependent(descriptor);
-    return answers_.emplace(typeName, shared).first->second;
+    return answers_.emplace(typeName, odbc_persistence::isIndependent(descriptor)).first->second;
 }
 
 }  // namespace qz::odbc_persistence

@@ -1,9 +1,8 @@
 #pragma once
 // The live objects that a graph read anew shares with the rest of the
-// program: the records stored on their own (independent classes), one class
-// left out. The objects of the class read anew and those it owns are not
-// among them, so their stored rows are read even where a page still holds
-// an older copy.
+// program: the records stored on their own (independent classes), but the
+// one record read anew. That record and what it owns are not among them, so
+// their stored rows are read even where a page still holds an older copy.
 #include <map>
 #include <memory>
 #include <string>
@@ -15,15 +14,17 @@ namespace qz::odbc_persistence {
 
 class IndependentRecords : public persistence::IValueRegistry {
 public:
-    IndependentRecords(std::shared_ptr<persistence::WeakControlledValueRegistry> live, const meta::IClass& readAnew);
+    IndependentRecords(std::shared_ptr<persistence::WeakControlledValueRegistry> live, const meta::IClass& readAnew,
+                       std::int32_t readAnewKey);
     bool contains(const std::wstring& typeName, std::int32_t key) const override;
     std::shared_ptr<void> find(const std::wstring& typeName, std::int32_t key) const override;
 
 private:
-    bool isShared(const std::wstring& typeName) const;
+    bool isIndependent(const std::wstring& typeName) const;
 
     std::shared_ptr<persistence::WeakControlledValueRegistry> live_;
     const meta::IClass& readAnew_;
+    const std::int32_t readAnewKey_;
     mutable std::map<std::wstring, bool> answers_;
 };
 

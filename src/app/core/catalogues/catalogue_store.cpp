@@ -89,11 +89,12 @@ void loadCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
     // The copies in memory may be older than the stored rows: another
     // desktop may have saved the record since they were read. The record in
     // memory stays the object others hold (an order's line, a chooser),
-    // refreshed from its row; what it owns is read anew.
+    // refreshed from its row; what it owns is read anew, and the other
+    // records it links to are the ones in memory.
     const meta::IAggregateClass& record = odbc_persistence::pointeeRecord(descriptor);
     const auto fresh = std::make_shared<persistence::WeakControlledValueRegistry>();
     const auto shared =
-        db.registry ? std::make_shared<odbc_persistence::IndependentRecords>(db.registry, record) : nullptr;
+        db.registry ? std::make_shared<odbc_persistence::IndependentRecords>(db.registry, record, key) : nullptr;
     const auto inMemory = db.registry && db.registry->contains(record.getTypeName(), key)
                               ? db.registry->find(record.getTypeName(), key)
                               : nullptr;

@@ -220,7 +220,7 @@ void OrderOperations::openOrder(std::int32_t key) {
     // read anew into a registry of their own, which then replaces them.
     const auto& registry = data_.getValueRegistry();
     const auto live = current ? std::make_shared<persistence::WeakControlledValueRegistry>() : registry;
-    const auto shared = current ? std::make_shared<odbc_persistence::IndependentRecords>(registry, pvn::OrderClass::instance()) : nullptr;
+    const auto shared = current ? std::make_shared<odbc_persistence::IndependentRecords>(registry, pvn::OrderClass::instance(), key) : nullptr;
     LoadedOrder loaded;
     try {
         loaded = odbc::readFromDatabase(data_.getDataConnection(),

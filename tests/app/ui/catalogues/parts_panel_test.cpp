@@ -83,13 +83,16 @@ TYPED_TEST(PartsPanelTest, EdgesAreChosenNeverTickedAndSizesDropCachedPartsOnlyW
     auto part = pvn::testing::catalogPart(L"Б-1", board, 0.72, 0.56);
     part->topEdge = band;
     auto* panel = this->openWith({part});
-    const auto scheme = part->partScheme;
-    const auto cached = scheme->part();
+    // The dialog shows the stored record: what it owns is read anew.
+    std::shared_ptr<cutting::PartScheme> scheme;
+    std::shared_ptr<cutting::Part> cached;
 
     whenModal<PartEditDialog>([&](PartEditDialog& dialog) {
         EXPECT_EQ(dialog.GetTitle(), L"Свойства детали");
         EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetLabel(), L"OK");
         auto& record = *dialog.record();
+        scheme = record.partScheme;
+        cached = scheme->part();
         // Rotation, then the presence boxes of top, left, right and bottom.
         auto boxes = windowsOf<dpm::BoolControl>(&dialog);
         ASSERT_EQ(boxes.size(), 5u);
