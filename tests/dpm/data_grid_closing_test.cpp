@@ -103,13 +103,7 @@ struct ClosingCase {
 TEST(DataGridClosingTest, ADialogEndedWithAnOpenEditorStoresItOnOkAndNeverCrashes) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
-    // The pointer goes back where it was: without a manager the keyboard
-    // follows it, and the next case's keys must not land elsewhere.
-    const wxPoint pointer = wxGetMousePosition();
-    struct PointerBack {
-        wxPoint at;
-        ~PointerBack() { wx::testing::movePointer(at); }
-    } pointerBack{pointer};
+    const wx::testing::PointerPutBack pointerPutBack;
     const ClosingCase cases[] = {
         {"OK", Closing::okButton, wxID_OK, L"Tumba"},
         {"Отменить", Closing::cancelButton, wxID_CANCEL, L"Полка"},

@@ -55,4 +55,8 @@ ScopedWindowManager::~ScopedWindowManager() {
     yieldFor(100);
 }
 
+PointerPutBack::PointerPutBack() : at_(wxGetMousePosition()) {}
+
+PointerPutBack::~PointerPutBack() { movePointer(at_); }
+
 }  // namespace qz::wx::testing

@@ -30,6 +30,20 @@ private:
     bool running_ = false;
 };
 
+// Puts the pointer back where it stood when made. Without a manager the
+// keyboard follows the pointer, and the next case's keys must not land
+// where a case left it.
+class PointerPutBack {
+public:
+    PointerPutBack();
+    ~PointerPutBack();
+    PointerPutBack(const PointerPutBack&) = delete;
+    PointerPutBack& operator=(const PointerPutBack&) = delete;
+
+private:
+    wxPoint at_;
+};
+
 // Where the manager drew the close box of the active window, on the screen,
 // when that window's title is `title`: the top right corner of its title
 // bar, found from the frame's edges that the manager announces on the window

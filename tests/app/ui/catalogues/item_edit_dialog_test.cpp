@@ -184,13 +184,7 @@ TYPED_TEST(ItemEditDialogTest, EnterAndOkKeepTheLastTypedValue) {
 TYPED_TEST(ItemEditDialogTest, EndingWithAnOpenCellEditorKeepsItOnOkOnly) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
-    // The pointer goes back where it was: without a manager the keyboard
-    // follows it, and the next case's keys must not land elsewhere.
-    const wxPoint pointer = wxGetMousePosition();
-    struct PointerBack {
-        wxPoint at;
-        ~PointerBack() { wx::testing::movePointer(at); }
-    } pointerBack{pointer};
+    const wx::testing::PointerPutBack pointerPutBack;
     enum class Ending { okButton, cancelButton, escape, closeBox };
     const struct {
         const char* name;

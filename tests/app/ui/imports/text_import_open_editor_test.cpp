@@ -73,13 +73,7 @@ protected:
 TEST_F(TextImportOpenEditorTest, EndingWithTheKindStillInItsEditorKeepsTheChoice) {
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
-    // The pointer goes back where it was: without a manager the keyboard
-    // follows it, and the next case's keys must not land elsewhere.
-    const wxPoint pointer = wxGetMousePosition();
-    struct PointerBack {
-        wxPoint at;
-        ~PointerBack() { wx::testing::movePointer(at); }
-    } pointerBack{pointer};
+    const wx::testing::PointerPutBack pointerPutBack;
     const struct {
         const char* name;
         Ending ending;
