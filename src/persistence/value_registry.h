@@ -48,6 +48,8 @@ public:
     // Takes every live object of newer, in place of any entry of the same
     // class and key here, live or not: objects read anew stand for their rows.
     void replaceWith(const WeakControlledValueRegistry& newer);
+    // Takes every live object of other whose class and key have no live entry here.
+    void addMissing(const WeakControlledValueRegistry& other);
 
 private:
     ObjectsByClass<std::weak_ptr<void>> objects_;

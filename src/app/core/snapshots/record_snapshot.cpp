@@ -16,17 +16,20 @@ PointerSnapshot::PointerSnapshot(const meta::IXPClass& descriptor, void* pointer
                                  std::shared_ptr<persistence::WeakControlledValueRegistry> registry)
     : descriptor_(descriptor),
       registry_(std::move(registry)),
+      written_(std::make_shared<persistence::WeakControlledValueRegistry>()),
       stream_(std::make_shared<std::stringstream>(std::ios::in | std::ios::out | std::ios::binary)) {
     if (!registry_) throw std::invalid_argument("PointerSnapshot: no registry of live objects");
-    CachedOutputStreamSerializer writer(nullptr, stream_, staticTypes, registry_);
+    CachedOutputStreamSerializer writer(nullptr, stream_, staticTypes, written_);
     descriptor_.accept(writer, pointer);
+    registry_->addMissing(*written_);
 }
 
 void PointerSnapshot::restore(void* pointer) {
     stream_->clear();
     stream_->seekg(0);
-    RefreshStreamSerializer reader(nullptr, stream_, staticTypes, registry_);
+    RefreshStreamSerializer reader(nullptr, stream_, staticTypes, written_);
     descriptor_.accept(reader, pointer);
+    registry_->addMissing(*written_);
 }
 
 }  // namespace qz::Tavrin

@@ -219,6 +219,37 @@ TYPED_TEST(CatalogueOnTwoDesktopsTest, AnOrdersSaveAndStateChangeLeaveTheRecords
     EXPECT_EQ(offcutLabel(), madeLabel + L"A");
 }
 
+// A's stock dialog reads the record B relabelled while A's order, opened
+// before, still holds the older copy; a change of state refused for B's
+// change of the order puts the order back in memory without writing that
+// copy into the record read anew: the dialog's OK and the order opened
+// again from the list keep B's label.
+TYPED_TEST(CatalogueOnTwoDesktopsTest, ARefusedStateChangeLeavesARecordReadAnewAsStored) {
+    this->onDesktopB([stockKey = this->stockKey, order = this->order](ApplicationData& data) {
+        editStock(data, stockKey, [](SheetBalance& record) { record.sheetBatch->sheetScheme->label = L"L2790B"; });
+        OrderOperations operations(data);
+        operations.openOrder(order);
+        data.getCurrentOrder()->customer = L"Петров";
+        operations.saveOrder();
+    });
+    StockRecords records(this->catalogueA());
+    const auto record = records.load(this->stockKey);
+    const auto format = asStock(record)->sheetBatch->sheetScheme;
+    ASSERT_EQ(format->label, L"L2790B");
+    EXPECT_THROW(this->operations->changeOrderState(pvn::inProduction), order_changed_elsewhere);
+    EXPECT_EQ(format->label, L"L2790B");
+    ASSERT_NO_THROW(records.save(record));
+    EXPECT_EQ(this->formatColumn(L"label"), L"L2790B");
+
+    this->operations->newOrder();
+    ASSERT_NO_THROW(this->operations->openOrder(this->order));
+    this->app->getCurrentOrder()->customer = L"Сидоров";
+    ASSERT_NO_THROW(this->operations->saveOrder());
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::inProduction));
+    EXPECT_EQ(this->formatColumn(L"label"), L"L2790B");
+    EXPECT_EQ(this->stockInDatabase(), 13);
+}
+
 // B deletes a stock record whose dialog is open on A: A's OK brings
 // nothing back.
 TYPED_TEST(CatalogueOnTwoDesktopsTest, ARecordDeletedOnAnotherDesktopStaysDeleted) {
