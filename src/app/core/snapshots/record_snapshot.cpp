@@ -1,6 +1,7 @@
 #include "app/core/snapshots/record_snapshot.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "app/core/snapshots/cached_output_stream_serializer.h"
 #include "app/core/snapshots/refresh_stream_serializer.h"
@@ -27,6 +28,11 @@ PointerSnapshot::PointerSnapshot(const meta::IXPClass& descriptor, void* pointer
 void PointerSnapshot::restore(void* pointer) {
     stream_->clear();
     stream_->seekg(0);
+    // Held while reading: the containers are emptied before they are read
+    // back, and an object held only through them would die and come back as
+    // a copy that no stored row was read into.
+    std::vector<std::shared_ptr<void>> alive;
+    written_->forEachLive([&alive](std::shared_ptr<void> object) { alive.push_back(std::move(object)); });
     RefreshStreamSerializer reader(nullptr, stream_, staticTypes, written_);
     descriptor_.accept(reader, pointer);
     registry_->addMissing(*written_);
