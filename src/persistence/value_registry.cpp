@@ -73,6 +73,12 @@ void WeakControlledValueRegistry::replaceWith(const WeakControlledValueRegistry&
             if (!object.expired()) objects_[typeName][key] = object;
 }
 
+void WeakControlledValueRegistry::addMissing(const WeakControlledValueRegistry& other) {
+    for (const auto& [typeName, byKey] : other.objects_)
+        for (const auto& [key, object] : byKey)
+            if (!object.expired() && !contains(typeName, key)) objects_[typeName][key] = object;
+}
+
 UnionValueRegistry::UnionValueRegistry(std::shared_ptr<IValueRegistry> first,
                                        std::shared_ptr<IValueRegistry> second)
     : first_(std::move(first)), second_(std::move(second)) {}

@@ -48,6 +48,15 @@ public:
     // Takes every live object of newer, in place of any entry of the same
     // class and key here, live or not: objects read anew stand for their rows.
     void replaceWith(const WeakControlledValueRegistry& newer);
+    // Takes every live object of other whose class and key have no live entry here.
+    void addMissing(const WeakControlledValueRegistry& other);
+    // Calls visit(object) for every live object observed.
+    template <class Visit>
+    void forEachLive(Visit visit) const {
+        for (const auto& [typeName, byKey] : objects_)
+            for (const auto& entry : byKey)
+                if (std::shared_ptr<void> object = entry.second.lock()) visit(std::move(object));
+    }
 
 private:
     ObjectsByClass<std::weak_ptr<void>> objects_;

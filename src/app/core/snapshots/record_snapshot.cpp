@@ -1,6 +1,7 @@
 #include "app/core/snapshots/record_snapshot.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "app/core/snapshots/cached_output_stream_serializer.h"
 #include "app/core/snapshots/refresh_stream_serializer.h"
@@ -16,17 +17,25 @@ PointerSnapshot::PointerSnapshot(const meta::IXPClass& descriptor, void* pointer
                                  std::shared_ptr<persistence::WeakControlledValueRegistry> registry)
     : descriptor_(descriptor),
       registry_(std::move(registry)),
+      written_(std::make_shared<persistence::WeakControlledValueRegistry>()),
       stream_(std::make_shared<std::stringstream>(std::ios::in | std::ios::out | std::ios::binary)) {
     if (!registry_) throw std::invalid_argument("PointerSnapshot: no registry of live objects");
-    CachedOutputStreamSerializer writer(nullptr, stream_, staticTypes, registry_);
+    CachedOutputStreamSerializer writer(nullptr, stream_, staticTypes, written_);
     descriptor_.accept(writer, pointer);
+    registry_->addMissing(*written_);
 }
 
 void PointerSnapshot::restore(void* pointer) {
     stream_->clear();
     stream_->seekg(0);
-    RefreshStreamSerializer reader(nullptr, stream_, staticTypes, registry_);
+    // Held while reading: the containers are emptied before they are read
+    // back, and an object held only through them would die and come back as
+    // a copy that no stored row was read into.
+    std::vector<std::shared_ptr<void>> alive;
+    written_->forEachLive([&alive](std::shared_ptr<void> object) { alive.push_back(std::move(object)); });
+    RefreshStreamSerializer reader(nullptr, stream_, staticTypes, written_);
     descriptor_.accept(reader, pointer);
+    registry_->addMissing(*written_);
 }
 
 }  // namespace qz::Tavrin

@@ -13,15 +13,21 @@ namespace qz::Tavrin {
 class PointerSnapshot {
 public:
     // pointer: a shared pointer of the descriptor's kind. registry: the
-    // application's registry of live objects, the snapshot's cache; not empty.
+    // application's registry of live objects, which learns the objects the
+    // snapshot writes or makes again that it has none of; not empty.
     PointerSnapshot(const meta::IXPClass& descriptor, void* pointer,
                     std::shared_ptr<persistence::WeakControlledValueRegistry> registry);
-    // Reads the snapshot back into the object pointer points to.
+    // Reads the snapshot back into the object pointer points to, and into
+    // the very objects it reached when taken: never into another copy of one
+    // of their rows that the registry holds by now (a record read anew keeps
+    // what was read).
     void restore(void* pointer);
 
 private:
     const meta::IXPClass& descriptor_;
     std::shared_ptr<persistence::WeakControlledValueRegistry> registry_;
+    // The objects written, by class and key: the snapshot's cache.
+    std::shared_ptr<persistence::WeakControlledValueRegistry> written_;
     std::shared_ptr<std::stringstream> stream_;
 };
 

@@ -46,6 +46,16 @@ void changeState(ApplicationData& data, std::int32_t order, std::int32_t state) 
     operations.changeOrderState(state);
 }
 
+// Desktop B relabels the stock record's format «L2790B» and saves the order
+// with another customer.
+void relabelFormatAndChangeOrder(ApplicationData& data, std::int32_t stockKey, std::int32_t order) {
+    editStock(data, stockKey, [](SheetBalance& record) { record.sheetBatch->sheetScheme->label = L"L2790B"; });
+    OrderOperations operations(data);
+    operations.openOrder(order);
+    data.getCurrentOrder()->customer = L"Петров";
+    operations.saveOrder();
+}
+
 template <class Backend>
 class CatalogueOnTwoDesktopsTest : public OrderOperationsTest<Backend> {
 protected:
@@ -217,6 +227,50 @@ TYPED_TEST(CatalogueOnTwoDesktopsTest, AnOrdersSaveAndStateChangeLeaveTheRecords
     order->customer = L"Иванов";
     ASSERT_NO_THROW(this->operations->saveOrder());
     EXPECT_EQ(offcutLabel(), madeLabel + L"A");
+}
+
+// A's stock dialog reads the record B relabelled while A's order, opened
+// before, still holds the older copy; a change of state refused for B's
+// change of the order puts the order back in memory without writing that
+// copy into the record read anew: the dialog's OK and the order opened
+// again from the list keep B's label.
+TYPED_TEST(CatalogueOnTwoDesktopsTest, ARefusedStateChangeLeavesARecordReadAnewAsStored) {
+    this->onDesktopB([stockKey = this->stockKey, order = this->order](ApplicationData& data) {
+        relabelFormatAndChangeOrder(data, stockKey, order);
+    });
+    StockRecords records(this->catalogueA());
+    const auto record = records.load(this->stockKey);
+    const auto format = asStock(record)->sheetBatch->sheetScheme;
+    ASSERT_EQ(format->label, L"L2790B");
+    EXPECT_THROW(this->operations->changeOrderState(pvn::inProduction), order_changed_elsewhere);
+    EXPECT_EQ(format->label, L"L2790B");
+    ASSERT_NO_THROW(records.save(record));
+    EXPECT_EQ(this->formatColumn(L"label"), L"L2790B");
+
+    this->operations->newOrder();
+    ASSERT_NO_THROW(this->operations->openOrder(this->order));
+    this->app->getCurrentOrder()->customer = L"Сидоров";
+    ASSERT_NO_THROW(this->operations->saveOrder());
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::inProduction));
+    EXPECT_EQ(this->formatColumn(L"label"), L"L2790B");
+    EXPECT_EQ(this->stockInDatabase(), 13);
+}
+
+// B relabels the format A's order reaches and changes the order; A's change
+// of state is refused, and the order opened again from the list is saved
+// and put into production: B's label stays.
+TYPED_TEST(CatalogueOnTwoDesktopsTest, AnOrderPutBackAfterARefusalWritesNoOlderRecordBack) {
+    this->onDesktopB([stockKey = this->stockKey, order = this->order](ApplicationData& data) {
+        relabelFormatAndChangeOrder(data, stockKey, order);
+    });
+    EXPECT_THROW(this->operations->changeOrderState(pvn::inProduction), order_changed_elsewhere);
+    this->operations->newOrder();
+    ASSERT_NO_THROW(this->operations->openOrder(this->order));
+    this->app->getCurrentOrder()->customer = L"Сидоров";
+    ASSERT_NO_THROW(this->operations->saveOrder());
+    EXPECT_EQ(this->formatColumn(L"label"), L"L2790B");
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::inProduction));
+    EXPECT_EQ(this->formatColumn(L"label"), L"L2790B");
 }
 
 // B deletes a stock record whose dialog is open on A: A's OK brings
