@@ -81,11 +81,7 @@ public:
 // Opens the name cell's editor of the first row with a double click and
 // types over its text.
 void editFirstName(DataGrid& grid) {
-    const wxRect cell = grid.CellToRect(0, 0);
-    wx::testing::doubleClickWithMouse(
-        grid.GetGridWindow(),
-        grid.CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
-    ASSERT_TRUE(wx::testing::waitUntil([&] { return grid.IsCellEditControlShown(); }))
+    ASSERT_TRUE(wx::testing::openCellEditorWithDoubleClick(grid, 0, 0))
         << "the double click opened no editor";
     wx::testing::pressKey('A', wxMOD_CONTROL);
     wx::testing::typeText("Tumba");

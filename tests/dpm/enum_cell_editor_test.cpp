@@ -50,10 +50,7 @@ TEST(EnumCellEditor, ADoubleClickOpensTheChoiceOverItsOwnCell) {
     for (int row : {0, 1}) {
         SCOPED_TRACE(row);
         const wxRect cell = grid->CellToRect(row, 1);
-        wx::testing::doubleClickWithMouse(
-            grid->GetGridWindow(),
-            grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
-        ASSERT_TRUE(wx::testing::waitUntil([&] { return grid->IsCellEditControlShown(); }));
+        ASSERT_TRUE(wx::testing::openCellEditorWithDoubleClick(*grid, row, 1));
         const wxGridCellEditorPtr editor(grid->GetCellEditor(row, 1));
         wxWindow* control = editor->GetWindow();
         ASSERT_NE(control, nullptr);

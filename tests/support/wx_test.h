@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+class wxGrid;
+
 namespace qz::wx::testing {
 
 // Lets the toolkit process pending events for about the given time; there is
@@ -37,6 +39,9 @@ std::optional<wxPoint> aimAt(const wxWindow* target, const wxPoint& clientPoint)
 void clickWithMouse(wxWindow* target);
 void clickWithMouse(wxWindow* target, const wxPoint& clientPoint);
 void doubleClickWithMouse(wxWindow* target, const wxPoint& clientPoint);
+// Opens the editor of a grid's cell as a user does, with a double click on
+// the cell's middle; whether the editor is shown before the deadline.
+bool openCellEditorWithDoubleClick(wxGrid& grid, int row, int column);
 // A drag: the left button pressed on a point of the target, the pointer
 // moved (onto a point of another window, still held) and released there.
 void pressMouseOn(wxWindow* target, const wxPoint& clientPoint);

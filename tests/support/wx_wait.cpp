@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/grid.h>
 #include <wx/stopwatch.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -214,6 +215,13 @@ void clickWithMouse(wxWindow* target, const wxPoint& clientPoint) {
 
 void doubleClickWithMouse(wxWindow* target, const wxPoint& clientPoint) {
     onTarget(target, clientPoint, [] { wxUIActionSimulator().MouseDblClick(); }, releases, 2);
+}
+
+bool openCellEditorWithDoubleClick(wxGrid& grid, int row, int column) {
+    const wxRect cell = grid.CellToRect(row, column);
+    doubleClickWithMouse(grid.GetGridWindow(),
+                         grid.CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+    return waitUntil([&grid] { return grid.IsCellEditControlShown(); });
 }
 
 void pressMouseOn(wxWindow* target, const wxPoint& clientPoint) {

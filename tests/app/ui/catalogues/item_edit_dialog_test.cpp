@@ -202,11 +202,7 @@ TYPED_TEST(ItemEditDialogTest, EndingWithAnOpenCellEditorKeepsItOnOkOnly) {
         whenModal<ItemEditDialog>([&](ItemEditDialog& dialog) {
             auto* parts = dialog.pages().partsGrid;
             if (!wx::testing::waitPlaced(&dialog)) return dialog.EndModal(wxID_ABORT);
-            const wxRect cell = parts->CellToRect(0, 4);
-            wx::testing::doubleClickWithMouse(
-                parts->GetGridWindow(),
-                parts->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
-            wx::testing::waitUntil([parts] { return parts->IsCellEditControlShown(); });
+            wx::testing::openCellEditorWithDoubleClick(*parts, 0, 4);
             wx::testing::pressKey('A', wxMOD_CONTROL);
             wx::testing::typeText("7");
             editorOpen = parts->IsCellEditControlEnabled();

@@ -37,11 +37,7 @@ TextImportDialog* shownImportDialog() {
 // Opens the editor of the first row's kind with a double click and picks
 // «Код детали» from its list with the keys; the editor stays open.
 void chooseLabelInOpenEditor(dpm::DataGrid& grid) {
-    const wxRect cell = grid.CellToRect(0, 0);
-    wx::testing::doubleClickWithMouse(
-        grid.GetGridWindow(),
-        grid.CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
-    ASSERT_TRUE(wx::testing::waitUntil([&] { return grid.IsCellEditControlShown(); }))
+    ASSERT_TRUE(wx::testing::openCellEditorWithDoubleClick(grid, 0, 0))
         << "the double click opened no editor";
     const wxGridCellEditorPtr editor(grid.GetCellEditor(0, 0));
     auto* list = dynamic_cast<wxComboBox*>(editor->GetControl());
