@@ -21,6 +21,7 @@ struct ReadContext {
     std::int32_t currentKey;
     MappingPath path;
     odbc::Recordset* recordset;  // positioned on the current row; none for the root
+    bool inPlace = false;        // the object read is one in memory, read anew
 };
 
 ReadContext& contextOf(void* object) { return *static_cast<ReadContext*>(object); }
@@ -35,7 +36,7 @@ InputODBCSerializer::InputODBCSerializer(
       readAhead(
           connection,
           [this](const std::wstring& typeName, std::int32_t key) {
-              return findKnownObject(typeName, key) != nullptr;
+              return isLinked(typeName, key);
           },
           [this](const meta::IClass& descriptor, MappingPath& path, odbc::Recordset& row) {
               noteLinks(descriptor, path, row);
@@ -57,6 +58,14 @@ std::shared_ptr<void> InputODBCSerializer::findKnownObject(const std::wstring& t
     return nullptr;
 }
 
+bool InputODBCSerializer::isReadInPlace(const std::wstring& typeName, std::int32_t key) const {
+    return refreshes && !ownRegistry->contains(typeName, key) && refreshes(typeName, key);
+}
+
+bool InputODBCSerializer::isLinked(const std::wstring& typeName, std::int32_t key) const {
+    return findKnownObject(typeName, key) != nullptr && !isReadInPlace(typeName, key);
+}
+
 void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
     ReadContext& context = contextOf(object);
     std::int32_t key = context.rootKey;
@@ -71,11 +80,17 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
     const meta::IAggregateClass& record = pointeeRecord(descriptor);
     const std::wstring& typeName = record.getTypeName();
     // The object in memory, with any changes it carries, is the result,
-    // unless it is the root to be refreshed.
-    const bool refreshed = context.root && rootTarget;
-    if (const std::shared_ptr<void> known = refreshed ? nullptr : findKnownObject(typeName, key)) {
-        descriptor.set(context.value, known);
-        return;
+    // unless it is to be read anew in place (the root to be refreshed, or
+    // one that the load refreshes).
+    std::shared_ptr<void> target = context.root ? rootTarget : nullptr;
+    if (!target) {
+        if (std::shared_ptr<void> known = findKnownObject(typeName, key)) {
+            if (!isReadInPlace(typeName, key)) {
+                descriptor.set(context.value, known);
+                return;
+            }
+            target = std::move(known);
+        }
     }
 
     auto rs = Mapper::instance().borrowRecordset(record, connection);
@@ -83,11 +98,12 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
     QZ_ASSERT(rowFound);
     if (context.root) rootRow.emplace(*rs);
 
-    const std::shared_ptr<void> made = refreshed ? rootTarget : descriptor.makePointer(record.newInstance());
+    const bool inPlace = target != nullptr;
+    const std::shared_ptr<void> made = inPlace ? target : descriptor.makePointer(record.newInstance());
     if (mapping.isMerged(record)) RowBases::instance().remember(made, RowSnapshot(*rs));
     ownRegistry->add(typeName, key, made);
-    if (liveRegistry) liveRegistry->add(typeName, key, made);
-    ReadContext inner{false, 0, made.get(), key, MappingPath(record), &*rs};
+    if (liveRegistry && !liveRegistry->contains(typeName, key)) liveRegistry->add(typeName, key, made);
+    ReadContext inner{false, 0, made.get(), key, MappingPath(record), &*rs, inPlace};
     record.accept(*this, &inner);
     descriptor.set(context.value, made);
 }
@@ -132,9 +148,9 @@ void InputODBCSerializer::visitContainer(const meta::IContainerClass& descriptor
     const ElementField element(elementClass);
     ReadContext inner{false, 0, nullptr, 0, context.path, &*rs};
     inner.path.append(element);
-    // Appended to what the collection holds: nothing, for a new object; a
-    // refreshed one's elements are all read anew.
-    if (rootTarget) descriptor.clear(context.value);
+    // Appended to what the collection holds: nothing, for a new object; an
+    // object read in place has all its elements read anew.
+    if (context.inPlace) descriptor.clear(context.value);
     for (const RowSnapshot& row : rows) {
         row.restore(*rs);
         inner.currentKey = keyColumn(*rs, L"id").getValue();
@@ -177,7 +193,7 @@ void InputODBCSerializer::noteLinks(const meta::IClass& descriptor, MappingPath&
     for (const LinkPlan::Link& link : plan.links) {
         if (link.column->isNull()) continue;
         const std::int32_t key = link.column->getValue();
-        if (!findKnownObject(link.record->getTypeName(), key)) readAhead.want(*link.record, key);
+        if (!isLinked(link.record->getTypeName(), key)) readAhead.want(*link.record, key);
     }
     for (const LinkPlan::Owned& owned : plan.collections)
         readAhead.wantCollection(*owned.descriptor, owned.path, plan.key->getValue());

@@ -3,8 +3,11 @@
 // object already known (to the caller's registry, the live registry or this
 // load) is linked in, not read again, so one row gives at most one object
 // in the process; each new object is registered before its content is
-// read, so references back to it resolve to it.
+// read, so references back to it resolve to it. A load may also read rows
+// anew into objects already in memory (refreshInPlace), so that whoever holds
+// them sees what is stored and no second object stands for the same row.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +34,11 @@ public:
     // place of a new one (a copy refreshed from its row): its fields and
     // collections take the stored values, and what it owns is read anew.
     void readRootInto(std::shared_ptr<void> object) { rootTarget = std::move(object); }
+    // Before load: which objects in memory that the load reaches are read
+    // anew in place, once each, instead of being linked as they are; their
+    // collections end with the stored elements.
+    using InPlace = std::function<bool(const std::wstring& typeName, std::int32_t key)>;
+    void refreshInPlace(InPlace inPlace) { refreshes = std::move(inPlace); }
     // After load: the root's row as read, or none when the root was known
     // already and so not read.
     const std::optional<RowSnapshot>& getRootRow() const { return rootRow; }
@@ -43,6 +51,10 @@ public:
 
 private:
     std::shared_ptr<void> findKnownObject(const std::wstring& typeName, std::int32_t key) const;
+    // An object in memory that this load reads anew rather than links.
+    bool isReadInPlace(const std::wstring& typeName, std::int32_t key) const;
+    // Known and linked as it is: no row of it is read.
+    bool isLinked(const std::wstring& typeName, std::int32_t key) const;
     void readValue(const meta::IClass& descriptor, void* object);
     // Notes the objects not yet known that the current row links to, and
     // the collections that it owns.
@@ -67,6 +79,7 @@ private:
 
     std::optional<RowSnapshot> rootRow;
     std::shared_ptr<void> rootTarget;
+    InPlace refreshes;
     ReadAhead readAhead;
     MappingCache mapping;  // the columns of the pooled recordsets, asked for every row
     std::unordered_map<const odbc::Recordset*, LinkPlan> linkPlans;  // by read-ahead recordset

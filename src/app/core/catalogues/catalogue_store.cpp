@@ -2,12 +2,14 @@
 
 #include <climits>
 
+#include "app/core/catalogues/records_in_edit.h"
+#include "app/core/snapshots/record_snapshot.h"
+#include "meta/class_registry.h"
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/delete_serializer.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/dialect.h"
-#include "odbc_persistence/independent_records.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
 #include "odbc_persistence/serializer_support.h"
@@ -84,27 +86,41 @@ void deleteCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& de
     });
 }
 
-void loadCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
-                         std::int32_t key, void* pointer, std::optional<odbc_persistence::RowSnapshot>* row) {
+void readRecordAnew(const CatalogueDatabase& db, const meta::IXPClass& descriptor, std::int32_t key,
+                    void* pointer, std::optional<odbc_persistence::RowSnapshot>* row) {
     // The copies in memory may be older than the stored rows: another
-    // desktop may have saved the record since they were read. The record in
-    // memory stays the object others hold (an order's line, a chooser),
-    // refreshed from its row; what it owns is read anew, and the other
-    // records it links to are the ones in memory.
+    // desktop may have saved the record since they were read. Every object
+    // of the record already in memory stays the object others hold (an
+    // order's line, a cut map's sheet format, a chooser), read anew from its
+    // row; the other records it links to are the ones in memory.
     const meta::IAggregateClass& record = odbc_persistence::pointeeRecord(descriptor);
-    const auto fresh = std::make_shared<persistence::WeakControlledValueRegistry>();
-    const auto shared =
-        db.registry ? std::make_shared<odbc_persistence::IndependentRecords>(db.registry, record, key) : nullptr;
-    const auto inMemory = db.registry && db.registry->contains(record.getTypeName(), key)
-                              ? db.registry->find(record.getTypeName(), key)
-                              : nullptr;
-    odbc::readFromDatabase(db.data, [&] {
-        odbc_persistence::InputODBCSerializer serializer(db.data, fresh, shared);
+    const std::wstring& typeName = record.getTypeName();
+    const auto inMemory = db.registry && db.registry->contains(typeName, key) ? db.registry->find(typeName, key) : nullptr;
+    if (inMemory && RecordInEdit::isInEdit(inMemory.get())) {
+        descriptor.set(pointer, inMemory);
+        return;
+    }
+    // A read that fails midway leaves the objects as they were, not half read.
+    std::optional<PointerSnapshot> before;
+    std::shared_ptr<void> held = inMemory;
+    if (inMemory) before.emplace(descriptor, &held, db.registry);
+    try {
+        odbc_persistence::InputODBCSerializer serializer(db.data, db.registry, nullptr);
         if (inMemory) serializer.readRootInto(inMemory);
+        serializer.refreshInPlace([](const std::wstring& name, std::int32_t) {
+            return !odbc_persistence::isIndependent(meta::ClassRegistry::instance().findClass(name));
+        });
         odbc_persistence::loadValue(descriptor, serializer, key, pointer);
         if (row) *row = serializer.getRootRow();
-    });
-    if (db.registry) db.registry->replaceWith(*fresh);
+    } catch (...) {
+        if (before) before->restore(&held);
+        throw;
+    }
+}
+
+void loadCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
+                         std::int32_t key, void* pointer, std::optional<odbc_persistence::RowSnapshot>* row) {
+    odbc::readFromDatabase(db.data, [&] { readRecordAnew(db, descriptor, key, pointer, row); });
 }
 
 std::int32_t countInFolder(odbc::Connection& data, const std::wstring& countQuery,

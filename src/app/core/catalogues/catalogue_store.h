@@ -46,13 +46,19 @@ void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
 void deleteCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
                            std::int32_t key);
 // Loads the stored record with that key into pointer, read anew: the
-// record in memory, if any, stays the same object, refreshed from its row;
-// what it owns is read anew and replaces the live copies in the registry;
-// the other catalogue records it reaches are the live ones. row, if given,
-// takes the record's row as read.
+// record in memory, if any, and every object it owns that is in memory stay
+// the same objects, refreshed from their rows (no second object stands for
+// a row); the other catalogue records it reaches are the live ones. A read
+// that fails leaves them as they were. A record that an open dialog edits
+// is taken as it stands, unread. row, if given, takes the record's row as
+// read (left empty when nothing was read).
 void loadCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
                          std::int32_t key, void* pointer,
                          std::optional<odbc_persistence::RowSnapshot>* row = nullptr);
+
+// The same inside the piece of work running on the connection.
+void readRecordAnew(const CatalogueDatabase& db, const meta::IXPClass& descriptor, std::int32_t key,
+                    void* pointer, std::optional<odbc_persistence::RowSnapshot>* row = nullptr);
 
 template <class C>
 std::shared_ptr<typename C::Type> loadCatalogueRecord(const CatalogueDatabase& db, std::int32_t key,
@@ -117,7 +123,7 @@ public:
     catalogue::Record load(int key) override {
         std::optional<odbc_persistence::RowSnapshot> row;
         auto record = loadCatalogueRecord<C>(db_, key, &row);
-        known_->read(key, std::move(row));
+        if (row) known_->read(key, std::move(row));
         return record;
     }
     // Refused for a change made elsewhere, the record in memory is read anew

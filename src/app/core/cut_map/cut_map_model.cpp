@@ -7,6 +7,7 @@
 
 #include "app/core/cut_map/cut_map_ids.h"
 #include "app/core/snapshots/cached_output_stream_serializer.h"
+#include "app/core/snapshots/kept_records.h"
 #include "app/core/snapshots/refresh_stream_serializer.h"
 #include "cutting/cutting_classes.h"
 #include "domains/unit_formats.h"
@@ -223,7 +224,11 @@ void CutMapModel::writeSnapshot(const std::shared_ptr<std::ostream>& stream) {
 }
 
 void CutMapModel::readSnapshot(const std::shared_ptr<std::istream>& stream) {
+    // Undo and redo put back the task's patterns, never the values of the
+    // sheet formats and parts they reach, which a record dialog or another
+    // desktop may have changed since.
     RefreshStreamSerializer reader(nullptr, stream, true, cache_);
+    reader.keepLive(keepsStoredRecords());
     BatchesClass::instance().accept(reader, &task_->patterns);
     meta::IntClass::instance().accept(reader, &currentIndex_);
 }

@@ -9,6 +9,7 @@
 #include "app/core/database/application_data.h"
 #include "app/core/orders/busy_status.h"
 #include "app/core/orders/order_snapshot.h"
+#include "app/core/orders/reached_records.h"
 #include "app/core/orders/stock_movement.h"
 #include "meta/pointer_class.h"
 #include "odbc/database_work.h"
@@ -215,7 +216,10 @@ void OrderOperations::openOrder(std::int32_t key) {
     ScopedBusyStatus busy(status_, tools::translate(L"Открытие заказа..."));
     // An unsaved order has no key yet and must not draw one here.
     const bool current = data_.getCurrentOrder()->peekId() == key;
-    if (current && !data_.isCurrentOrderChangedElsewhere()) return;
+    if (current && !data_.isCurrentOrderChangedElsewhere()) {
+        readReachedRecordsOf(*data_.getCurrentOrder());
+        return;
+    }
     // The refused copy is still registered as the order's objects: they are
     // read anew into a registry of their own, which then replaces them.
     const auto& registry = data_.getValueRegistry();
@@ -233,7 +237,16 @@ void OrderOperations::openOrder(std::int32_t key) {
     }
     auto order = pvn::checkedOrder(std::move(loaded.order));
     if (current) registry->replaceWith(*live);
+    readReachedRecordsOf(*order);
     data_.setCurrentOrder(std::move(order), std::move(loaded.row));
+}
+
+void OrderOperations::readReachedRecordsOf(const pvn::Order& order) {
+    // The materials and machines an order shares with what is in memory are
+    // read anew when it is opened: its pages follow what is stored.
+    odbc::readFromDatabase(data_.getDataConnection(), [&] {
+        readReachedRecordsAnew({data_.getDataConnection(), data_.getValueRegistry()}, order);
+    });
 }
 
 bool OrderOperations::isOrderStored(std::int32_t key) {
@@ -271,6 +284,9 @@ void OrderOperations::changeOrderState(std::int32_t newState) {
             // another order has used one.
             stock->lock(direction ? used : pvn::SheetBatches{}, order->offcutSheets);
             stock->move(used, direction);
+            // What the state change puts into stock follows the materials'
+            // stored offcut settings, not this desktop's first copy.
+            readReachedRecordsAnew({data_.getDataConnection(), data_.getValueRegistry()}, *order);
             order->setState(newState);
             return storeOrder(data_, order, stored, written);
         },

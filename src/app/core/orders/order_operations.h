@@ -133,6 +133,7 @@ public:
 
 private:
     // Whether the order's row is stored, in a read of its own.
+    void readReachedRecordsOf(const pvn::Order& order);
     bool isOrderStored(std::int32_t key);
     // The reads of the two operations above, inside their transaction.
     pvn::SheetBatches readFreeSheetBalances(const pvn::Material& material);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/core/snapshots/cached_output_stream_serializer.h"
+#include "app/core/snapshots/kept_records.h"
 #include "app/core/snapshots/refresh_stream_serializer.h"
 
 namespace qz::Tavrin {
@@ -34,6 +35,7 @@ void PointerSnapshot::restore(void* pointer) {
     std::vector<std::shared_ptr<void>> alive;
     written_->forEachLive([&alive](std::shared_ptr<void> object) { alive.push_back(std::move(object)); });
     RefreshStreamSerializer reader(nullptr, stream_, staticTypes, written_);
+    reader.keepLive(keepsOtherRecords(descriptor_.get(pointer).get()));
     descriptor_.accept(reader, pointer);
     registry_->addMissing(*written_);
 }

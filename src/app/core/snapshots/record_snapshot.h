@@ -20,7 +20,9 @@ public:
     // Reads the snapshot back into the object pointer points to, and into
     // the very objects it reached when taken: never into another copy of one
     // of their rows that the registry holds by now (a record read anew keeps
-    // what was read).
+    // what was read). The other records stored on their own that it reaches
+    // (a material, a machine) are only linked: they may have been read anew
+    // since, and the snapshot's values of them are older.
     void restore(void* pointer);
 
 private:

@@ -32,17 +32,25 @@ void RefreshStreamSerializer::visitPointer(const meta::IXPClass& descriptor, voi
         return;
     }
     // The live object is read again in place, so whoever holds it sees the
-    // restored state; an object that died comes back as a new one.
+    // restored state; an object that died comes back as a new one. A kept
+    // one is linked, and its bytes are read into a copy that is dropped.
     std::shared_ptr<void> target;
+    bool kept = false;
     if (cache->contains(typeName, key)) {
         target = cache->find(typeName, key);
+        kept = keeps_ && keeps_(*actual, target.get());
     } else {
         target = descriptor.makePointer(actual->newInstance());
         enterIntoCache(cache.get(), typeName, key, target);
     }
     ownRegistry->add(typeName, key, target);  // before its content: references back find it
     const NestedRecord level(*this);  // a corrupt chain is refused, not a stack overflow
-    actual->accept(*this, target.get());
+    if (kept) {
+        const std::shared_ptr<void> dropped = descriptor.makePointer(actual->newInstance());
+        actual->accept(*this, dropped.get());
+    } else {
+        actual->accept(*this, target.get());
+    }
     descriptor.set(object, target);
 }
 

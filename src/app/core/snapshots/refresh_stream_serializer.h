@@ -4,7 +4,10 @@
 // is overwritten in place (a view that holds it sees the restored state);
 // only objects that died are made anew, and are entered into the cache.
 // Every container is emptied before it is read, so it ends with exactly
-// the snapshot's elements.
+// the snapshot's elements. Objects that the reader is told to keep are only
+// linked while they live: what was read or stored into them since the
+// snapshot stays.
+#include <functional>
 #include <istream>
 #include <memory>
 
@@ -23,8 +26,15 @@ public:
     void visitPointer(const meta::IXPClass& descriptor, void* object) override;
     void visitContainer(const meta::IContainerClass& descriptor, void* object) override;
 
+    // Whether a live object of that class is kept as it is; none by default.
+    using Keeps = std::function<bool(const meta::IClass& actual, const void* object)>;
+    void keepLive(Keeps keeps) { keeps_ = std::move(keeps); }
+
 protected:
     std::shared_ptr<persistence::WeakControlledValueRegistry> cache;
+
+private:
+    Keeps keeps_;
 };
 
 }  // namespace qz::Tavrin

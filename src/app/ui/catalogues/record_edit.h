@@ -2,11 +2,13 @@
 // A record dialog shown over a live record: the dialog writes into the
 // record as the user types, so any end but OK reads the record back as it
 // was when the dialog opened, lines and owned objects included, for every
-// holder of the same objects.
+// holder of the same objects. While it is open, a chooser that picks the
+// same record takes it as typed, unread.
 #include <memory>
 
 #include <wx/defs.h>
 
+#include "app/core/catalogues/records_in_edit.h"
 #include "app/core/snapshots/record_snapshot.h"
 #include "app/ui/context/app_context.h"
 
@@ -19,6 +21,7 @@ bool editInDialog(const std::shared_ptr<typename C::Type>& record, AppContext& c
     RecordSnapshot<C> before(record, context.getValueRegistry());
     bool accepted = false;
     {
+        const RecordInEdit inEdit(record);
         Dialog dialog(record, context);
         accepted = dialog.ShowModal() == wxID_OK;
     }

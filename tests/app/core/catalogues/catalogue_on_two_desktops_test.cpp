@@ -327,5 +327,49 @@ TYPED_TEST(CatalogueOnTwoDesktopsTest, AKeptRecordIsSavedOnceAndUnderTheSameChec
     EXPECT_EQ(this->stockInDatabase(), 13);
 }
 
+// B renames the order's board and sets it to drop its offcuts while A has
+// the order open: A's change of state puts no offcut into stock, as B's
+// would, and A's pages show B's name, also after A takes it back and opens
+// it again; B's machine kerf is what A's order reaches too.
+TYPED_TEST(CatalogueOnTwoDesktopsTest, AnOpenOrderFollowsTheStoredMaterialAndMachine) {
+    const std::int32_t board = this->board->getId();
+    const std::int32_t machine = this->format->cutPolicy->tool->getId();
+    const auto changeOnB = [&](std::int32_t offcutMode, const wchar_t* name, double kerf) {
+        this->onDesktopB([board, machine, offcutMode, name = std::wstring(name), kerf](ApplicationData& data) {
+            MaterialRecords materials(catalogueOf(data));
+            const auto material = catalogue::recordAs<pvn::Material>(materials.load(board));
+            material->offcutMode = offcutMode;
+            material->name = name;
+            materials.save(material);
+            StoredRecords<cutting::ToolClass> tools(catalogueOf(data));
+            const auto tool = catalogue::recordAs<cutting::Tool>(tools.load(machine));
+            tool->sawThickness = kerf;
+            tools.save(tool);
+        });
+    };
+    const auto boardOfOrder = [this] { return this->app->getCurrentOrder()->tasks.begin()->first; };
+    ASSERT_EQ(boardOfOrder()->offcutMode, pvn::Material::followSettings);
+
+    changeOnB(pvn::Material::dropOffcuts, L"ЛДСП Бук B", 0.0032);
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::inProduction));
+    EXPECT_EQ(this->offcutsInDatabase(), 0);
+    EXPECT_EQ(boardOfOrder()->name, L"ЛДСП Бук B");
+    EXPECT_EQ(boardOfOrder(), this->board) << "one object for the material";
+    EXPECT_DOUBLE_EQ(this->format->cutPolicy->tool->sawThickness, 0.0032);
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::waiting));
+
+    // Taken back and opened again (the order on screen) after B's next change.
+    changeOnB(pvn::Material::saveOffcuts, L"ЛДСП Бук C", 0.0044);
+    ASSERT_NO_THROW(this->operations->openOrder(this->order));
+    EXPECT_EQ(boardOfOrder()->name, L"ЛДСП Бук C");
+    EXPECT_DOUBLE_EQ(this->format->cutPolicy->tool->sawThickness, 0.0044);
+    changeOnB(pvn::Material::dropOffcuts, L"ЛДСП Бук D", 0.0044);
+    this->operations->newOrder();
+    ASSERT_NO_THROW(this->operations->openOrder(this->order));
+    EXPECT_EQ(boardOfOrder()->name, L"ЛДСП Бук D");
+    ASSERT_NO_THROW(this->operations->changeOrderState(pvn::inProduction));
+    EXPECT_EQ(this->offcutsInDatabase(), 0);
+}
+
 }  // namespace
 }  // namespace qz::Tavrin::testing
