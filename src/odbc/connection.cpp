@@ -48,6 +48,18 @@ void Connection::connect() {
     connected_ = true;
 }
 
+void Connection::noteStatementRun() {
+    if (statementHook_ && !inStatementHook_) {
+        inStatementHook_ = true;
+        struct Leave {
+            bool& flag;
+            ~Leave() { flag = false; }
+        } leave{inStatementHook_};
+        statementHook_->beforeStatement(*this);
+    }
+    if (!autoCommit_) transactionOpen_ = true;
+}
+
 void Connection::setAutoCommit(bool on) {
     const SQLULEN value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
     QZ_ODBC_CHECK(SQLSetConnectAttr(handle_.get(), SQL_ATTR_AUTOCOMMIT,

@@ -11,6 +11,17 @@
 
 namespace qz::odbc {
 
+class Connection;
+
+// Told before each statement of a connection runs, while it is installed
+// there (Connection::setStatementHook); the statements it runs itself are
+// not told.
+class IStatementHook {
+public:
+    virtual ~IStatementHook() = default;
+    virtual void beforeStatement(Connection& connection) = 0;
+};
+
 class Connection {
 public:
     // Mode 1 (driver connection) on connectionString; not connected yet.
@@ -32,10 +43,10 @@ public:
     // Whether a statement ran in manual-commit mode since the last commit or
     // rollback: the driver has begun a transaction on the server then.
     bool isTransactionOpen() const { return transactionOpen_; }
-    // Told by each statement before it runs.
-    void noteStatementRun() {
-        if (!autoCommit_) transactionOpen_ = true;
-    }
+    // Told by each statement before it runs; tells the hook.
+    void noteStatementRun();
+    // Null: none. The hook outlives its installation.
+    void setStatementHook(IStatementHook* hook) { statementHook_ = hook; }
 
     // The data source's name for an SQL type, or a fixed name for the common
     // types the data source does not list.
@@ -73,6 +84,8 @@ private:
     bool connected_ = false;
     bool autoCommit_ = true;  // ODBC's default
     bool transactionOpen_ = false;
+    IStatementHook* statementHook_ = nullptr;
+    bool inStatementHook_ = false;
     std::shared_ptr<std::atomic<int>> liveStatements_ = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<std::uint64_t>> disconnections_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 };

@@ -43,6 +43,15 @@ public:
     // table: any table with a key column "id".
     void lockForWriting(odbc::Connection& connection, const std::wstring& table) const;
 
+    // The statement that limits, until the transaction ends, how long each
+    // lock of the next statements may be waited for (milliseconds, above
+    // zero), or empty where the wait cannot be limited per statement
+    // (SQLite waits for the file as its data source's busy timeout says).
+    std::wstring lockWaitLimitText(long milliseconds) const {
+        return kind_ == Kind::sqlite ? std::wstring()
+                                     : L"SET LOCAL lock_timeout = " + std::to_wstring(milliseconds);
+    }
+
     // The name under which the key connection keeps the key table. SQLite lets
     // one writer at a time into a database file, and the data connection holds
     // its write lock until it commits a save; the keys that save needs would

@@ -149,17 +149,20 @@ void GuardedApp::OnEventLoopEnter(wxEventLoopBase* loop) {
 
 void GuardedApp::dispatch(wxEvtHandler* handler, wxEvent& event, const std::function<void()>& call) {
     if (!mayRun(handler, event)) return;
-    if (!actionRepeat || currentAttempt || !isUserAction(event)) {
+    // An action inside the handler of another runs as part of it; one of a
+    // dialog that another action opened is an attempt of its own.
+    const bool nested = currentAttempt && currentAttempt->loop == wxEventLoopBase::GetActive();
+    if (!actionRepeat || nested || !isUserAction(event)) {
         runGuarded(call);
         return;
     }
     ActionAttempt attempt;
     attempt.mark = actionRepeat->writeMark();
     attempt.loop = wxEventLoopBase::GetActive();
-    currentAttempt = &attempt;
     struct Done {
-        ~Done() { currentAttempt = nullptr; }
-    } done;
+        ActionAttempt* outer;
+        ~Done() { currentAttempt = outer; }
+    } done{std::exchange(currentAttempt, &attempt)};
     {
         const AnswerBook::Recording recording(attempt.answers);
         runGuarded(call);

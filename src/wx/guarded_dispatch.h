@@ -48,10 +48,11 @@ void setActionGate(ActionGate gate);
 // the mark taken before it), the errors it would show are held back; after
 // it, the program makes the connection anew and the action runs again, its
 // questions answered and its recorded dialogs given what the user gave them
-// the first time (askRecorded). Only an action started from the event loop
-// itself is repeated, not one of a dialog that another action has opened,
-// nor one that showed another dialog of its own before it failed (the user
-// would have to fill it in again, unasked): their errors are shown at once.
+// the first time (askRecorded). An action started from the event loop or
+// from the loop of a dialog is repeated, not one run inside another's
+// handler, nor one that showed another dialog of its own before it failed
+// (the user would have to fill it in again, unasked): their errors are
+// shown at once.
 class LaterRepeat;
 
 // Where the second run of an action can be made.

@@ -21,9 +21,12 @@ namespace qz::Tavrin {
 // another desktop's lock ends after lockWait, and the server ends the
 // session of a desktop that stopped inside a transaction (its process
 // frozen) after idleInTransaction, or that lost its network after the
-// keepalive probes go unanswered, releasing its locks either way.
+// keepalive probes go unanswered, releasing its locks either way. An order's
+// save or change of state waits for locks twice lockWait at most, its two
+// runs together (LockWaitBudget).
 struct ServerWaitLimits {
     int lockWaitMs = 4000;
+    int actionLockWaitMs() const { return 2 * lockWaitMs; }
     int idleInTransactionMs = 30000;
     int keepaliveIdleS = 30;
     int keepaliveIntervalS = 10;

@@ -1,5 +1,6 @@
 #include "app/core/orders/order_operations.h"
 
+#include <chrono>
 #include <climits>
 #include <limits>
 #include <map>
@@ -19,6 +20,7 @@
 #include "odbc_persistence/independent_records.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/keyed_select.h"
+#include "odbc_persistence/lock_wait_budget.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
 #include "odbc_persistence/root_row_guard.h"
@@ -149,16 +151,20 @@ LoadedOrder readOrder(ApplicationData& data, std::int32_t key,
 // A write of the order: checked, then written; on any error the database
 // is rolled back and undo() puts the memory back. A write that another
 // desktop's transaction stopped at the same time (a deadlock, a database
-// busy with the other's write) runs once more by itself; only a second such
-// failure is raised, as concurrent_change_error. The row as committed
-// becomes the one this desktop knows; a commit lost with the connection
-// leaves the row written as one that may be stored.
+// busy with the other's write) runs once more by itself while its budget of
+// lock waits leaves room; only a second such failure, or the first one once
+// the budget is spent, is raised, as concurrent_change_error. The row as
+// committed becomes the one this desktop knows; a commit lost with the
+// connection leaves the row written as one that may be stored.
 template <class Work, class Undo>
 void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
+    odbc::Connection& connection = data.getDataConnection();
+    const ServerWaitLimits& limits = data.serverWaitLimits;
+    const odbc_persistence::LockWaitBudget budget(connection, std::chrono::milliseconds(limits.lockWaitMs),
+                                                  std::chrono::milliseconds(limits.actionLockWaitMs()));
     for (int attempt = 1;; ++attempt) {
         std::optional<RowSnapshot> written;
         try {
-            odbc::Connection& connection = data.getDataConnection();
             odbc::writeToDatabase(connection, [&] {
                 odbc_persistence::Dialect::of(connection).lockForWriting(connection, L"Orders");
                 written = work();
@@ -170,7 +176,7 @@ void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
             if (written && error.isConnectionLost()) data.setUnconfirmedOrderRow(std::move(*written));
             if (!error.isConcurrencyConflict()) throw;
             tools::Logger::instance().log(tools::toWide(error.what()) + L", " + error.getDiagnostics());
-            if (attempt == 2) throw concurrent_change_error();
+            if (attempt == 2 || !budget.leavesRoomForAnotherRun()) throw concurrent_change_error();
         } catch (...) {
             undo();
             throw;

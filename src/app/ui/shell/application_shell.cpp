@@ -21,6 +21,7 @@
 #include "tools/property_registry.h"
 #include "tools/text.h"
 #include "tools/translation.h"
+#include "wx/busy_painting.h"
 #include "wx/guarded_dispatch.h"
 #include "wx/message_sink.h"
 #include "wx/resources.h"
@@ -160,9 +161,15 @@ void ApplicationShell::reopenConnections() {
 
 bool ApplicationShell::beforeAction(wxEvent& event, wxEvtHandler* handler) {
     if (!data_.isConnectionLost()) return true;
-    // A dialog's owner waits in its modal loop, maybe on the page: nothing
-    // is reopened under it.
-    if (ofDialog(event)) return true;
+    // A dialog's owner waits in its modal loop, maybe on the page, which
+    // cannot be made anew under it: the connections are opened anew in place
+    // when nothing holds a statement or a transaction on them (the server
+    // still away is the box of the action held back), else the action runs
+    // as it is.
+    if (ofDialog(event)) {
+        if (mayReopenUnderDialog()) reopenConnections();
+        return true;
+    }
     if (concernsPage(event, handler)) {
         if (data_.mayReopenInPlace()) {
             reopenConnections();
@@ -180,6 +187,12 @@ bool ApplicationShell::beforeAction(wxEvent& event, wxEvtHandler* handler) {
         return false;
     }
     return reopenDatabase();
+}
+
+bool ApplicationShell::mayReopenUnderDialog() {
+    // The action that opened the dialog may have work of its own open.
+    return !data_.getDataConnection().workRunning && !data_.getKeyConnection().workRunning &&
+           data_.mayReopenInPlace();
 }
 
 const wxCommandEvent* ApplicationShell::pageCommand(const wxEvent& event) const {
@@ -202,7 +215,7 @@ wx::RepeatPlace ApplicationShell::prepareRepeat(wxEvent& event, wxEvtHandler* ha
         return reopenDatabase() ? RepeatPlace::here : RepeatPlace::none;
     // The page, or a dialog over whatever waits under it, stays: the
     // connections can be opened anew only when none of them holds a statement.
-    if (data_.mayReopenInPlace()) {
+    if (ofDialog(event) ? mayReopenUnderDialog() : data_.mayReopenInPlace()) {
         reopenConnections();
         return RepeatPlace::here;
     }
@@ -260,13 +273,14 @@ bool ApplicationShell::reopenDatabase() {
 }
 
 void ApplicationShell::beginBusy(const std::wstring& message) {
+    // Over every window of the program.
     wxBeginBusyCursor();
     busyMessages_.push_back(std::make_unique<StatusMessage>(frame_.get(), message));
     // The operation may wait on the database (another desktop's lock) with
-    // no event handled meanwhile: the frame is painted now, with the
-    // message, instead of showing what lay over it (a question just
-    // answered) until the operation ends.
-    if (frame_) frame_->Update();
+    // no event handled meanwhile: the cursor is shown and the frame painted
+    // now, with the message, instead of the arrow and what lay over the
+    // frame (a question just answered) until the operation ends.
+    wx::paintBeforeWaiting(frame_.get());
 }
 
 void ApplicationShell::endBusy() noexcept {

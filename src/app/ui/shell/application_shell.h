@@ -93,7 +93,8 @@ public:
     // held back and the reopening follows it, since the page cannot be
     // destroyed under its own event: the page is made anew, showing what it
     // showed, and a command of it is sent again from the same window of the
-    // new page. An action of a dialog runs as it is.
+    // new page. An action of a dialog opens them anew in place when nothing
+    // holds a statement on them; otherwise it runs as it is.
     // Installed as the dispatch's action gate.
     bool beforeAction(wxEvent& event, wxEvtHandler* handler);
     // The connections opened anew in place, the shown page made anew; false
@@ -124,6 +125,9 @@ private:
     const wxCommandEvent* pageCommand(const wxEvent& event) const;
     // Whether it is an action of a dialog, maybe over the page.
     bool ofDialog(const wxEvent& event) const;
+    // Whether the connections may be opened anew under an open dialog:
+    // lost, and no statement and no work left open on them.
+    bool mayReopenUnderDialog();
     // quiet: the user was just told of the loss; a server still away is
     // then only logged.
     void queueReopening(bool quiet = false);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include "app/core/orders/desktop_process.h"
 #include "app/core/orders/desktop_signals.h"
@@ -93,6 +94,71 @@ TEST_F(StoppedDesktopTest, AnotherDesktopWaitsABoundedTimeAndTheStoppedOnesLocks
     EXPECT_GE(Clock::now() - stopped, stoppedSessionLimit - 1s);
     EXPECT_EQ(stockInDatabase(), 20);
     desktops.wait(0s);  // the stopped desktop is killed
+}
+
+// Two desktops queued behind a stopped one on the order's row: the second
+// in the queue waits first for the one before it and then for the stopped
+// one, and each runs its action once more. The waits of each action, all
+// its runs together, stay within the budget that the program states (twice
+// the lock limit, plus the tolerance of each run's limit and the action's
+// own work), where they used to add up to four lock limits.
+TEST_F(StoppedDesktopTest, DesktopsQueuedBehindAStoppedOneEachEndWithinTheActionsBudget) {
+    prepare(21, 1);
+    const std::int32_t key = app->getCurrentOrder()->getId();
+    ASSERT_EQ(app->serverWaitLimits.lockWaitMs, 4000);
+    const auto budget = std::chrono::milliseconds(app->serverWaitLimits.actionLockWaitMs()) + 1s;
+
+    const Signals signals(scratch);
+    const std::wstring folder = folderText();
+    DesktopProcesses desktops;
+    desktops.start([=] {
+        ApplicationData data;
+        data.openDatabase(folder);
+        odbc::Connection& connection = data.getDataConnection();
+        odbc::writeToDatabase(connection, [&] {
+            odbc::Statement lock(connection);
+            lock.setText(L"SELECT id FROM Orders WHERE id = " + std::to_wstring(key) + L" FOR UPDATE");
+            lock.execute(true);
+            signals.markReady(0);
+            std::raise(SIGSTOP);
+        });
+        return std::string("ok");
+    });
+    signals.waitReady(1);
+    // The first in the queue: it reports how long its save took.
+    desktops.start([=] {
+        ApplicationData data;
+        data.openDatabase(folder);
+        OrderOperations operations(data, nullptr);
+        operations.openOrder(key);
+        signals.markReady(1);
+        const auto started = Clock::now();
+        try {
+            operations.saveOrder();
+            return std::string("saved through a stopped desktop's lock");
+        } catch (const concurrent_change_error&) {
+        }
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+        return "ok " + std::to_string(waited.count());
+    });
+    signals.waitReady(2);
+    std::this_thread::sleep_for(500ms);  // the other desktop is queued first
+
+    const auto started = Clock::now();
+    EXPECT_THROW(operations->changeOrderState(pvn::inProduction), concurrent_change_error);
+    const auto waited = Clock::now() - started;
+    EXPECT_LT(waited, budget);
+    // It did wait: for the other desktop's lock, then for the stopped one's.
+    EXPECT_GT(waited, std::chrono::milliseconds(app->serverWaitLimits.lockWaitMs));
+    EXPECT_EQ(stateInDatabase(), std::to_wstring(pvn::waiting));
+    EXPECT_EQ(stockInDatabase(), 21);
+
+    const auto outcomes = desktops.wait(5s);  // the stopped desktop is killed
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[1].status, 0) << outcomes[1].report;
+    const std::string& report = outcomes[1].report;
+    if (report.rfind("ok ", 0) == 0)
+        EXPECT_LT(std::chrono::milliseconds(std::stol(report.substr(3))), budget) << report;
 }
 
 }  // namespace

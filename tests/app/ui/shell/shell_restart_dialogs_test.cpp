@@ -26,6 +26,7 @@
 #include "app/ui/orders/orders_dialog.h"
 #include "app/ui/shell/restart_dialogs_fixture.h"
 #include "dpm/data_grid.h"
+#include "dpm/value_lookup_control.h"
 #include "support/window_manager.h"
 #include "tools/property_registry.h"
 #include "tools/translation.h"
@@ -123,6 +124,14 @@ TEST_F(LostConnectionDialogTest, AQuestionAnsweredBeforeTheLossIsAnsweredAlikeWh
     }
 }
 
+// The text on the clipboard, as a user copies it from a table.
+bool putOnClipboard(const wchar_t* text) {
+    wxClipboardLocker locker;
+    if (!locker) return false;
+    wxTheClipboard->UsePrimarySelection(false);
+    return wxTheClipboard->SetData(new wxTextDataObject(text));
+}
+
 // "Импортировать" pressed with Enter in the import dialog over the clipboard:
 // the material look-up that meets the restart runs once more with what the
 // dialog was given, the dialog not shown again; with the server still away
@@ -135,12 +144,7 @@ TEST_F(LostConnectionDialogTest, TheClipboardImportRunsAgainWithWhatItsDialogWas
     stored.columns = {ImportedColumn{ImportedColumn::materialCode}, ImportedColumn{ImportedColumn::partLabel},
                       ImportedColumn{ImportedColumn::partLength}, ImportedColumn{ImportedColumn::partWidth}};
     stored.save(tools::PropertyRegistry::instance());
-    {
-        wxClipboardLocker locker;
-        ASSERT_FALSE(!locker);
-        wxTheClipboard->UsePrimarySelection(false);
-        wxTheClipboard->SetData(new wxTextDataObject(L"L16\tD1\t700\t400\n"));
-    }
+    ASSERT_TRUE(putOnClipboard(L"L16\tD1\t700\t400\n"));
     for (const bool serverBack : {true, false}) {
         SCOPED_TRACE(serverBack ? "restarted" : "still away");
         ToolkitQuestions sink;
@@ -165,6 +169,80 @@ TEST_F(LostConnectionDialogTest, TheClipboardImportRunsAgainWithWhatItsDialogWas
             EXPECT_EQ(sink.boxes[0], lostText) << tools::toNarrow(sink.boxes[0]);
             EXPECT_TRUE(order->parts.empty());
             resume();
+        }
+    }
+}
+
+// The modal dialog other than `besides` that the user meets: its title
+// written down, closed with Escape once it is the active window.
+class OtherDialogAnswer : public wxTimer {
+public:
+    explicit OtherDialogAnswer(const wxDialog* besides) : besides_(besides) { Start(20); }
+    ~OtherDialogAnswer() override { Stop(); }
+    void Notify() override {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (!dialog || dialog == besides_ || !dialog->IsModal() || !dialog->IsActive()) continue;
+            titles.push_back(dialog->GetTitle().ToStdWstring());
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            return;
+        }
+    }
+    std::vector<std::wstring> titles;
+
+private:
+    const wxDialog* besides_;
+};
+
+dpm::LookupControl* lookupIn(wxWindow& window) {
+    for (wxWindow* child : window.GetChildren()) {
+        if (auto* lookup = dynamic_cast<dpm::LookupControl*>(child)) return lookup;
+        if (auto* inner = lookupIn(*child)) return inner;
+    }
+    return nullptr;
+}
+
+// The server restarted while the program was idle, then Заказы → Импорт →
+// «Буфер обмена…»: the «...» of «Материал», clicked in the open import
+// dialog, opens the material chooser at the first click, no box; the
+// connections are opened anew under the dialog. With the server stopped the
+// click shows the lost-connection box, and so does the next one; once the
+// server is back, the next click opens the chooser, the dialog still open.
+TEST_F(LostConnectionDialogTest, ALookUpInsideTheImportDialogWorksAfterAnUnseenRestart) {
+    ASSERT_TRUE(putOnClipboard(L"L16\tD1\t700\t400\n"));
+    for (const bool serverBack : {true, false}) {
+        SCOPED_TRACE(serverBack ? "restarted" : "stopped");
+        ToolkitQuestions sink;
+        shell->data().setCurrentOrder(std::make_shared<pvn::Order>());
+        loseServer(serverBack);
+        std::vector<std::size_t> boxesAfterClicks;
+        std::vector<std::size_t> choosersAfterClicks;
+        const DialogAnswer<TextImportDialog> import([&](TextImportDialog& dialog) {
+            dpm::LookupControl* lookup = lookupIn(dialog);
+            ASSERT_NE(lookup, nullptr);
+            const OtherDialogAnswer chooser(&dialog);
+            for (int click = 0; click < 3; ++click) {
+                if (!serverBack && click == 2) resume();
+                ASSERT_TRUE(wx::testing::waitUntil([&] { return dialog.IsActive(); }));
+                wx::testing::clickWithMouse(lookup->button());
+                wx::testing::waitUntil([&] {
+                    return chooser.titles.size() + sink.boxes.size() > static_cast<std::size_t>(click) &&
+                           dialog.IsActive();
+                });
+                boxesAfterClicks.push_back(sink.boxes.size());
+                choosersAfterClicks.push_back(chooser.titles.size());
+            }
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        menuCommand(cmd::importClipboard);
+        EXPECT_EQ(import.answered, 1);
+        if (serverBack) {
+            EXPECT_TRUE(sink.boxes.empty()) << tools::toNarrow(sink.boxes.empty() ? L"" : sink.boxes[0]);
+            EXPECT_EQ(choosersAfterClicks, (std::vector<std::size_t>{1, 2, 3}));
+        } else {
+            EXPECT_EQ(boxesAfterClicks, (std::vector<std::size_t>{1, 2, 2}));
+            EXPECT_EQ(choosersAfterClicks, (std::vector<std::size_t>{0, 0, 1}));
+            for (const std::wstring& box : sink.boxes) EXPECT_EQ(box, lostText) << tools::toNarrow(box);
         }
     }
 }
