@@ -251,7 +251,8 @@ void OrderOperations::readReachedRecordsOf(const pvn::Order& order) {
     // The materials and machines an order shares with what is in memory are
     // read anew when it is opened: its pages follow what is stored.
     odbc::readFromDatabase(data_.getDataConnection(), [&] {
-        readReachedRecordsAnew({data_.getDataConnection(), data_.getValueRegistry()}, order);
+        readReachedRecordsAnew({data_.getDataConnection(), data_.getValueRegistry()}, order,
+                               ReachedFormats::readAnew);
     });
 }
 
@@ -292,7 +293,8 @@ void OrderOperations::changeOrderState(std::int32_t newState) {
             stock->move(used, direction);
             // What the state change puts into stock follows the materials'
             // stored offcut settings, not this desktop's first copy.
-            readReachedRecordsAnew({data_.getDataConnection(), data_.getValueRegistry()}, *order);
+            readReachedRecordsAnew({data_.getDataConnection(), data_.getValueRegistry()}, *order,
+                                   ReachedFormats::left);
             order->setState(newState);
             return storeOrder(data_, order, stored, written);
         },

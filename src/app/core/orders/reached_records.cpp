@@ -29,21 +29,24 @@ void readAnew(const CatalogueDatabase& db, const std::set<std::shared_ptr<typena
 
 }  // namespace
 
-void readReachedRecordsAnew(const CatalogueDatabase& db, const pvn::Order& order) {
+void readReachedRecordsAnew(const CatalogueDatabase& db, const pvn::Order& order, ReachedFormats formats) {
     std::set<std::shared_ptr<pvn::Material>> materials;
     for (const auto& part : order.parts)
         for (const auto* material : {&part.material, &part.leftEdge, &part.rightEdge, &part.topEdge, &part.bottomEdge})
             note(materials, *material);
     std::set<std::shared_ptr<cutting::Tool>> tools;
+    std::set<std::shared_ptr<cutting::SheetScheme>> sheets;
     for (const auto& [material, task] : order.tasks) {
         note(materials, material);
         if (!task) continue;
         for (const auto& batch : task->patterns) {
             const auto& sheet = batch.pattern ? batch.pattern->sheetScheme : nullptr;
+            if (formats == ReachedFormats::readAnew) note(sheets, sheet);
             if (sheet && sheet->cutPolicy) note(tools, sheet->cutPolicy->tool);
         }
     }
     readAnew<pvn::MaterialClass>(db, materials);
+    readAnew<cutting::SheetSchemeClass>(db, sheets);
     readAnew<cutting::ToolClass>(db, tools);
 }
 

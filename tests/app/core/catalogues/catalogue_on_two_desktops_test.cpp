@@ -330,7 +330,7 @@ TYPED_TEST(CatalogueOnTwoDesktopsTest, AKeptRecordIsSavedOnceAndUnderTheSameChec
 // B renames the order's board and sets it to drop its offcuts while A has
 // the order open: A's change of state puts no offcut into stock, as B's
 // would, and A's pages show B's name, also after A takes it back and opens
-// it again; B's machine kerf is what A's order reaches too.
+// it again; B's machine kerf and format code are what A's order reaches too.
 TYPED_TEST(CatalogueOnTwoDesktopsTest, AnOpenOrderFollowsTheStoredMaterialAndMachine) {
     const std::int32_t board = this->board->getId();
     const std::int32_t machine = this->format->cutPolicy->tool->getId();
@@ -363,6 +363,12 @@ TYPED_TEST(CatalogueOnTwoDesktopsTest, AnOpenOrderFollowsTheStoredMaterialAndMac
     ASSERT_NO_THROW(this->operations->openOrder(this->order));
     EXPECT_EQ(boardOfOrder()->name, L"ЛДСП Бук C");
     EXPECT_DOUBLE_EQ(this->format->cutPolicy->tool->sawThickness, 0.0044);
+    // A format B relabelled is read anew when the order is opened.
+    this->onDesktopB([stockKey = this->stockKey](ApplicationData& data) {
+        editStock(data, stockKey, [](SheetBalance& record) { record.sheetBatch->sheetScheme->label = L"L2790B"; });
+    });
+    ASSERT_NO_THROW(this->operations->openOrder(this->order));
+    EXPECT_EQ(this->format->label, L"L2790B");
     changeOnB(pvn::Material::dropOffcuts, L"ЛДСП Бук D", 0.0044);
     this->operations->newOrder();
     ASSERT_NO_THROW(this->operations->openOrder(this->order));
