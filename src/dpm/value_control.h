@@ -22,7 +22,8 @@ class IValueControl {
 public:
     virtual ~IValueControl() = default;
     // Writes the control's input into the object, then shows what the object
-    // kept; a hidden control writes nothing.
+    // kept; a hidden control, and one whose input the user left as it was
+    // shown, write nothing.
     virtual void flush() = 0;
 };
 

@@ -25,7 +25,7 @@ IntControl::IntControl(std::shared_ptr<ISingleDataSource> source,
                  field->getDomain().min, wxS("wxSpinCtrl")),
       source_(std::move(source)),
       field_(std::move(field)) {
-    SetValue(field_->getValue(source_->getObject()));
+    showKept();
     SetInitialSize(wxSize(spinWidth(this, field_->getDomain()), -1));
     detail::bindTypedInput(this);
     okFlush_ = std::make_unique<detail::FlushOnDialogOk>(this, *this);
@@ -33,13 +33,15 @@ IntControl::IntControl(std::shared_ptr<ISingleDataSource> source,
 
 void IntControl::flush() {
     if (!IsShown()) return;
-    field_->setValue(source_->getObject(), GetValue());
+    // A stored value beyond the domain shows as its bound: left so, it stays.
+    if (GetValue() != shownKept_) field_->setValue(source_->getObject(), GetValue());
     showKept();
 }
 
 void IntControl::showKept() {
     const std::int32_t kept = field_->getValue(source_->getObject());
     if (GetValue() != kept) SetValue(kept);
+    shownKept_ = GetValue();
 }
 
 }  // namespace qz::dpm

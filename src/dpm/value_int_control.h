@@ -2,7 +2,7 @@
 // A spin box bound to an integer field, ranging over the field's domain. It
 // writes when the user leaves it, then shows what the object kept (the field
 // or its setter may limit the value); at idle time, unless focused, it
-// follows the object.
+// follows the object. A value the user left as it was shown writes nothing.
 #include <memory>
 
 #include <wx/spinctrl.h>
@@ -22,9 +22,9 @@ public:
     void showKept();
 
 private:
-
     std::shared_ptr<ISingleDataSource> source_;
     std::shared_ptr<IIntDataField> field_;
+    int shownKept_ = 0;  // the value last shown of the object's
     std::unique_ptr<detail::FlushOnDialogOk> okFlush_;
 };
 

@@ -37,17 +37,15 @@ void TextValueControl::bindEvents() {
 
 void TextValueControl::flush() {
     if (!IsShown()) return;
-    const std::wstring shown = GetValue().ToStdWstring();
-    // A stored text longer than the box shows cut: left as shown, it stays whole.
-    const std::wstring stored = field_->getAsString(source_->getObject());
-    if (shown != stored && shown == cutToLength(stored, maxLength_)) return;
-    field_->setAsString(source_->getObject(), shown);
+    // The box shows a number rounded to its precision and a long text cut to
+    // its length: left as shown, the object keeps its value exactly.
+    if (GetValue() != shownKept_) field_->setAsString(source_->getObject(), GetValue().ToStdWstring());
     showKept();
 }
 
 void TextValueControl::showKept() {
-    const wxString kept(cutToLength(field_->getAsString(source_->getObject()), maxLength_));
-    if (GetValue() != kept) ChangeValue(kept);
+    shownKept_ = cutToLength(field_->getAsString(source_->getObject()), maxLength_);
+    if (GetValue() != shownKept_) ChangeValue(shownKept_);
 }
 
 void TextValueControl::limitLength(std::size_t maxLength) {
@@ -77,6 +75,7 @@ StringControl::StringControl(std::shared_ptr<ISingleDataSource> source,
     Create(parent, wxID_ANY, wxString(cutToLength(field->getValue(source->getObject()), length)),
            wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, wxS("text"));
     limitLength(length);
+    showKept();  // what it shows from the start is the object's, not an edit
     SetInitialSize(wxSize(widthOf(this, L"A", std::clamp<std::size_t>(length, 5, 32)), -1));
     bindEvents();
 }

@@ -2,8 +2,9 @@
 // Text boxes bound to a double or a string field. They write the text when
 // the user leaves them, then show the text form of what the object kept; at
 // idle time, unless focused, they follow the object. A value longer than the
-// box holds is shown cut to fit, never as an empty box, and stays whole in
-// the object while the box shows it unedited.
+// box holds is shown cut to fit, never as an empty box. A box whose text the
+// user left as it was shown writes nothing: a number shown rounded and a
+// text shown cut stay in the object exactly as they were.
 #include <cstddef>
 #include <memory>
 
@@ -29,6 +30,7 @@ protected:
 
 private:
     std::size_t maxLength_ = 0;  // none
+    wxString shownKept_;  // the text last shown of the object's value
     std::shared_ptr<ISingleDataSource> source_;
     std::shared_ptr<IDataField> field_;
     std::unique_ptr<detail::FlushOnDialogOk> okFlush_;

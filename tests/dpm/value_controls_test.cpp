@@ -162,6 +162,12 @@ protected:
         elsewhere->SetFocus();
         wx::testing::settle();  // the focus loss writes the value
     }
+    // The dialog's OK button clicked (its handlers run, the dialog is not modal).
+    void clickOk() {
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        click.SetEventObject(ok);
+        ok->ProcessWindowEvent(click);
+    }
 
     Board board;
     std::shared_ptr<ISingleDataSource> source;
@@ -256,9 +262,7 @@ TEST_F(ValueControlsTest, AStoredTextLongerThanTheBoxStaysWholeUnlessEdited) {
     testing::focusForKeys(name);
     leave();
     flushValueControls(dialog);
-    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-    click.SetEventObject(ok);
-    ok->ProcessWindowEvent(click);
+    clickOk();
     EXPECT_EQ(board.name, whole);
     EXPECT_EQ(board.count, 7);
     idle();
@@ -272,6 +276,68 @@ TEST_F(ValueControlsTest, AStoredTextLongerThanTheBoxStaysWholeUnlessEdited) {
     testing::type("x");
     leave();
     EXPECT_EQ(board.name, whole.substr(0, 39) + L"x");
+}
+
+// Sizes are kept in metres and shown in whole millimetres, as the record
+// dialogs show a sheet's or a part's: a box the user left as it was shown
+// (seen, left, flushed, OK) writes nothing, so 0.8804 m shown as 880 stays
+// 0.8804 m; a box whose text the user changed stores what was typed.
+TEST_F(ValueControlsTest, ANumberShownRoundedStaysExactUnlessItsTextIsChanged) {
+    const auto wholeMillimetres = std::make_shared<DoublePropertyDataField<Board>>(
+        L"Длина", domains::FloatingPointDomain(0, L"", 0.00001, 0, 100, 1000), &Board::getLength,
+        &Board::setLength);
+    auto* size = new DoubleControl(source, wholeMillimetres, dialog);
+    dialog->GetSizer()->Add(size, 0, wxALL, 8);
+    dialog->Fit();
+    const struct Case {
+        const char* what;
+        double stored;
+        const wchar_t* shown;
+        const char* typed;  // nullptr: the box only seen
+        double kept;
+    } cases[] = {
+        {"an offcut's length seen", 0.8804, L"880", nullptr, 0.8804},
+        {"an offcut's width seen", 0.9296, L"930", nullptr, 0.9296},
+        {"a whole sheet's length seen", 2.8, L"2800", nullptr, 2.8},
+        {"the shown text typed again", 0.9296, L"930", "930", 0.9296},
+        {"the box cleared: no number, nothing stored", 0.8804, L"880", "", 0.8804},
+        {"another length typed", 0.8804, L"880", "875", 0.875},
+        {"the exact length typed over its rounding", 0.88, L"880", "880.4", 0.8804},
+        {"a length to a hundredth of a millimetre typed", 0.9296, L"930", "929.61", 0.92961},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::focusForKeys(elsewhere);  // an unfocused box follows the object
+        board.length = c.stored;
+        idle();
+        EXPECT_EQ(size->GetValue(), c.shown);
+        if (c.typed) {
+            typeAndLeave(size, c.typed);
+        } else {
+            testing::focusForKeys(size);
+            leave();
+        }
+        flushValueControls(dialog);
+        clickOk();
+        EXPECT_DOUBLE_EQ(board.length, c.kept);
+        idle();
+        EXPECT_EQ(size->GetValue().ToStdWstring(), wholeMillimetres->getDomain().toString(c.kept));
+    }
+}
+
+// A stored count beyond the spin box's range shows as the bound; left so,
+// it stays as stored, while a count the user changed is stored.
+TEST_F(ValueControlsTest, ACountBeyondItsBoxStaysUnlessChanged) {
+    testing::focusForKeys(elsewhere);
+    board.count = 1500;  // the box ends at 1000
+    idle();
+    ASSERT_EQ(count->GetValue(), 1000);
+    testing::focusForKeys(count);
+    leave();
+    flushValueControls(dialog);
+    EXPECT_EQ(board.count, 1500);
+    typeAndLeave(count, "20");
+    EXPECT_EQ(board.count, 20);
 }
 
 TEST_F(ValueControlsTest, ControlsWidthsFollowTheirDomains) {
@@ -413,9 +479,7 @@ TEST_F(ValueControlsTest, OkButtonFlushesTheFocusedControl) {
     dialog->atOk = [&] { atOk = board.count; };
     testing::focusForKeys(count);
     count->SetValue(25);  // as if typed, still focused
-    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-    click.SetEventObject(ok);
-    ok->ProcessWindowEvent(click);
+    clickOk();
     EXPECT_EQ(atOk, 25);
 }
 

@@ -23,6 +23,7 @@
 #include "app/ui/catalogues/record_dialog_helpers.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
 #include "app/ui/catalogues/sheet_balance_panel.h"
+#include "app/ui/catalogues/sheet_stock_page_fixture.h"
 #include "app/ui/orders/order_pages_fixture.h"
 #include "app/ui/shell/toolkit_answers.h"
 #include "cutting/fixtures.h"
@@ -37,32 +38,17 @@ using namespace std::chrono_literals;
 using pvn::SheetBalance;
 
 template <class Backend>
-class RecordDialogOnTwoDesktopsTest : public BasicShellTest<Backend> {
+class RecordDialogOnTwoDesktopsTest : public SheetStockPageTest<Backend> {
 protected:
     // 16 sheets of L2800 in stock; the order taking 3 of them waits, open
     // on this desktop.
     void SetUp() override {
-        manager.emplace();
-        ASSERT_TRUE(manager->running());
-        installScratchSettings();
-        BasicShellTest<Backend>::SetUp();
+        SheetStockPageTest<Backend>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
-        this->frame->SetSize(1000, 800);
-        ASSERT_TRUE(wx::testing::waitPlaced(this->frame));
-        this->frame->showPage(commands::sheets);
-        ASSERT_NE(page(), nullptr);
-
-        auto tool = cutting::testing::machine(0.004);
-        auto format = cutting::testing::format(tool, 2.8, 2.07);
+        auto format = cutting::testing::format(cutting::testing::machine(0.004), 2.8, 2.07);
         format->label = L"L2800";
-        format->rubricId = static_cast<std::int32_t>(page()->getTree()->getRootRubric()->getId());
-        auto board = pvn::testing::material(L"ЛДСП Бук");
-        stock = std::make_shared<SheetBalance>();
-        stock->material = board;
-        stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(format, 16);
-        saveRecord<cutting::ToolClass>(this->shell->data(), tool);
-        saveRecord<pvn::MaterialClass>(this->shell->data(), board);
-        saveRecord<pvn::SheetBalanceClass>(this->shell->data(), stock);
+        stock = this->storeStock(format, 16);
+        const auto board = stock->material;
 
         auto order = std::make_shared<pvn::Order>();
         order->label = L"PA-2";
@@ -74,17 +60,8 @@ protected:
         this->shell->data().setCurrentOrder(order);
         ASSERT_TRUE(this->shell->saveOrder());
         orderKey = order->getId();
-        page()->refreshRows();
+        this->page()->refreshRows();
     }
-
-    void TearDown() override {
-        BasicShellTest<Backend>::TearDown();
-        manager.reset();
-    }
-
-    void addPages(PageMakers& pages) override { addCataloguePages(pages, *this->shell); }
-
-    SheetBalancePanel* page() const { return dynamic_cast<SheetBalancePanel*>(this->frame->page()); }
 
     // The other desktop opens the database, does its work and ends.
     void onOtherDesktop(const std::function<void(ApplicationData&)>& work) {
@@ -99,13 +76,11 @@ protected:
         for (const DesktopOutcome& outcome : other.wait(120s)) ASSERT_EQ(outcome.status, 0) << outcome.report;
     }
 
-    std::shared_ptr<SheetBalance> storedStock() {
-        return loadFreshOn<pvn::SheetBalanceClass>(*this->connection, stock->getId());
-    }
+    std::shared_ptr<SheetBalance> storedStock() { return SheetStockPageTest<Backend>::storedStock(stock->getId()); }
 
     // The text of the row of that code under the column of that title.
     std::optional<std::wstring> shown(const std::wstring& code, const wxString& title) const {
-        dpm::DataGrid* grid = page()->getGrid();
+        dpm::DataGrid* grid = this->page()->getGrid();
         for (int col = 0; col < grid->GetNumberCols(); ++col) {
             if (grid->GetColLabelValue(col) != title) continue;
             const auto codes = columnTexts(grid, 0);
@@ -115,25 +90,6 @@ protected:
         return std::nullopt;
     }
 
-    // The row of that code clicked with the mouse, its record opened with
-    // Enter. (A double click opens it alike, but the modal dialog it opens
-    // under the second press takes the press's release from the grid.)
-    void openRow(const std::wstring& code) {
-        dpm::DataGrid* grid = page()->getGrid();
-        const auto codes = columnTexts(grid, 0);
-        const auto found = std::find(codes.begin(), codes.end(), code);
-        ASSERT_NE(found, codes.end());
-        const int row = static_cast<int>(found - codes.begin());
-        const wxRect cell = grid->CellToRect(row, 0);
-        const wxPoint point = grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(6, cell.height / 2);
-        wx::testing::clickWithMouse(grid->GetGridWindow(), point);
-        ASSERT_EQ(grid->GetGridCursorRow(), row);
-        wx::testing::pressKey(WXK_RETURN);
-        wx::testing::settle();
-        wx::testing::yieldFor(200);
-    }
-
-    std::optional<wx::testing::ScopedWindowManager> manager;
     std::shared_ptr<SheetBalance> stock;
     std::int32_t orderKey = 0;
 };
