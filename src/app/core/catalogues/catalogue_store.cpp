@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "odbc/concurrent_write.h"
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/delete_serializer.h"
@@ -26,22 +27,24 @@ void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
     std::optional<RowSnapshot> written;
     odbc_persistence::RowBases::Pending rows;
     try {
-        odbc::writeToDatabase(db.data, [&] {
-            written.reset();
-            const auto key = target ? persistence::IdManager::instance().peekKey(record, target.get()) : std::nullopt;
-            std::optional<RowSnapshot> stored;
-            if (known && key.value_or(0) != 0) {
-                const std::wstring table = odbc_persistence::Mapper::instance().getName(
-                    odbc_persistence::MappingPath(record), odbc_persistence::tableNameKind);
-                odbc_persistence::Dialect::of(db.data).lockForWriting(db.data, table);
-                odbc_persistence::RootRowGuard guard(db.data, record);
-                stored = guard.check(*key, *known);
-            }
-            odbc_persistence::OutputODBCSerializer serializer(db.data, db.registry, nullptr);
-            if (stored) serializer.expectRootRow(*stored);
-            odbc_persistence::saveValue(descriptor, serializer, pointer);
-            written = serializer.getRootRow();
-            rows = std::move(serializer.getWrittenRows());
+        odbc::repeatOnceOnConflict([&] {
+            odbc::writeToDatabase(db.data, [&] {
+                written.reset();
+                const auto key = target ? persistence::IdManager::instance().peekKey(record, target.get()) : std::nullopt;
+                std::optional<RowSnapshot> stored;
+                if (known && key.value_or(0) != 0) {
+                    const std::wstring table = odbc_persistence::Mapper::instance().getName(
+                        odbc_persistence::MappingPath(record), odbc_persistence::tableNameKind);
+                    odbc_persistence::Dialect::of(db.data).lockForWriting(db.data, table);
+                    odbc_persistence::RootRowGuard guard(db.data, record);
+                    stored = guard.check(*key, *known);
+                }
+                odbc_persistence::OutputODBCSerializer serializer(db.data, db.registry, nullptr);
+                if (stored) serializer.expectRootRow(*stored);
+                odbc_persistence::saveValue(descriptor, serializer, pointer);
+                written = serializer.getRootRow();
+                rows = std::move(serializer.getWrittenRows());
+            });
         });
     } catch (const odbc_persistence::row_changed_error&) {
         throw record_changed_elsewhere();
@@ -78,9 +81,11 @@ void readAnewAfterRefusal(const std::function<void()>& read) {
 
 void deleteCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
                            std::int32_t key) {
-    odbc::writeToDatabase(db.data, [&] {
-        odbc_persistence::DeleteODBCSerializer serializer(db.data, db.registry, nullptr);
-        odbc_persistence::deleteValue(descriptor, serializer, key);
+    odbc::repeatOnceOnConflict([&] {
+        odbc::writeToDatabase(db.data, [&] {
+            odbc_persistence::DeleteODBCSerializer serializer(db.data, db.registry, nullptr);
+            odbc_persistence::deleteValue(descriptor, serializer, key);
+        });
     });
 }
 

@@ -46,9 +46,6 @@ order_deleted_elsewhere::order_deleted_elsewhere()
 order_not_found::order_not_found()
     : std::runtime_error(tools::toNarrow(tools::translate(orderNotFoundText))) {}
 
-concurrent_change_error::concurrent_change_error()
-    : std::runtime_error(tools::toNarrow(tools::translate(concurrentChangeText))) {}
-
 namespace {
 
 std::shared_ptr<odbc::LongDataHolder> keyHolder(const std::wstring& name) {
@@ -147,14 +144,13 @@ LoadedOrder readOrder(ApplicationData& data, std::int32_t key,
 
 // A write of the order: checked, then written; on any error the database
 // is rolled back and undo() puts the memory back. A write that another
-// desktop's transaction stopped at the same time (a deadlock, a database
-// busy with the other's write) runs once more by itself; only a second such
-// failure is raised, as concurrent_change_error. The row as committed
+// desktop's transaction stopped runs once more by itself
+// (odbc::repeatOnceOnConflict). The row as committed
 // becomes the one this desktop knows; a commit lost with the connection
 // leaves the row written as one that may be stored.
 template <class Work, class Undo>
 void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
-    for (int attempt = 1;; ++attempt) {
+    odbc::repeatOnceOnConflict([&] {
         std::optional<RowSnapshot> written;
         try {
             odbc::Connection& connection = data.getDataConnection();
@@ -163,18 +159,15 @@ void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
                 written = work();
             });
             data.setCurrentOrderRow(std::move(*written));
-            return;
         } catch (const odbc::odbc_error& error) {
             undo();
             if (written && error.isConnectionLost()) data.setUnconfirmedOrderRow(std::move(*written));
-            if (!error.isConcurrencyConflict()) throw;
-            tools::Logger::instance().log(tools::toWide(error.what()) + L", " + error.getDiagnostics());
-            if (attempt == 2) throw concurrent_change_error();
+            throw;
         } catch (...) {
             undo();
             throw;
         }
-    }
+    });
 }
 
 const wchar_t* stateStatus(std::int32_t state) {
