@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "odbc/concurrent_write.h"
 #include "odbc/connection.h"
 #include "odbc/database_work.h"
 #include "odbc/deletion_refusal.h"
@@ -112,11 +113,13 @@ void RowStore::save(int index) {
         // would clash with every other unkeyed row.
         if (snapshot.isNew && !keyIsSet())
             QZ_THROW(std::logic_error, L"Строка не сохранена: не задан ее ключ");
-        odbc::writeToDatabase(recordset_.getConnection(), [&] {
-            if (snapshot.isNew)
-                recordset_.insert();
-            else
-                recordset_.update();
+        odbc::repeatOnceOnConflict([&] {
+            odbc::writeToDatabase(recordset_.getConnection(), [&] {
+                if (snapshot.isNew)
+                    recordset_.insert();
+                else
+                    recordset_.update();
+            });
         });
     } catch (const odbc::odbc_error& error) {
         showRefusal(error, error.getDiagnostics());
@@ -134,9 +137,13 @@ bool RowStore::remove(int index) {
     if (!snapshot.isNew) {
         snapshot.loadInto(recordset_);
         try {
-            odbc::writeToDatabase(recordset_.getConnection(), [&] { recordset_.remove(); });
+            odbc::repeatOnceOnConflict(
+                [&] { odbc::writeToDatabase(recordset_.getConnection(), [&] { recordset_.remove(); }); });
         } catch (const odbc::odbc_error& error) {
             showRefusal(error, odbc::deletionRefusalText(error));
+            return false;
+        } catch (const odbc::concurrent_change_error& error) {
+            wx::showError(tools::toWide(error.what()));
             return false;
         }
     }

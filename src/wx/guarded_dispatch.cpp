@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "odbc/concurrent_write.h"
 #include "odbc/odbc_error.h"
 #include "tools/logger.h"
 #include "tools/text.h"
@@ -100,6 +101,7 @@ std::wstring databaseErrorText(const odbc::odbc_error& error) {
     // The driver's words on a lost connection tell the user nothing more, and
     // in English: the log has them.
     if (error.isConnectionLost()) return tools::translate(odbc::connectionLostText);
+    if (error.isConcurrencyConflict()) return tools::translate(odbc::concurrentChangeText);
     return error.getDriverText();
 }
 

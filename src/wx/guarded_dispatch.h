@@ -26,8 +26,9 @@ namespace qz::wx {
 
 // What a box shows of a database error: the driver's diagnostics (what()
 // when there are none); for a lost connection only the line telling that it
-// was lost and the action can be repeated when the server is back (the
-// driver's words go to the log).
+// was lost and the action can be repeated when the server is back, for
+// another desktop's write in the way the line telling so (the driver's words
+// go to the log).
 std::wstring databaseErrorText(const odbc::odbc_error& error);
 
 // The text shown for an escaping exception: databaseErrorText for a database

@@ -6,6 +6,7 @@
 
 #include "app/core/catalogues/catalogue_commands.h"
 #include "app/core/catalogues/record_refusals.h"
+#include "odbc/concurrent_write.h"
 #include "odbc/deletion_refusal.h"
 #include "odbc/odbc_error.h"
 #include "tools/text.h"
@@ -146,17 +147,51 @@ Record CatalogueController::loadSelected() {
 }
 
 void CatalogueController::edit(const Record& record) {
-    if (description_.records.edit(record)) saveAndSelect(record);
+    // The save runs on the dialog's OK: stopped by another desktop's write
+    // of the same rows, the dialog stays open with what the user typed, for
+    // one more OK. Any other outcome ends the dialog and is handled below.
+    std::optional<std::exception_ptr> outcome;
+    const OkStep save = [&] {
+        outcome = trySave(record);
+        if (!isConcurrentChange(*outcome)) return true;
+        view_.showError(*outcome);
+        return false;
+    };
+    if (!description_.records.edit(record, save)) return;
+    afterSave(record, outcome ? *outcome : trySave(record));
 }
 
-void CatalogueController::saveAndSelect(const Record& record) {
+std::exception_ptr CatalogueController::trySave(const Record& record) {
     try {
         records_.save(record);
+        return nullptr;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+bool CatalogueController::isConcurrentChange(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const odbc::concurrent_change_error&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+void CatalogueController::saveAndSelect(const Record& record) { afterSave(record, trySave(record)); }
+
+void CatalogueController::afterSave(const Record& record, const std::exception_ptr& failure) {
+    try {
+        if (failure) std::rethrow_exception(failure);
         view_.refreshRows();
     } catch (const record_changed_elsewhere&) {
         showRefusal();
     } catch (const record_deleted_elsewhere&) {
         showRefusal();
+    } catch (const odbc::concurrent_change_error&) {
+        view_.showError(std::current_exception());
     } catch (const odbc::odbc_error& error) {
         // The dialog is closed: what the user gave the record is not thrown
         // away with the connection.

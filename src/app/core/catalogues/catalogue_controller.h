@@ -97,7 +97,9 @@ public:
     // The dialog over the record; OK saves it; the cursor goes to its row
     // (also after a failed save, whose error is shown; a save refused for
     // another desktop's change or deletion of the record shows the stored
-    // rows first). A save that met a
+    // rows first). A save that another desktop's write stopped
+    // (odbc::concurrent_change_error) is shown over the dialog, which stays
+    // open with what the user typed. A save that met a
     // lost connection is kept, with what the user gave the record, and runs
     // once the connection is opened anew.
     void edit(const Record& record);
@@ -120,6 +122,12 @@ private:
     // Saves and reads the rows again (a database error shown), then puts
     // the cursor on the record's row.
     void saveAndSelect(const Record& record);
+    // The save's error, or none.
+    std::exception_ptr trySave(const Record& record);
+    static bool isConcurrentChange(const std::exception_ptr& error);
+    // What follows a save, given its error: the rows read again, or the
+    // error handled as saveAndSelect says; then the cursor on the record.
+    void afterSave(const Record& record, const std::exception_ptr& failure);
     // Inside a handler of a save refused for another desktop's change or
     // deletion: the rows read anew, the refusal shown.
     void showRefusal();

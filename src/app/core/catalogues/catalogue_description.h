@@ -104,6 +104,11 @@ struct CommandId {
 // Records kept through a dialog, or rows edited in place in the grid.
 enum class Editing { dialog, inPlace };
 
+// What a record's dialog does on OK once the record holds what was typed
+// (the record's save): false keeps the dialog open with it, the reason
+// shown; empty: nothing.
+using OkStep = std::function<bool()>;
+
 // How a record is made, copied, filed and edited (dialog catalogues).
 struct RecordRules {
     std::function<Record()> make;
@@ -115,7 +120,9 @@ struct RecordRules {
     int copyMarkWidth = 63;
     std::function<void(const Record&, int folderKey)> fileIn;
     // Shows the record's dialog: true on OK; the record as it was otherwise.
-    std::function<bool(const Record&)> edit;
+    // The dialog asks the step on OK, once what was typed is in the record.
+    std::function<bool(const Record&, const OkStep&)> edit;
+    // The record's key, 0 for one that has none yet.
     std::function<int(const Record&)> key;
 };
 

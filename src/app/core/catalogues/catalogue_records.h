@@ -14,9 +14,10 @@ std::shared_ptr<T> recordAs(const Record& record) {
     return std::static_pointer_cast<T>(record);
 }
 
-// Shows the record's dialog: true on OK, the record as it was otherwise.
+// Shows the record's dialog: true on OK, the record as it was otherwise;
+// the dialog asks the step on OK (RecordRules::edit).
 template <class T>
-using EditRecord = std::function<bool(const std::shared_ptr<T>&)>;
+using EditRecord = std::function<bool(const std::shared_ptr<T>&, const OkStep&)>;
 
 template <class T>
 struct TypedRules {
@@ -40,8 +41,11 @@ RecordRules recordRules(TypedRules<T> typed) {
     rules.fileIn = [fileIn = typed.fileIn](const Record& record, int folderKey) {
         fileIn(*recordAs<T>(record), folderKey);
     };
-    rules.edit = [edit = typed.edit](const Record& record) { return edit(recordAs<T>(record)); };
-    rules.key = [](const Record& record) { return static_cast<int>(recordAs<T>(record)->getId()); };
+    rules.edit = [edit = typed.edit](const Record& record, const OkStep& onOk) {
+        return edit(recordAs<T>(record), onOk);
+    };
+    // Never drawn here: a new record whose save failed has none to show.
+    rules.key = [](const Record& record) { return static_cast<int>(recordAs<T>(record)->peekId()); };
     return rules;
 }
 

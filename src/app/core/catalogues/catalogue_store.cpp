@@ -5,6 +5,7 @@
 #include "app/core/catalogues/records_in_edit.h"
 #include "app/core/snapshots/record_snapshot.h"
 #include "meta/class_registry.h"
+#include "odbc/concurrent_write.h"
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/delete_serializer.h"
@@ -28,22 +29,24 @@ void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
     std::optional<RowSnapshot> written;
     odbc_persistence::RowBases::Pending rows;
     try {
-        odbc::writeToDatabase(db.data, [&] {
-            written.reset();
-            const auto key = target ? persistence::IdManager::instance().peekKey(record, target.get()) : std::nullopt;
-            std::optional<RowSnapshot> stored;
-            if (known && key.value_or(0) != 0) {
-                const std::wstring table = odbc_persistence::Mapper::instance().getName(
-                    odbc_persistence::MappingPath(record), odbc_persistence::tableNameKind);
-                odbc_persistence::Dialect::of(db.data).lockForWriting(db.data, table);
-                odbc_persistence::RootRowGuard guard(db.data, record);
-                stored = guard.check(*key, *known);
-            }
-            odbc_persistence::OutputODBCSerializer serializer(db.data, db.registry, nullptr);
-            if (stored) serializer.expectRootRow(*stored);
-            odbc_persistence::saveValue(descriptor, serializer, pointer);
-            written = serializer.getRootRow();
-            rows = std::move(serializer.getWrittenRows());
+        odbc::repeatOnceOnConflict([&] {
+            odbc::writeToDatabase(db.data, [&] {
+                written.reset();
+                const auto key = target ? persistence::IdManager::instance().peekKey(record, target.get()) : std::nullopt;
+                std::optional<RowSnapshot> stored;
+                if (known && key.value_or(0) != 0) {
+                    const std::wstring table = odbc_persistence::Mapper::instance().getName(
+                        odbc_persistence::MappingPath(record), odbc_persistence::tableNameKind);
+                    odbc_persistence::Dialect::of(db.data).lockForWriting(db.data, table);
+                    odbc_persistence::RootRowGuard guard(db.data, record);
+                    stored = guard.check(*key, *known);
+                }
+                odbc_persistence::OutputODBCSerializer serializer(db.data, db.registry, nullptr);
+                if (stored) serializer.expectRootRow(*stored);
+                odbc_persistence::saveValue(descriptor, serializer, pointer);
+                written = serializer.getRootRow();
+                rows = std::move(serializer.getWrittenRows());
+            });
         });
     } catch (const odbc_persistence::row_changed_error&) {
         throw record_changed_elsewhere();
@@ -80,14 +83,16 @@ void readAnewAfterRefusal(const std::function<void()>& read) {
 
 void deleteCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
                            std::int32_t key) {
-    odbc::writeToDatabase(db.data, [&] {
-        odbc_persistence::DeleteODBCSerializer serializer(db.data, db.registry, nullptr);
-        odbc_persistence::deleteValue(descriptor, serializer, key);
+    odbc::repeatOnceOnConflict([&] {
+        odbc::writeToDatabase(db.data, [&] {
+            odbc_persistence::DeleteODBCSerializer serializer(db.data, db.registry, nullptr);
+            odbc_persistence::deleteValue(descriptor, serializer, key);
+        });
     });
 }
 
 void readRecordAnew(const CatalogueDatabase& db, const meta::IXPClass& descriptor, std::int32_t key,
-                    void* pointer, std::optional<odbc_persistence::RowSnapshot>* row) {
+                    void* pointer, std::optional<odbc_persistence::RowSnapshot>* row, RecordInEditRead inEdit) {
     // The copies in memory may be older than the stored rows: another
     // desktop may have saved the record since they were read. Every object
     // of the record already in memory stays the object others hold (an
@@ -96,7 +101,7 @@ void readRecordAnew(const CatalogueDatabase& db, const meta::IXPClass& descripto
     const meta::IAggregateClass& record = odbc_persistence::pointeeRecord(descriptor);
     const std::wstring& typeName = record.getTypeName();
     const auto inMemory = db.registry && db.registry->contains(typeName, key) ? db.registry->find(typeName, key) : nullptr;
-    if (inMemory && RecordInEdit::isInEdit(inMemory.get())) {
+    if (inMemory && inEdit == RecordInEditRead::takenAsTyped && RecordInEdit::isInEdit(inMemory.get())) {
         descriptor.set(pointer, inMemory);
         return;
     }
@@ -119,8 +124,9 @@ void readRecordAnew(const CatalogueDatabase& db, const meta::IXPClass& descripto
 }
 
 void loadCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
-                         std::int32_t key, void* pointer, std::optional<odbc_persistence::RowSnapshot>* row) {
-    odbc::readFromDatabase(db.data, [&] { readRecordAnew(db, descriptor, key, pointer, row); });
+                         std::int32_t key, void* pointer, std::optional<odbc_persistence::RowSnapshot>* row,
+                         RecordInEditRead inEdit) {
+    odbc::readFromDatabase(db.data, [&] { readRecordAnew(db, descriptor, key, pointer, row, inEdit); });
 }
 
 std::int32_t countInFolder(odbc::Connection& data, const std::wstring& countQuery,

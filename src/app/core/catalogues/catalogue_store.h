@@ -50,21 +50,26 @@ void deleteCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& de
 // the same objects, refreshed from their rows (no second object stands for
 // a row); the other catalogue records it reaches are the live ones. A read
 // that fails leaves them as they were. A record that an open dialog edits
-// is taken as it stands, unread. row, if given, takes the record's row as
-// read (left empty when nothing was read).
+// is taken as it stands, unread, unless inEdit says to read it (its own
+// save was refused). row, if given, takes the record's row as read (left
+// empty when nothing was read).
+enum class RecordInEditRead { takenAsTyped, readAnew };
 void loadCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
                          std::int32_t key, void* pointer,
-                         std::optional<odbc_persistence::RowSnapshot>* row = nullptr);
+                         std::optional<odbc_persistence::RowSnapshot>* row = nullptr,
+                         RecordInEditRead inEdit = RecordInEditRead::takenAsTyped);
 
 // The same inside the piece of work running on the connection.
 void readRecordAnew(const CatalogueDatabase& db, const meta::IXPClass& descriptor, std::int32_t key,
-                    void* pointer, std::optional<odbc_persistence::RowSnapshot>* row = nullptr);
+                    void* pointer, std::optional<odbc_persistence::RowSnapshot>* row = nullptr,
+                    RecordInEditRead inEdit = RecordInEditRead::takenAsTyped);
 
 template <class C>
 std::shared_ptr<typename C::Type> loadCatalogueRecord(const CatalogueDatabase& db, std::int32_t key,
-                                                      std::optional<odbc_persistence::RowSnapshot>* row = nullptr) {
+                                                      std::optional<odbc_persistence::RowSnapshot>* row = nullptr,
+                                                      RecordInEditRead inEdit = RecordInEditRead::takenAsTyped) {
     std::shared_ptr<typename C::Type> record;
-    loadCatalogueRecord(db, meta::SPClass<C>::instance(), key, &record, row);
+    loadCatalogueRecord(db, meta::SPClass<C>::instance(), key, &record, row, inEdit);
     return record;
 }
 template <class C>
@@ -120,12 +125,7 @@ public:
     explicit StoredRecords(CatalogueDatabase db) : db_(std::move(db)) {}
 
     // The stored record, read anew; its row guards its save.
-    catalogue::Record load(int key) override {
-        std::optional<odbc_persistence::RowSnapshot> row;
-        auto record = loadCatalogueRecord<C>(db_, key, &row);
-        if (row) known_->read(key, std::move(row));
-        return record;
-    }
+    catalogue::Record load(int key) override { return read(key, RecordInEditRead::takenAsTyped); }
     // Refused for a change made elsewhere, the record in memory is read anew
     // (and the page's rows, by the controller).
     void save(const catalogue::Record& record) override {
@@ -133,7 +133,8 @@ public:
         try {
             known_->save<C>(db_, typed);
         } catch (const record_changed_elsewhere&) {
-            readAnewAfterRefusal([&] { load(static_cast<int>(typed->peekId())); });
+            // Read even while its dialog is open: what was typed was refused.
+            readAnewAfterRefusal([&] { read(static_cast<int>(typed->peekId()), RecordInEditRead::readAnew); });
             throw;
         }
     }
@@ -148,6 +149,13 @@ public:
     }
 
 private:
+    catalogue::Record read(int key, RecordInEditRead inEdit) {
+        std::optional<odbc_persistence::RowSnapshot> row;
+        auto record = loadCatalogueRecord<C>(db_, key, &row, inEdit);
+        if (row) known_->read(key, std::move(row));
+        return record;
+    }
+
     CatalogueDatabase db_;
     std::shared_ptr<KnownRecordRows> known_ = std::make_shared<KnownRecordRows>();
 };

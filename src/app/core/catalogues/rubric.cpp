@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "meta/string_class.h"
+#include "odbc/concurrent_write.h"
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/input_serializer.h"
@@ -76,10 +77,12 @@ std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstrin
 }
 
 void saveRubricTree(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric) {
-    odbc::writeToDatabase(data, [&] {
-        std::shared_ptr<Rubric> saved = rubric;
-        odbc_persistence::OutputODBCSerializer serializer(data, nullptr, nullptr);
-        odbc_persistence::saveValue(RubricPointerClass::instance(), serializer, &saved);
+    odbc::repeatOnceOnConflict([&] {
+        odbc::writeToDatabase(data, [&] {
+            std::shared_ptr<Rubric> saved = rubric;
+            odbc_persistence::OutputODBCSerializer serializer(data, nullptr, nullptr);
+            odbc_persistence::saveValue(RubricPointerClass::instance(), serializer, &saved);
+        });
     });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <locale>
+#include <utility>
 
 #include "tools/text.h"
 
@@ -22,15 +23,29 @@ std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<
     auto made = std::make_shared<Rubric>();
     made->name = name;
     parent->rubrics.push_back(made);
-    saveRubricTree(data, parent);
+    // A folder the database refused is not in the tree: the next save of
+    // its parent must not store it unseen.
+    try {
+        saveRubricTree(data, parent);
+    } catch (...) {
+        removeChild(*parent, made);
+        throw;
+    }
     return made;
 }
 
 bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
                   const std::wstring& name) {
     if (rubric->name == name) return false;
-    rubric->name = name;
-    saveRubricTree(data, rubric);
+    // A refused name stays the stored one, so that the same name given again
+    // is saved.
+    std::wstring stored = std::exchange(rubric->name, name);
+    try {
+        saveRubricTree(data, rubric);
+    } catch (...) {
+        rubric->name = std::move(stored);
+        throw;
+    }
     return true;
 }
 

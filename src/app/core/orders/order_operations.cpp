@@ -49,9 +49,6 @@ order_deleted_elsewhere::order_deleted_elsewhere()
 order_not_found::order_not_found()
     : std::runtime_error(tools::toNarrow(tools::translate(orderNotFoundText))) {}
 
-concurrent_change_error::concurrent_change_error()
-    : std::runtime_error(tools::toNarrow(tools::translate(concurrentChangeText))) {}
-
 namespace {
 
 std::shared_ptr<odbc::LongDataHolder> keyHolder(const std::wstring& name) {
@@ -152,17 +149,19 @@ LoadedOrder readOrder(ApplicationData& data, std::int32_t key,
 // is rolled back and undo() puts the memory back. A write that another
 // desktop's transaction stopped at the same time (a deadlock, a database
 // busy with the other's write) runs once more by itself while its budget of
-// lock waits leaves room; only a second such failure, or the first one once
-// the budget is spent, is raised, as concurrent_change_error. The row as
-// committed becomes the one this desktop knows; a commit lost with the
-// connection leaves the row written as one that may be stored.
+// lock waits leaves room (odbc::repeatOnceOnConflict); only a second such
+// failure, or the first one once the budget is spent, is raised, as
+// concurrent_change_error. The row as committed becomes the one this
+// desktop knows; a commit lost with the connection leaves the row written
+// as one that may be stored.
 template <class Work, class Undo>
 void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
     odbc::Connection& connection = data.getDataConnection();
     const ServerWaitLimits& limits = data.serverWaitLimits;
     const odbc_persistence::LockWaitBudget budget(connection, std::chrono::milliseconds(limits.lockWaitMs),
                                                   std::chrono::milliseconds(limits.actionLockWaitMs()));
-    for (int attempt = 1;; ++attempt) {
+    const auto runsAgain = [&budget] { return budget.leavesRoomForAnotherRun(); };
+    odbc::repeatOnceOnConflict([&] {
         std::optional<RowSnapshot> written;
         try {
             odbc::writeToDatabase(connection, [&] {
@@ -170,18 +169,15 @@ void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
                 written = work();
             });
             data.setCurrentOrderRow(std::move(*written));
-            return;
         } catch (const odbc::odbc_error& error) {
             undo();
             if (written && error.isConnectionLost()) data.setUnconfirmedOrderRow(std::move(*written));
-            if (!error.isConcurrencyConflict()) throw;
-            tools::Logger::instance().log(tools::toWide(error.what()) + L", " + error.getDiagnostics());
-            if (attempt == 2 || !budget.leavesRoomForAnotherRun()) throw concurrent_change_error();
+            throw;
         } catch (...) {
             undo();
             throw;
         }
-    }
+    }, runsAgain);
 }
 
 const wchar_t* stateStatus(std::int32_t state) {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "odbc/concurrent_write.h"
 #include "pvn/order.h"
 
 namespace qz::Tavrin {
@@ -57,19 +58,11 @@ public:
     order_not_found();
 };
 
-// What the user is told when a write met another desktop's write of the
-// same rows twice in a row.
-inline constexpr const wchar_t* concurrentChangeText =
-    L"Данные одновременно изменяются на другом рабочем месте. Действие не выполнено, повторите его.";
-
-// A save or a change of state given up after it ran twice and both times
-// another desktop's transaction stopped it (a deadlock, a database busy with
-// the other's write): nothing was written and the order in memory is as it
-// was. what(): concurrentChangeText, translated (UTF-8).
-class concurrent_change_error : public std::runtime_error {
-public:
-    concurrent_change_error();
-};
+// A save or a change of state given up after another desktop's transaction
+// stopped it twice (odbc/concurrent_write.h): nothing was written and the
+// order in memory is as it was.
+using odbc::concurrent_change_error;
+using odbc::concurrentChangeText;
 
 class OrderOperations {
 public:

@@ -38,9 +38,11 @@ class RubricatorTree;
 
 // A record dialog's function as a catalogue's edit rule, over the context.
 template <class T>
-catalogue::EditRecord<T> editWith(bool (*edit)(const std::shared_ptr<T>&, AppContext&),
+catalogue::EditRecord<T> editWith(bool (*edit)(const std::shared_ptr<T>&, AppContext&, const catalogue::OkStep&),
                                   AppContext& context) {
-    return [edit, &context](const std::shared_ptr<T>& record) { return edit(record, context); };
+    return [edit, &context](const std::shared_ptr<T>& record, const catalogue::OkStep& onOk) {
+        return edit(record, context, onOk);
+    };
 }
 
 class CataloguePanel : public wxPanel, public IPageView {

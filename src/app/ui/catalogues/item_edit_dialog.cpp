@@ -62,8 +62,9 @@ ItemEditDialog::~ItemEditDialog() {
     DestroyChildren();
 }
 
-bool editItem(const std::shared_ptr<Item>& item, AppContext& context) {
-    return editInDialog<pvn::ItemClass, ItemEditDialog>(item, context);
+bool editItem(const std::shared_ptr<Item>& item, AppContext& context,
+              const catalogue::OkStep& onOk) {
+    return editInDialog<pvn::ItemClass, ItemEditDialog>(item, context, onOk);
 }
 
 }  // namespace qz::Tavrin

@@ -3,6 +3,7 @@
 // of materials and hardware, on two notebook pages.
 #include <memory>
 
+#include "app/core/catalogues/catalogue_description.h"
 #include "app/ui/catalogues/composition_pages.h"
 #include "app/ui/catalogues/record_dialog.h"
 #include "pvn/catalogue.h"
@@ -31,6 +32,8 @@ private:
 
 // Shows the dialog over the product; true on OK. Any other end puts the
 // product back as it was, its bill included.
-bool editItem(const std::shared_ptr<pvn::Item>& item, AppContext& context);
+// onOk: asked on OK, as editInDialog says.
+bool editItem(const std::shared_ptr<pvn::Item>& item, AppContext& context,
+              const catalogue::OkStep& onOk = {});
 
 }  // namespace qz::Tavrin

@@ -126,8 +126,9 @@ bool MaterialEditDialog::mayEnd() {
     return false;
 }
 
-bool editMaterial(const std::shared_ptr<Material>& material, AppContext& context) {
-    return editInDialog<pvn::MaterialClass, MaterialEditDialog>(material, context);
+bool editMaterial(const std::shared_ptr<Material>& material, AppContext& context,
+                  const catalogue::OkStep& onOk) {
+    return editInDialog<pvn::MaterialClass, MaterialEditDialog>(material, context, onOk);
 }
 
 }  // namespace qz::Tavrin

@@ -4,6 +4,7 @@
 // code that another material carries.
 #include <memory>
 
+#include "app/core/catalogues/catalogue_description.h"
 #include "app/ui/catalogues/composition_pages.h"
 #include "app/ui/catalogues/record_dialog.h"
 #include "pvn/catalogue.h"
@@ -39,6 +40,8 @@ private:
 
 // Shows the dialog over the material; true on OK. Any other end puts the
 // material back as it was, its bill included.
-bool editMaterial(const std::shared_ptr<pvn::Material>& material, AppContext& context);
+// onOk: asked on OK, as editInDialog says.
+bool editMaterial(const std::shared_ptr<pvn::Material>& material, AppContext& context,
+                  const catalogue::OkStep& onOk = {});
 
 }  // namespace qz::Tavrin

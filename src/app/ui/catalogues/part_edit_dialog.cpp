@@ -140,8 +140,9 @@ void PartEditDialog::createEdgeBox(wxSizer* sizer) {
     boxSizer->Add(bottom, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 8);
 }
 
-bool editPart(const std::shared_ptr<PartProductionScheme>& part, AppContext& context) {
-    return editInDialog<pvn::PartProductionSchemeClass, PartEditDialog>(part, context);
+bool editPart(const std::shared_ptr<PartProductionScheme>& part, AppContext& context,
+              const catalogue::OkStep& onOk) {
+    return editInDialog<pvn::PartProductionSchemeClass, PartEditDialog>(part, context, onOk);
 }
 
 }  // namespace qz::Tavrin

@@ -4,6 +4,7 @@
 // side. An edge is set only by choosing it; its check box clears it.
 #include <memory>
 
+#include "app/core/catalogues/catalogue_description.h"
 #include "app/ui/catalogues/record_dialog.h"
 #include "pvn/catalogue.h"
 
@@ -34,6 +35,8 @@ private:
 
 // Shows the dialog over the part; true on OK. Any other end puts the part
 // and its part scheme back as they were.
-bool editPart(const std::shared_ptr<pvn::PartProductionScheme>& part, AppContext& context);
+// onOk: asked on OK, as editInDialog says.
+bool editPart(const std::shared_ptr<pvn::PartProductionScheme>& part, AppContext& context,
+              const catalogue::OkStep& onOk = {});
 
 }  // namespace qz::Tavrin

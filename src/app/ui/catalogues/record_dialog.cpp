@@ -25,7 +25,7 @@ bool RecordDialog::commitInput() {
 void RecordDialog::onOk(wxCommandEvent&) {
     // Enter can press OK before the focused control or an open cell has
     // written its text: store it all first.
-    if (commitInput() && mayEnd()) EndModal(wxID_OK);
+    if (commitInput() && mayEnd() && (!okStep_ || okStep_())) EndModal(wxID_OK);
 }
 
 wxBoxSizer* RecordDialog::addRow(wxSizer* sizer) {

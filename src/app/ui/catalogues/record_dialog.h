@@ -3,7 +3,9 @@
 // writes what is still typed (the focused control, every grid's open row),
 // then asks the dialog whether it may end. Labels and rows are laid out
 // alike in every record dialog.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wx/dialog_base.h"
@@ -24,6 +26,9 @@ public:
     // Writes every control's input and every grid's open row into the record,
     // as OK does before it asks mayEnd.
     bool commitInput();
+    // Asked on OK after mayEnd (the record's save): false keeps the dialog
+    // open with what was typed.
+    void setOkStep(std::function<bool()> step) { okStep_ = std::move(step); }
 
 protected:
     // title: translated here.
@@ -48,6 +53,7 @@ private:
     void onOk(wxCommandEvent& event);
 
     std::vector<dpm::DataGrid*> grids_;
+    std::function<bool()> okStep_;
 };
 
 }  // namespace qz::Tavrin

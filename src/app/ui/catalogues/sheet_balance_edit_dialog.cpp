@@ -102,9 +102,10 @@ SheetBalanceEditDialog::SheetBalanceEditDialog(std::shared_ptr<SheetBalance> rec
 
 SheetBalanceEditDialog::~SheetBalanceEditDialog() = default;
 
-bool editSheetBalance(const std::shared_ptr<SheetBalance>& record, AppContext& context) {
+bool editSheetBalance(const std::shared_ptr<SheetBalance>& record, AppContext& context,
+                      const catalogue::OkStep& onOk) {
     ensureStockParts(*record);
-    return editInDialog<pvn::SheetBalanceClass, SheetBalanceEditDialog>(record, context);
+    return editInDialog<pvn::SheetBalanceClass, SheetBalanceEditDialog>(record, context, onOk);
 }
 
 }  // namespace qz::Tavrin

@@ -4,6 +4,7 @@
 // whether the optimiser may take it.
 #include <memory>
 
+#include "app/core/catalogues/catalogue_description.h"
 #include "app/core/catalogues/sheet_stock_parts.h"
 #include "app/ui/catalogues/record_dialog.h"
 #include "pvn/sheet_balance.h"
@@ -31,6 +32,8 @@ private:
 
 // Shows the dialog over the record (its missing parts made first); true on
 // OK. Any other end puts the record, its batch and format back as they were.
-bool editSheetBalance(const std::shared_ptr<pvn::SheetBalance>& record, AppContext& context);
+// onOk: asked on OK, as editInDialog says.
+bool editSheetBalance(const std::shared_ptr<pvn::SheetBalance>& record, AppContext& context,
+                      const catalogue::OkStep& onOk = {});
 
 }  // namespace qz::Tavrin

@@ -171,9 +171,10 @@ void ToolEditDialog::createLimitBoxes(wxSizer* columns) {
     }
 }
 
-bool editTool(const std::shared_ptr<Tool>& tool, AppContext& context) {
+bool editTool(const std::shared_ptr<Tool>& tool, AppContext& context,
+              const catalogue::OkStep& onOk) {
     ensureTrimOperation(*tool);
-    return editInDialog<cutting::ToolClass, ToolEditDialog>(tool, context);
+    return editInDialog<cutting::ToolClass, ToolEditDialog>(tool, context, onOk);
 }
 
 }  // namespace qz::Tavrin

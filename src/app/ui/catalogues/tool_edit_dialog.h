@@ -5,6 +5,7 @@
 // database; editTool puts the machine back as it was unless OK ends it.
 #include <memory>
 
+#include "app/core/catalogues/catalogue_description.h"
 #include "cutting/tool.h"
 #include "wx/dialog_base.h"
 
@@ -38,6 +39,8 @@ void ensureTrimOperation(cutting::Tool& tool);
 
 // Shows the dialog over the machine; true when it ended with OK. Any other
 // end restores the machine, its trim and its operations as they were.
-bool editTool(const std::shared_ptr<cutting::Tool>& tool, AppContext& context);
+// onOk: asked on OK, as editInDialog says.
+bool editTool(const std::shared_ptr<cutting::Tool>& tool, AppContext& context,
+              const catalogue::OkStep& onOk = {});
 
 }  // namespace qz::Tavrin

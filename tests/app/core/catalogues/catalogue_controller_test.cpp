@@ -18,8 +18,11 @@
 #include "app/core/catalogues/catalogue_descriptions.h"
 #include "app/core/catalogues/catalogue_records.h"
 #include "app/core/catalogues/record_refusals.h"
+#include "odbc/concurrent_write.h"
 #include "odbc/handle.h"
 #include "odbc/odbc_error.h"
+#include "tools/text.h"
+#include "tools/translation.h"
 
 namespace qz::Tavrin::catalogue {
 namespace {
@@ -30,6 +33,7 @@ struct Card {
     int folder = 0;
     std::vector<int> lines;
     std::int32_t getId() const { return id; }
+    std::int32_t peekId() const { return id; }
     std::shared_ptr<Card> clone() const {
         auto copy = std::make_shared<Card>(*this);
         copy->id = 0;
@@ -88,14 +92,27 @@ public:
 
 odbc::odbc_error databaseError() { return odbc::odbc_error(odbc::Handle::null(), "refused"); }
 
+std::wstring errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return tools::toWide(e.what());
+    }
+}
+
 class MemoryRecords : public CatalogueRecords {
 public:
     Record load(int key) override { return stored.at(key); }
     void save(const Record& record) override {
         if (failSave) throw databaseError();
+        if (conflictingSaves > 0) {
+            --conflictingSaves;
+            throw odbc::concurrent_change_error();
+        }
         if (saveRefusal) std::rethrow_exception(saveRefusal);
         auto card = recordAs<Card>(record);
         if (card->id == 0) card->id = nextKey++;
+        ++saves;
         stored[card->id] = card;
     }
     void remove(int key) override {
@@ -111,7 +128,10 @@ public:
 
     std::map<int, std::shared_ptr<Card>> stored;
     int nextKey = 100;
+    int saves = 0;
     bool failSave = false;
+    // Saves that another desktop's write stops, the first ones.
+    int conflictingSaves = 0;
     std::exception_ptr saveRefusal, deleteRefusal;
     std::vector<std::wstring> countQueries;
 };
@@ -125,10 +145,17 @@ protected:
         rules.copyMark = [](Card& card) -> std::wstring& { return card.name; };
         rules.copyMarkWidth = 12;
         rules.fileIn = [](Card& card, int folder) { card.folder = folder; };
-        rules.edit = [this](const std::shared_ptr<Card>& card) {
+        // The user types, then presses OK up to okPresses times while the
+        // dialog stays open, and cancels after that.
+        rules.edit = [this](const std::shared_ptr<Card>& card, const OkStep& onOk) {
             edited.push_back(card);
             if (typed) card->name = *typed;
-            return accept;
+            if (!accept) return false;
+            for (int press = 0; press < okPresses; ++press) {
+                namesAtOk.push_back(card->name);
+                if (!onOk || onOk()) return true;
+            }
+            return false;
         };
         description.records = recordRules(rules);
         auto stored = std::make_shared<Card>();
@@ -147,6 +174,8 @@ protected:
     std::vector<std::shared_ptr<Card>> edited;
     std::optional<std::wstring> typed;
     bool accept = true;
+    int okPresses = 1;
+    std::vector<std::wstring> namesAtOk;
 };
 
 TEST_F(CatalogueControllerTest, AddFilesANewRecordInTheFolderAndSelectsItOnceSaved) {
@@ -198,7 +227,8 @@ TEST_F(CatalogueControllerTest, DeleteAsksFirstAndAFailedDeleteIsShownOnceAndKee
     view.answer = true;
     int shown = 0;
     for (const auto& refusal : {std::make_exception_ptr(databaseError()),
-                                std::make_exception_ptr(std::logic_error("still in use"))}) {
+                                std::make_exception_ptr(std::logic_error("still in use")),
+                                std::make_exception_ptr(odbc::concurrent_change_error())}) {
         records.deleteRefusal = refusal;
         c.command(deleteRecord);
         EXPECT_EQ(view.errors, ++shown);
@@ -210,7 +240,7 @@ TEST_F(CatalogueControllerTest, DeleteAsksFirstAndAFailedDeleteIsShownOnceAndKee
     c.command(deleteRecord);
     EXPECT_EQ(records.stored.count(5), 0u);
     EXPECT_EQ(view.refreshes, 1);
-    EXPECT_EQ(view.errors, 2);
+    EXPECT_EQ(view.errors, 3);
 }
 
 TEST_F(CatalogueControllerTest, AFailedSaveIsShownOnceAndTheCursorStillFollowsTheRecord) {
@@ -241,6 +271,54 @@ TEST_F(CatalogueControllerTest, ASaveRefusedForAnotherDesktopsChangeShowsTheStor
         EXPECT_EQ(view.keptSaves, 0);
         EXPECT_EQ(view.selected, std::vector<int>{5});
     }
+}
+
+// The save on OK met another desktop's write of the same rows: the box
+// says so over the dialog, which stays open with what was typed; the next
+// OK stores it, or Cancel leaves the record unsaved. A new record alike.
+TEST_F(CatalogueControllerTest, ASaveStoppedByAnotherDesktopKeepsTheDialogOpenWithWhatWasTyped) {
+    const struct Case {
+        const char* what;
+        int command;
+        int okPresses;
+        bool stored;
+    } cases[] = {{"open, OK again", openRecord, 2, true},
+                 {"open, then Cancel", openRecord, 1, false},
+                 {"add, OK again", addRecord, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        view.cursorKey = 5;
+        edited.clear();
+        namesAtOk.clear();
+        records.stored.at(5)->name = L"Шкаф";
+        records.conflictingSaves = 1;
+        records.saves = 0;
+        records.nextKey = 100;
+        typed = L"Комод";
+        okPresses = c.okPresses;
+        controller().command(c.command);
+        EXPECT_EQ(edited.size(), 1u);  // one dialog, kept open
+        EXPECT_EQ(namesAtOk, std::vector<std::wstring>(c.okPresses, L"Комод"));
+        ASSERT_EQ(view.errors, 1);
+        EXPECT_EQ(errorText(view.lastError), tools::translate(odbc::concurrentChangeText));
+        EXPECT_EQ(view.keptSaves, 0);
+        const int key = c.command == addRecord ? 100 : 5;
+        EXPECT_EQ(records.saves, c.stored ? 1 : 0);
+        if (c.stored) EXPECT_EQ(records.stored.at(key)->name, L"Комод");
+        EXPECT_EQ(view.refreshes, c.stored ? 1 : 0);
+        if (c.stored) EXPECT_EQ(view.selected, std::vector<int>{key});
+    }
+}
+
+// Filed in another folder without a dialog: the box, nothing stored.
+TEST_F(CatalogueControllerTest, AMoveStoppedByAnotherDesktopSaysSoAndStoresNothing) {
+    view.cursorKey = 5;
+    records.conflictingSaves = 2;
+    controller().moveSelected(3);
+    ASSERT_EQ(view.errors, 1);
+    EXPECT_EQ(errorText(view.lastError), tools::translate(odbc::concurrentChangeText));
+    EXPECT_EQ(view.refreshes, 0);
 }
 
 TEST_F(CatalogueControllerTest, ARowDroppedOnAFolderMovesItsRecordWithoutADialog) {

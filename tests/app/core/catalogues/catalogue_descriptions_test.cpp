@@ -19,7 +19,7 @@ namespace {
 
 template <class T>
 EditRecord<T> noDialog() {
-    return [](const std::shared_ptr<T>&) { return false; };
+    return [](const std::shared_ptr<T>&, const OkStep&) { return false; };
 }
 
 // Whether the copy holds the parts its original owns as objects of its own.

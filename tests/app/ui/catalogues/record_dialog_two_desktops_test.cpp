@@ -2,7 +2,8 @@
 // memory (its order reaches the sheet), while another desktop, a process of
 // its own, works on the same database: opened from its row (a click, then
 // Enter), the dialog shows the stored record; its OK, pressed with Enter,
-// never writes back what the other desktop moved or renamed since it opened.
+// never writes back what the other desktop moved or renamed since it opened;
+// behind the other desktop's lock it stays open with what was typed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +12,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <wx/uiaction.h>
 
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/core/catalogues/record_refusals.h"
+#include "app/core/catalogues/row_holder.h"
 #include "app/core/orders/desktop_process.h"
 #include "app/core/orders/order_operations.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
@@ -28,8 +31,10 @@
 #include "app/ui/shell/toolkit_answers.h"
 #include "cutting/fixtures.h"
 #include "dpm/value_int_control.h"
+#include "odbc/concurrent_write.h"
 #include "pvn/fixtures.h"
 #include "support/window_manager.h"
+#include "tools/translation.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -62,6 +67,17 @@ protected:
         orderKey = order->getId();
         this->page()->refreshRows();
     }
+
+    // This desktop gives up a wait for another's lock after about a second
+    // (each attempt of a write), not the program's several.
+    void beforeFrame() override {
+        if constexpr (sqlite)
+            writeDsnFile(this->scratch, {"Driver=SQLite3", "Database=" + this->backend.databaseFile.string(),
+                                         "FKSupport=1", "Timeout=1000"});
+        this->shell->data().serverWaitLimits.lockWaitMs = 1000;
+        this->shell->data().reopenConnections();
+    }
+    static constexpr bool sqlite = std::is_same_v<Backend, SqliteBackend>;
 
     // The other desktop opens the database, does its work and ends.
     void onOtherDesktop(const std::function<void(ApplicationData&)>& work) {
@@ -184,6 +200,55 @@ TYPED_TEST(RecordDialogOnTwoDesktopsTest, ADialogOpenedAfterAnotherDesktopsRenam
     EXPECT_EQ(stored->sheetBatch->sheetScheme->label, L"L2800B");
     EXPECT_NEAR(stored->sheetBatch->sheetScheme->getWidth(), 2.79, 1e-9);
     EXPECT_EQ(stored->sheetBatch->quantity, 16);
+}
+
+// Another desktop holds the sheet's batch row in its write while this one
+// types code L1830E and Остаток 12 and presses Enter: after the box saying
+// that the data is being changed elsewhere, the dialog is still open with
+// what was typed and nothing is stored; Enter once the other desktop let go
+// stores it and ends the dialog.
+TYPED_TEST(RecordDialogOnTwoDesktopsTest, OkBehindAnotherDesktopsLockKeepsTheDialogOpenForTheNextOk) {
+    ToolkitQuestions sink;
+    std::unique_ptr<RowHolder> holder;
+    bool openAfterBox = false;
+    wxString codeAfterBox;
+    int quantityAfterBox = -1;
+    int storedAfterBox = -1;
+    const DialogAnswer<SheetBalanceEditDialog> ok([&](SheetBalanceEditDialog& dialog) {
+        auto* code = windowsOf<dpm::TextValueControl>(&dialog).at(0);
+        auto* quantity = windowsOf<dpm::IntControl>(&dialog).at(0);
+        holder = std::make_unique<RowHolder>(this->scratch / "hold", this->folderText(), TestFixture::sqlite,
+                                             L"SheetBatchScheme", this->stock->sheetBatch->getId());
+        wx::testing::focusAndYield(quantity);
+        quantity->SetSelection(-1, -1);
+        wx::testing::typeText("12");
+        wx::testing::focusAndYield(code);
+        code->SelectAll();
+        wx::testing::typeText("L1830E");
+        wx::testing::pressKey(WXK_RETURN);
+        ASSERT_TRUE(wx::testing::waitUntil([&] { return !sink.boxes.empty(); }));
+        wx::testing::settle();
+        openAfterBox = dialog.IsShown() && dialog.IsModal();
+        codeAfterBox = code->GetValue();
+        quantityAfterBox = quantity->GetValue();
+        storedAfterBox = this->storedStock()->sheetBatch->quantity;
+        holder.reset();
+        wx::testing::focusAndYield(code);
+        wx::testing::pressKey(WXK_RETURN);
+    });
+    this->openRow(L"L2800");
+    holder.reset();
+    ASSERT_EQ(ok.answered, 1) << (sink.boxes.empty() ? std::string() : tools::toNarrow(sink.boxes[0]));
+    EXPECT_EQ(sink.boxes, std::vector<std::wstring>{tools::translate(odbc::concurrentChangeText)});
+    EXPECT_TRUE(openAfterBox);
+    EXPECT_EQ(codeAfterBox, wxString(L"L1830E"));
+    EXPECT_EQ(quantityAfterBox, 12);
+    EXPECT_EQ(storedAfterBox, 16);
+    EXPECT_EQ(shownModal<SheetBalanceEditDialog>(), nullptr);
+    const auto stored = this->storedStock();
+    EXPECT_EQ(stored->sheetBatch->quantity, 12);
+    EXPECT_EQ(stored->sheetBatch->sheetScheme->label, L"L1830E");
+    EXPECT_EQ(this->shown(L"L1830E", wxString(L"Остаток")), std::wstring(L"12"));
 }
 
 }  // namespace

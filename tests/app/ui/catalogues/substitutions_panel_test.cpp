@@ -1,11 +1,18 @@
 // The substitutions page on both backends: rows added with keys from the
 // substitutions' sequence, edited and deleted in place, refused while a part
-// uses them, and read-only in a chooser.
+// uses them, refused in Russian behind another desktop's lock with what was
+// typed kept, and read-only in a chooser.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <type_traits>
+#include <vector>
+
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/core/catalogues/row_holder.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/substitutions_panel.h"
+#include "odbc/concurrent_write.h"
 #include "odbc/deletion_refusal.h"
 #include "persistence/id_support.h"
 #include "pvn/pvn_classes.h"
@@ -126,6 +133,51 @@ TYPED_TEST(SubstitutionsPanelTest, ASubstitutionInUseIsNotDeleted) {
     EXPECT_EQ(panel->getRowSource().GetNumberRows(), 2);
     EXPECT_EQ(this->rows(L"Substitution"), 2);
     EXPECT_EQ(panel->loadSelected(), board);  // the live object
+}
+
+// Another desktop holds the row in its write: a name typed into it and
+// stored on leaving, and Delete, are refused in Russian with nothing
+// written, the typed name still in the row; once the other desktop let go
+// the same row is stored on leaving, and Delete deletes it.
+TYPED_TEST(SubstitutionsPanelTest, ARowBehindAnotherDesktopsLockKeepsWhatWasTypedForTheNextStore) {
+    constexpr bool sqlite = std::is_same_v<TypeParam, SqliteBackend>;
+    // This desktop gives up a wait for the lock after about a second.
+    if constexpr (sqlite)
+        writeDsnFile(this->scratch, {"Driver=SQLite3", "Database=" + this->backend.databaseFile.string(),
+                                     "FKSupport=1", "Timeout=1000"});
+    this->shell->data().serverWaitLimits.lockWaitMs = 1000;
+    this->shell->data().reopenConnections();
+    const auto board = substitution(L"ЛДСП", 0);
+    this->template save<pvn::SubstitutionClass>(board);
+    auto* panel = this->template open<SubstitutionsPanel>();
+    auto& rows = panel->getRowSource();
+    const std::wstring concurrent = tools::translate(odbc::concurrentChangeText);
+
+    auto holder = std::make_unique<RowHolder>(this->scratch / "hold", this->folderText(), sqlite, L"Substitution",
+                                              board->getId());
+    panel->getGrid()->SetGridCursor(0, 0);
+    rows.SetValue(0, 0, L"ЛДСП Белый 16мм");
+    EXPECT_FALSE(panel->mayLeave());
+    EXPECT_EQ(this->errors(), std::vector<std::wstring>{concurrent});
+    EXPECT_EQ(this->cell(panel, 0, 0), L"ЛДСП Белый 16мм");
+    EXPECT_EQ(this->template loadFresh<pvn::SubstitutionClass>(board->getId())->name, L"ЛДСП");
+    holder.reset();
+    EXPECT_TRUE(panel->mayLeave());
+    EXPECT_EQ(this->template loadFresh<pvn::SubstitutionClass>(board->getId())->name, L"ЛДСП Белый 16мм");
+
+    holder = std::make_unique<RowHolder>(this->scratch / "hold-again", this->folderText(), sqlite,
+                                         L"Substitution", board->getId());
+    this->messages.answers = {true};
+    this->command(panel, cat::deleteSubstitution);
+    EXPECT_EQ(this->errors(), (std::vector<std::wstring>{concurrent, concurrent}));
+    EXPECT_EQ(rows.GetNumberRows(), 1);
+    EXPECT_EQ(this->rows(L"Substitution"), 1);
+    holder.reset();
+    this->messages.answers = {true};
+    this->command(panel, cat::deleteSubstitution);
+    EXPECT_EQ(rows.GetNumberRows(), 0);
+    EXPECT_EQ(this->rows(L"Substitution"), 0);
+    EXPECT_EQ(this->errors().size(), 2u);
 }
 
 TYPED_TEST(SubstitutionsPanelTest, AChooserOnlyChooses) {
