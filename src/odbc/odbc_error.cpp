@@ -69,6 +69,18 @@ bool isConnectionLostState(const std::string& state) {
            (state.compare(0, 4, "57P0") == 0 && state[4] >= '1' && state[4] <= '5');
 }
 
+bool isConnectionGoneMessage(const std::wstring& message) {
+    // libpq's texts; the program runs with the classic locale's messages.
+    static const wchar_t* const gone[] = {
+        L"server closed the connection unexpectedly", L"no connection to the server",
+        L"could not receive data from server",        L"could not send data to server",
+        L"connection to server was lost",             L"SSL SYSCALL error: EOF detected",
+    };
+    for (const wchar_t* words : gone)
+        if (message.find(words) != std::wstring::npos) return true;
+    return false;
+}
+
 bool wasConnectionLost() { return connectionLostFlag.load(); }
 void clearConnectionLost() { connectionLostFlag.store(false); }
 
@@ -93,6 +105,7 @@ odbc_error::odbc_error(const Handle& handle, const std::string& text)
         integrityViolation_ = integrityViolation_ || (sqlite && sqliteConstraintCode);
         concurrencyConflict_ = concurrencyConflict_ || (sqlite && sqliteBusyCode);
     }
+    if (!connectionLost_ && isConnectionGoneMessage(diagnostics_)) connectionLost_ = true;
     // A driver may fail with a general state (psqlODBC's first failure after
     // the server closed the socket is HY000) and only then know the
     // connection dead. Asked only after the records are read: the question

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "odbc/connection.h"
 #include "odbc/error_of.h"
@@ -43,6 +44,25 @@ TEST(LostConnectionStateTest, ConnectionClassAndServerShutdownStatesOnly) {
 
 template <class Backend>
 using LostConnectionTest = DatabaseTest<Backend>;
+// psqlODBC passes the client library's words on under HY000 when the socket
+// closes while it prepares parameters; other failures' words are no loss.
+TEST(LostConnectionStateTest, TheClientLibrarysWordsForAClosedConnectionOnly) {
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"server closed the connection unexpectedly\n\tThis probably means the server terminated "
+         L"abnormally\n\tbefore or while processing the request.;\nError while preparing parameters",
+         true},
+        {L"no connection to the server\n", true},
+        {L"could not receive data from server: Connection reset by peer", true},
+        {L"could not send data to server: Broken pipe", true},
+        {L"ERROR: canceling statement due to lock timeout;\nError while executing the query", false},
+        {L"ERROR: duplicate key value violates unique constraint \"id_pkey\"", false},
+        {L"[SQLite]database is locked (5)", false},
+        {L"", false},
+    };
+    for (const auto& [message, gone] : cases)
+        EXPECT_EQ(isConnectionGoneMessage(message), gone) << tools::toNarrow(message);
+}
+
 TYPED_TEST_SUITE(LostConnectionTest, Backends, BackendNames);
 
 // SQLite reports most failures as HY000: none of them is a lost connection.
