@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "app/core/database/application_data.h"
 #include "app/core/orders/busy_status.h"
@@ -215,9 +216,10 @@ void OrderOperations::openOrder(std::int32_t key) {
     ScopedBusyStatus busy(status_, tools::translate(L"Открытие заказа..."));
     // An unsaved order has no key yet and must not draw one here.
     const bool current = data_.getCurrentOrder()->peekId() == key;
-    if (current && !data_.isCurrentOrderChangedElsewhere()) return;
-    // The refused copy is still registered as the order's objects: they are
-    // read anew into a registry of their own, which then replaces them.
+    if (current && !data_.isCurrentOrderChangedElsewhere() && isCurrentOrderStoredAsRead()) return;
+    // The copy on screen (refused, or older than the stored order) is still
+    // registered as the order's objects: they are read anew into a registry
+    // of their own, which then replaces them.
     const auto& registry = data_.getValueRegistry();
     const auto live = current ? std::make_shared<persistence::WeakControlledValueRegistry>() : registry;
     const auto shared = current ? std::make_shared<odbc_persistence::IndependentRecords>(registry, pvn::OrderClass::instance(), key) : nullptr;
@@ -234,6 +236,20 @@ void OrderOperations::openOrder(std::int32_t key) {
     auto order = pvn::checkedOrder(std::move(loaded.order));
     if (current) registry->replaceWith(*live);
     data_.setCurrentOrder(std::move(order), std::move(loaded.row));
+}
+
+bool OrderOperations::isCurrentOrderStoredAsRead() {
+    const auto& known = data_.getKnownOrderRow().confirmed;
+    if (!known) return false;
+    const std::int32_t key = data_.getCurrentOrder()->peekId();
+    return odbc::readFromDatabase(data_.getDataConnection(), [&] {
+        odbc::Connection& connection = data_.getDataConnection();
+        // Read, not locked: nothing is written on what it shows.
+        odbc_persistence::KeyedSelect select(
+            odbc_persistence::Mapper::instance().buildTable(connection, pvn::OrderClass::instance()), L"id", 1);
+        const std::vector<RowSnapshot> rows = select.fetch({key});
+        return !rows.empty() && rows.front() == *known;
+    });
 }
 
 bool OrderOperations::isOrderStored(std::int32_t key) {

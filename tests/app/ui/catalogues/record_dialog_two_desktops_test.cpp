@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,18 +16,18 @@
 
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/core/catalogues/record_refusals.h"
-#include "app/core/orders/desktop_process.h"
 #include "app/core/orders/order_operations.h"
+#include "app/core/orders/other_desktop.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/record_dialog_helpers.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
 #include "app/ui/catalogues/sheet_balance_panel.h"
 #include "app/ui/orders/order_pages_fixture.h"
+#include "app/ui/shell/managed_shell_fixture.h"
 #include "app/ui/shell/toolkit_answers.h"
 #include "cutting/fixtures.h"
 #include "dpm/value_int_control.h"
 #include "pvn/fixtures.h"
-#include "support/window_manager.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -37,18 +36,13 @@ using namespace std::chrono_literals;
 using pvn::SheetBalance;
 
 template <class Backend>
-class RecordDialogOnTwoDesktopsTest : public BasicShellTest<Backend> {
+class RecordDialogOnTwoDesktopsTest : public ManagedShellTest<Backend> {
 protected:
     // 16 sheets of L2800 in stock; the order taking 3 of them waits, open
     // on this desktop.
     void SetUp() override {
-        manager.emplace();
-        ASSERT_TRUE(manager->running());
-        installScratchSettings();
-        BasicShellTest<Backend>::SetUp();
+        ManagedShellTest<Backend>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
-        this->frame->SetSize(1000, 800);
-        ASSERT_TRUE(wx::testing::waitPlaced(this->frame));
         this->frame->showPage(commands::sheets);
         ASSERT_NE(page(), nullptr);
 
@@ -77,26 +71,13 @@ protected:
         page()->refreshRows();
     }
 
-    void TearDown() override {
-        BasicShellTest<Backend>::TearDown();
-        manager.reset();
-    }
-
     void addPages(PageMakers& pages) override { addCataloguePages(pages, *this->shell); }
 
     SheetBalancePanel* page() const { return dynamic_cast<SheetBalancePanel*>(this->frame->page()); }
 
     // The other desktop opens the database, does its work and ends.
     void onOtherDesktop(const std::function<void(ApplicationData&)>& work) {
-        const std::wstring folder = this->folderText();
-        DesktopProcesses other;
-        other.start([=] {
-            ApplicationData data;
-            data.openDatabase(folder);
-            work(data);
-            return std::string("ok");
-        });
-        for (const DesktopOutcome& outcome : other.wait(120s)) ASSERT_EQ(outcome.status, 0) << outcome.report;
+        runOnOtherDesktop(this->folderText(), work);
     }
 
     std::shared_ptr<SheetBalance> storedStock() {
@@ -133,7 +114,6 @@ protected:
         wx::testing::yieldFor(200);
     }
 
-    std::optional<wx::testing::ScopedWindowManager> manager;
     std::shared_ptr<SheetBalance> stock;
     std::int32_t orderKey = 0;
 };
