@@ -6,12 +6,12 @@
 namespace qz::odbc_persistence {
 
 IndependentRecords::IndependentRecords(std::shared_ptr<persistence::WeakControlledValueRegistry> live,
-                                       const meta::IClass& readAnew, std::int32_t readAnewKey)
-    : live_(std::move(live)), readAnew_(readAnew), readAnewKey_(readAnewKey) {}
+                                       const meta::IClass& readAnew, std::int32_t readAnewKey, Classes alsoShared)
+    : live_(std::move(live)), readAnew_(readAnew), readAnewKey_(readAnewKey), alsoShared_(std::move(alsoShared)) {}
 
 bool IndependentRecords::contains(const std::wstring& typeName, std::int32_t key) const {
     if (key == readAnewKey_ && typeName == readAnew_.getTypeName()) return false;
-    return isIndependent(typeName) && live_->contains(typeName, key);
+    return (isIndependent(typeName) || (alsoShared_ && alsoShared_(typeName))) && live_->contains(typeName, key);
 }
 
 std::shared_ptr<void> IndependentRecords::find(const std::wstring& typeName, std::int32_t key) const {

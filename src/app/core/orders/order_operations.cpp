@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "app/core/database/application_data.h"
 #include "app/core/orders/busy_status.h"
@@ -134,11 +135,13 @@ struct LoadedOrder {
 };
 
 // live: the registry the load looks in and adds to; caller: what it reuses
-// besides, or none.
+// besides, or none; inPlace: which of those are read anew in place.
 LoadedOrder readOrder(ApplicationData& data, std::int32_t key,
                       std::shared_ptr<persistence::WeakControlledValueRegistry> live,
-                      std::shared_ptr<persistence::IValueRegistry> caller) {
+                      std::shared_ptr<persistence::IValueRegistry> caller,
+                      InputODBCSerializer::InPlace inPlace = nullptr) {
     InputODBCSerializer serializer(data.getDataConnection(), std::move(live), std::move(caller));
+    serializer.refreshInPlace(std::move(inPlace));
     LoadedOrder loaded;
     odbc_persistence::loadValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, key, &loaded.order);
     loaded.row = serializer.getRootRow();
@@ -218,19 +221,25 @@ void OrderOperations::openOrder(std::int32_t key) {
     ScopedBusyStatus busy(status_, tools::translate(L"Открытие заказа..."));
     // An unsaved order has no key yet and must not draw one here.
     const bool current = data_.getCurrentOrder()->peekId() == key;
-    if (current && !data_.isCurrentOrderChangedElsewhere()) {
+    if (current && !data_.isCurrentOrderChangedElsewhere() && isCurrentOrderStoredAsRead()) {
         readReachedRecordsOf(*data_.getCurrentOrder());
         return;
     }
-    // The refused copy is still registered as the order's objects: they are
-    // read anew into a registry of their own, which then replaces them.
+    // The copy on screen (refused, or older than the stored order) is still
+    // registered as the order's objects: they are read anew into a registry
+    // of their own, which then replaces them. The stock it reaches is read
+    // anew in place, whichever order is opened: the stock pages and the cut
+    // maps' stock hold it too.
     const auto& registry = data_.getValueRegistry();
     const auto live = current ? std::make_shared<persistence::WeakControlledValueRegistry>() : registry;
-    const auto shared = current ? std::make_shared<odbc_persistence::IndependentRecords>(registry, pvn::OrderClass::instance(), key) : nullptr;
+    const auto shared = current ? std::make_shared<odbc_persistence::IndependentRecords>(
+                                      registry, pvn::OrderClass::instance(), key, isStockClass)
+                                : nullptr;
+    const auto stockInPlace = [](const std::wstring& typeName, std::int32_t) { return isStockClass(typeName); };
     LoadedOrder loaded;
     try {
         loaded = odbc::readFromDatabase(data_.getDataConnection(),
-                                        [&] { return readOrder(data_, key, live, shared); });
+                                        [&] { return readOrder(data_, key, live, shared, stockInPlace); });
     } catch (const tools::assertion_failed&) {
         // The read sees one committed state, so a row it misses is the
         // order's own, deleted since the list of orders was read.
@@ -249,6 +258,20 @@ void OrderOperations::readReachedRecordsOf(const pvn::Order& order) {
     odbc::readFromDatabase(data_.getDataConnection(), [&] {
         readReachedRecordsAnew({data_.getDataConnection(), data_.getValueRegistry()}, order,
                                ReachedFormats::readAnew);
+    });
+}
+
+bool OrderOperations::isCurrentOrderStoredAsRead() {
+    const auto& known = data_.getKnownOrderRow().confirmed;
+    if (!known) return false;
+    const std::int32_t key = data_.getCurrentOrder()->peekId();
+    return odbc::readFromDatabase(data_.getDataConnection(), [&] {
+        odbc::Connection& connection = data_.getDataConnection();
+        // Read, not locked: nothing is written on what it shows.
+        odbc_persistence::KeyedSelect select(
+            odbc_persistence::Mapper::instance().buildTable(connection, pvn::OrderClass::instance()), L"id", 1);
+        const std::vector<RowSnapshot> rows = select.fetch({key});
+        return !rows.empty() && rows.front() == *known;
     });
 }
 

@@ -81,9 +81,13 @@ public:
     // raises concurrent_change_error.
     void saveOrder();
     // Makes the stored order of that key current, unless it is current
-    // already (its key compared without drawing one) and no save or change
-    // of state of it was refused as changed elsewhere; then it is read anew,
-    // with its catalogue records kept as they are in memory. The order is
+    // already (its key compared without drawing one) and its stored row is
+    // the one this desktop last read or wrote in a commit it saw confirmed:
+    // then the copy stays as it is, with what the user changed. A current
+    // order that another desktop changed or deleted since (its change count
+    // tells), or whose save or change of state was refused as changed
+    // elsewhere, is read anew, with its catalogue records kept as they are
+    // in memory. The order is
     // read as one save left it, whatever other desktops commit meanwhile;
     // one that is no longer stored raises order_not_found. On an error,
     // raised, the previous order stays current.
@@ -128,6 +132,10 @@ private:
     // Whether the order's row is stored, in a read of its own.
     void readReachedRecordsOf(const pvn::Order& order);
     bool isOrderStored(std::int32_t key);
+    // Whether the current order's stored row is the one this desktop last
+    // read or wrote in a confirmed commit, in a read of its own; false for a
+    // row gone, or written only in a commit that got no answer.
+    bool isCurrentOrderStoredAsRead();
     // The reads of the two operations above, inside their transaction.
     pvn::SheetBatches readFreeSheetBalances(const pvn::Material& material);
     std::shared_ptr<pvn::Material> readMaterialByExternalLabel(const std::wstring& code);

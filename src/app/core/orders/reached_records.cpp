@@ -29,6 +29,16 @@ void readAnew(const CatalogueDatabase& db, const std::set<std::shared_ptr<typena
 
 }  // namespace
 
+bool isStockClass(const std::wstring& typeName) {
+    static const std::wstring stock[] = {
+        pvn::SheetBalanceClass::instance().getTypeName(),   cutting::SheetBatchSchemeClass::instance().getTypeName(),
+        cutting::SheetSchemeClass::instance().getTypeName(), cutting::SheetClass::instance().getTypeName(),
+        cutting::SheetCutPolicyClass::instance().getTypeName()};
+    for (const std::wstring& name : stock)
+        if (name == typeName) return true;
+    return false;
+}
+
 void readReachedRecordsAnew(const CatalogueDatabase& db, const pvn::Order& order, ReachedFormats formats) {
     std::set<std::shared_ptr<pvn::Material>> materials;
     for (const auto& part : order.parts)

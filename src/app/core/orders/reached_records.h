@@ -16,4 +16,9 @@ namespace qz::Tavrin {
 enum class ReachedFormats { left, readAnew };
 void readReachedRecordsAnew(const CatalogueDatabase& db, const pvn::Order& order, ReachedFormats formats);
 
+// Whether objects of the class stand for rows of the sheet stock (its
+// records, their sheet batches, formats, sheets and cut policies), which an
+// order reaches but shares with the stock pages and the cut maps' stock.
+bool isStockClass(const std::wstring& typeName);
+
 }  // namespace qz::Tavrin

@@ -5,7 +5,6 @@
 // records its cut maps reach as B stored them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -13,8 +12,8 @@
 
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/core/catalogues/record_refusals.h"
-#include "app/core/orders/desktop_process.h"
 #include "app/core/orders/order_operations_fixture.h"
+#include "app/core/orders/other_desktop.h"
 #include "cutting/cutting_classes.h"
 #include "pvn/pvn_classes.h"
 
@@ -72,15 +71,7 @@ protected:
 
     // Desktop B, a process of its own, opens the database, does its work and ends.
     void onDesktopB(const std::function<void(ApplicationData&)>& work) {
-        const std::wstring folder = this->folderText();
-        DesktopProcesses desktopB;
-        desktopB.start([=] {
-            ApplicationData data;
-            data.openDatabase(folder);
-            work(data);
-            return std::string("ok");
-        });
-        for (const DesktopOutcome& outcome : desktopB.wait(120s)) ASSERT_EQ(outcome.status, 0) << outcome.report;
+        runOnOtherDesktop(this->folderText(), work);
     }
 
     std::wstring stored(const std::wstring& query) { return this->column(query)[0]; }

@@ -22,6 +22,7 @@
 #include "app/core/catalogues/row_holder.h"
 #include "app/core/orders/desktop_process.h"
 #include "app/core/orders/order_operations.h"
+#include "app/core/orders/other_desktop.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/record_dialog_helpers.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
@@ -81,15 +82,7 @@ protected:
 
     // The other desktop opens the database, does its work and ends.
     void onOtherDesktop(const std::function<void(ApplicationData&)>& work) {
-        const std::wstring folder = this->folderText();
-        DesktopProcesses other;
-        other.start([=] {
-            ApplicationData data;
-            data.openDatabase(folder);
-            work(data);
-            return std::string("ok");
-        });
-        for (const DesktopOutcome& outcome : other.wait(120s)) ASSERT_EQ(outcome.status, 0) << outcome.report;
+        runOnOtherDesktop(this->folderText(), work);
     }
 
     std::shared_ptr<SheetBalance> storedStock() { return SheetStockPageTest<Backend>::storedStock(stock->getId()); }

@@ -13,31 +13,20 @@
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/sheet_balance_panel.h"
 #include "app/ui/orders/order_pages_fixture.h"
-#include "app/ui/shell/shell_fixture.h"
+#include "app/ui/shell/managed_shell_fixture.h"
 #include "cutting/fixtures.h"
 #include "pvn/fixtures.h"
-#include "support/window_manager.h"
 
 namespace qz::Tavrin::testing {
 
 template <class Backend>
-class SheetStockPageTest : public BasicShellTest<Backend> {
+class SheetStockPageTest : public ManagedShellTest<Backend> {
 protected:
     void SetUp() override {
-        manager.emplace();
-        ASSERT_TRUE(manager->running());
-        installScratchSettings();
-        BasicShellTest<Backend>::SetUp();
+        ManagedShellTest<Backend>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
-        this->frame->SetSize(1000, 800);
-        ASSERT_TRUE(wx::testing::waitPlaced(this->frame));
         this->frame->showPage(commands::sheets);
         ASSERT_NE(page(), nullptr);
-    }
-
-    void TearDown() override {
-        BasicShellTest<Backend>::TearDown();
-        manager.reset();
     }
 
     void addPages(PageMakers& pages) override { addCataloguePages(pages, *this->shell); }
@@ -80,7 +69,6 @@ protected:
         wx::testing::yieldFor(200);
     }
 
-    std::optional<wx::testing::ScopedWindowManager> manager;
 };
 
 }  // namespace qz::Tavrin::testing
