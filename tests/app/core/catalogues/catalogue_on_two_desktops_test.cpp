@@ -13,7 +13,7 @@
 
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/core/catalogues/record_refusals.h"
-#include "app/core/orders/desktop_process.h"
+#include "app/core/orders/other_desktop.h"
 #include "app/core/orders/order_operations_fixture.h"
 #include "cutting/cutting_classes.h"
 #include "pvn/pvn_classes.h"
@@ -21,7 +21,6 @@
 namespace qz::Tavrin::testing {
 namespace {
 
-using namespace std::chrono_literals;
 using StockRecords = StoredRecords<pvn::SheetBalanceClass>;
 using MaterialRecords = StoredRecords<pvn::MaterialClass>;
 
@@ -71,17 +70,7 @@ protected:
     }
 
     // Desktop B, a process of its own, opens the database, does its work and ends.
-    void onDesktopB(const std::function<void(ApplicationData&)>& work) {
-        const std::wstring folder = this->folderText();
-        DesktopProcesses desktopB;
-        desktopB.start([=] {
-            ApplicationData data;
-            data.openDatabase(folder);
-            work(data);
-            return std::string("ok");
-        });
-        for (const DesktopOutcome& outcome : desktopB.wait(120s)) ASSERT_EQ(outcome.status, 0) << outcome.report;
-    }
+    void onDesktopB(const std::function<void(ApplicationData&)>& work) { onAnotherDesktop(this->folderText(), work); }
 
     std::wstring stored(const std::wstring& query) { return this->column(query)[0]; }
     std::wstring formatColumn(const wchar_t* column) {

@@ -17,7 +17,7 @@
 
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/core/catalogues/record_refusals.h"
-#include "app/core/orders/desktop_process.h"
+#include "app/core/orders/other_desktop.h"
 #include "app/core/orders/order_operations.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/record_dialog_helpers.h"
@@ -33,7 +33,6 @@
 namespace qz::Tavrin::testing {
 namespace {
 
-using namespace std::chrono_literals;
 using pvn::SheetBalance;
 
 template <class Backend>
@@ -87,17 +86,7 @@ protected:
     SheetBalancePanel* page() const { return dynamic_cast<SheetBalancePanel*>(this->frame->page()); }
 
     // The other desktop opens the database, does its work and ends.
-    void onOtherDesktop(const std::function<void(ApplicationData&)>& work) {
-        const std::wstring folder = this->folderText();
-        DesktopProcesses other;
-        other.start([=] {
-            ApplicationData data;
-            data.openDatabase(folder);
-            work(data);
-            return std::string("ok");
-        });
-        for (const DesktopOutcome& outcome : other.wait(120s)) ASSERT_EQ(outcome.status, 0) << outcome.report;
-    }
+    void onOtherDesktop(const std::function<void(ApplicationData&)>& work) { onAnotherDesktop(this->folderText(), work); }
 
     std::shared_ptr<SheetBalance> storedStock() {
         return loadFreshOn<pvn::SheetBalanceClass>(*this->connection, stock->getId());
