@@ -22,8 +22,19 @@ std::shared_ptr<PartScheme> makePartScheme(const std::wstring& label, const std:
     return scheme;
 }
 
+namespace {
+
+// A cached object of other sizes was not made from the scheme's values: a
+// stored link that a row kept after its sizes changed (here or on another
+// desktop) leads to it. Compared exactly, as the setters do: the cache is
+// a copy of the values, not a length measured.
+bool madeFrom(const Panel& made, double width, double height) { return made.width == width && made.height == height; }
+
+}  // namespace
+
 std::shared_ptr<Part> PartScheme::part() {
-    if (auto cached = cachedPart.lock()) return cached;
+    if (auto cached = cachedPart.lock(); cached && !cached->rotated && madeFrom(*cached, width, height))
+        return cached;
     auto made = std::make_shared<Part>();
     made->width = width;
     made->height = height;
@@ -34,7 +45,8 @@ std::shared_ptr<Part> PartScheme::part() {
 
 std::shared_ptr<Part> PartScheme::rotatedPart() {
     if (!rotable) QZ_THROW(std::logic_error, L"Невозможно повернуть деталь");
-    if (auto cached = cachedRotatedPart.lock()) return cached;
+    if (auto cached = cachedRotatedPart.lock(); cached && cached->rotated && madeFrom(*cached, height, width))
+        return cached;
     auto made = std::make_shared<Part>();
     made->width = height;
     made->height = width;
@@ -107,7 +119,10 @@ std::shared_ptr<SheetScheme> makeSheetScheme(std::shared_ptr<SheetCutPolicy> cut
 }
 
 std::shared_ptr<Sheet> SheetScheme::sheet() {
-    if (auto cached = cachedSheet.lock()) return cached;
+    const auto cached = cachedSheet.lock();
+    if (cached && madeFrom(*cached, width, height) && cached->rightEdge == rightEdge &&
+        cached->bottomEdge == bottomEdge)
+        return cached;
     auto made = std::make_shared<Sheet>(rightEdge, bottomEdge, label, width, height);
     made->sheetScheme = thisWP.lock();
     cachedSheet = made;

@@ -95,7 +95,8 @@ void Mapper::setFlag(const MappingPath& path, int flag) {
 
 bool Mapper::getFlag(const MappingPath& path, int flag) const {
     const bool known = flag == unboundReferenceFlag || flag == independentClassFlag ||
-                       flag == sharedClassFlag || flag == changeCountedClassFlag || flag == mergedClassFlag;
+                       flag == sharedClassFlag || flag == changeCountedClassFlag || flag == mergedClassFlag ||
+                       flag == cacheLinkFlag;
     if (known && path.getFields().empty()) return (classEntry(path.getClass()).flags >> flag & 1) != 0;
     const auto found = pathFlags.find(settingKey(path, flag));
     if (found != pathFlags.end()) return found->second;

@@ -40,6 +40,12 @@ enum PathFlag : int {
     // wrote that row (row_bases.h), leaving the rest as stored: what another
     // connection wrote there since stays.
     mergedClassFlag = 4,
+    // On a reference field: a cache, a link that memory alone keeps up (an
+    // object made from the record's values, kept while anybody holds it). A
+    // save writes it into a row it adds, as memory holds it; a stored row
+    // keeps the link it has, and no save follows the link from it: a cache
+    // made, dropped or expired in memory is no change of the record.
+    cacheLinkFlag = 5,
 };
 
 // The column of a change-counted class's table that holds its change count.

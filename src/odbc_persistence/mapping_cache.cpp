@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "odbc_persistence/mapper.h"
 #include "odbc_persistence/serializer_support.h"
 
 namespace qz::odbc_persistence {
@@ -24,11 +25,11 @@ std::size_t MappingCache::KeyHash::operator()(const std::vector<const void*>& ke
     return hash;
 }
 
-const std::vector<const void*>& MappingCache::columnKey(const odbc::Recordset& recordset, const MappingPath& path,
+const std::vector<const void*>& MappingCache::columnKey(const odbc::Recordset* recordset, const MappingPath& path,
                                                         bool link) {
     std::vector<const void*>& key = key_;
     key.clear();
-    key.push_back(&recordset);
+    key.push_back(recordset);
     key.push_back(reinterpret_cast<const void*>(std::uintptr_t{link}));
     key.push_back(&path.getClass());
     for (const meta::IField* field : path.getFields()) {
@@ -40,8 +41,17 @@ const std::vector<const void*>& MappingCache::columnKey(const odbc::Recordset& r
     return key;
 }
 
+bool MappingCache::isCacheLink(const MappingPath& path) {
+    // The path alone names the field: no recordset in the key.
+    const auto& key = columnKey(nullptr, path, true);
+    auto found = cacheLinks_.find(key);
+    if (found == cacheLinks_.end())
+        found = cacheLinks_.emplace(key, Mapper::instance().getFlag(path, cacheLinkFlag)).first;
+    return found->second;
+}
+
 odbc::IDataHolder& MappingCache::valueColumn(odbc::Recordset& recordset, const MappingPath& path) {
-    const auto& key = columnKey(recordset, path, false);
+    const auto& key = columnKey(&recordset, path, false);
     auto found = columns_.find(key);
     if (found == columns_.end())
         found = columns_.emplace(key, &odbc_persistence::valueColumn(recordset, path)).first;
@@ -49,7 +59,7 @@ odbc::IDataHolder& MappingCache::valueColumn(odbc::Recordset& recordset, const M
 }
 
 odbc::LongDataHolder& MappingCache::linkColumn(odbc::Recordset& recordset, const MappingPath& path) {
-    const auto& key = columnKey(recordset, path, true);
+    const auto& key = columnKey(&recordset, path, true);
     auto found = columns_.find(key);
     if (found == columns_.end())
         found = columns_.emplace(key, &odbc_persistence::linkColumn(recordset, path)).first;

@@ -19,6 +19,8 @@ public:
     bool isShared(const meta::IClass& descriptor) { return flagsOf(descriptor).shared; }
     bool isChangeCounted(const meta::IClass& descriptor) { return flagsOf(descriptor).changeCounted; }
     bool isMerged(const meta::IClass& descriptor) { return flagsOf(descriptor).merged; }
+    // Whether the reference at the path's end is a cache (cacheLinkFlag).
+    bool isCacheLink(const MappingPath& path);
     // As serializer_support's valueColumn and linkColumn.
     odbc::IDataHolder& valueColumn(odbc::Recordset& recordset, const MappingPath& path);
     odbc::LongDataHolder& linkColumn(odbc::Recordset& recordset, const MappingPath& path);
@@ -31,11 +33,11 @@ private:
         bool merged;
     };
     const Flags& flagsOf(const meta::IClass& descriptor);
-    // What names a path's column in a recordset: the recordset, value or
+    // What names a path's column in a recordset (none: the path's field): the recordset, value or
     // link, the root and each field (an element by its class: element
     // fields are made for each walk).
     // Written into key_, whose room serves every question.
-    const std::vector<const void*>& columnKey(const odbc::Recordset& recordset, const MappingPath& path, bool link);
+    const std::vector<const void*>& columnKey(const odbc::Recordset* recordset, const MappingPath& path, bool link);
 
     struct KeyHash {
         std::size_t operator()(const std::vector<const void*>& key) const;
@@ -43,6 +45,7 @@ private:
 
     std::unordered_map<const meta::IClass*, Flags> flags_;
     std::unordered_map<std::vector<const void*>, odbc::IDataHolder*, KeyHash> columns_;
+    std::unordered_map<std::vector<const void*>, bool, KeyHash> cacheLinks_;
     std::vector<const void*> key_;
 };
 

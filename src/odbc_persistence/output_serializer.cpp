@@ -28,7 +28,8 @@ enum Pass : int { countPass = 0, walkPass = 1, planPass = 2 };
 struct WriteContext {
     int mode;
     bool root;
-    bool stored;   // the current object's row may be stored already (walk)
+    // The current object's row may be stored already (walk), is stored (plan).
+    bool stored;
     void* value;   // may be null: a surplus collection row has no element
     std::int32_t currentKey;
     MappingPath path;
@@ -277,6 +278,9 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
     const std::wstring& typeName = record.getTypeName();
 
     if (!context.root) {
+        // A stored row keeps its cache link, and what memory caches is
+        // written by whatever holds it: a cache alone never changes a row.
+        if (context.stored && mapping.isCacheLink(context.path)) return;
         odbc::LongDataHolder& link = mapping.linkColumn(*context.recordset, context.path);
         if (!context.merged && !link.isNull() && (!target || link.getValue() != key)) {
             Replaced& entry = replaced[descriptor.getTypeName()];
@@ -313,7 +317,7 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
     // changed since it read or wrote it (no base known: all of it).
     const std::optional<RowSnapshot> base =
         merged && !context.root && stored != storedRows.end() ? RowBases::instance().find(target.get()) : std::nullopt;
-    WriteContext inner{planPass, false, false, target.get(), key, MappingPath(record), &*rs, &links};
+    WriteContext inner{planPass, false, stored != storedRows.end(), target.get(), key, MappingPath(record), &*rs, &links};
     inner.merged = base.has_value();
     const std::size_t plannedBefore = plan.rowsPlanned();
     record.accept(*this, &inner);

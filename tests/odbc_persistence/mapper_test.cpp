@@ -117,8 +117,8 @@ TEST_F(MapperTest, NamesFollowTheRulesAndTheOverride) {
 
 TEST_F(MapperTest, FlagsAreOffUntilSetAndUnknownOnesFail) {
     const MappingPath board(BoardClass::instance());
-    for (int flag : {0, 1, 2, 3, 4}) EXPECT_FALSE(mapper.getFlag(board, flag));
-    EXPECT_THROW(mapper.getFlag(board, 5), tools::assertion_failed);
+    for (int flag : {0, 1, 2, 3, 4, 5}) EXPECT_FALSE(mapper.getFlag(board, flag));
+    EXPECT_THROW(mapper.getFlag(board, 6), tools::assertion_failed);
     const MappingPath gauge(GaugeClass::instance());
     EXPECT_FALSE(mapper.getFlag(gauge, 2));  // an answer given before the flag is set is not kept
     mapper.setFlag(gauge, 2);

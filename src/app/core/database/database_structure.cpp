@@ -3,6 +3,7 @@
 #include <climits>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "app/core/catalogues/rubric.h"
 #include "app/core/database/fatal_database_error.h"
@@ -64,6 +65,16 @@ void configureProgramMapping() {
         &pvn::SheetBalanceClass::instance()};
     for (const meta::IClass* descriptor : merged)
         mapper.setFlag(MappingPath(*descriptor), odbc_persistence::mergedClassFlag);
+    // The whole sheet of a format and the parts of a part scheme are made
+    // from its values and cached while anybody holds them: no change of the
+    // format or scheme a person made, so a save never writes them over it.
+    const std::pair<const meta::IAggregateClass*, const wchar_t*> caches[] = {
+        {&cutting::SheetSchemeClass::instance(), L"sheet"},
+        {&cutting::PartSchemeClass::instance(), L"part"},
+        {&cutting::PartSchemeClass::instance(), L"rotatedPart"}};
+    for (const auto& [descriptor, field] : caches)
+        mapper.setFlag(MappingPath(*descriptor, {descriptor->getFields().at(field).get()}),
+                       odbc_persistence::cacheLinkFlag);
 }
 
 std::vector<const meta::IAggregateClass*> changeCountedCatalogueClasses() {
