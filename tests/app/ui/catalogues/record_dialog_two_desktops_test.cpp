@@ -5,10 +5,6 @@
 // never writes back what the other desktop moved or renamed since it opened.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,91 +13,27 @@
 
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/core/catalogues/record_refusals.h"
-#include "app/core/orders/desktop_process.h"
 #include "app/core/orders/order_operations.h"
-#include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/record_dialog_helpers.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
-#include "app/ui/catalogues/sheet_balance_panel.h"
+#include "app/ui/orders/open_order_on_stock_fixture.h"
 #include "app/ui/orders/order_pages_fixture.h"
 #include "app/ui/shell/toolkit_answers.h"
-#include "cutting/fixtures.h"
 #include "dpm/value_int_control.h"
-#include "pvn/fixtures.h"
-#include "support/window_manager.h"
 
 namespace qz::Tavrin::testing {
 namespace {
 
-using namespace std::chrono_literals;
 using pvn::SheetBalance;
 
+// 16 sheets of L2800 in stock; the order taking 3 of them waits, open on
+// this desktop.
 template <class Backend>
-class RecordDialogOnTwoDesktopsTest : public BasicShellTest<Backend> {
+class RecordDialogOnTwoDesktopsTest : public OpenOrderOnStockTest<Backend> {
 protected:
-    // 16 sheets of L2800 in stock; the order taking 3 of them waits, open
-    // on this desktop.
-    void SetUp() override {
-        manager.emplace();
-        ASSERT_TRUE(manager->running());
-        installScratchSettings();
-        BasicShellTest<Backend>::SetUp();
-        if (this->IsSkipped() || this->HasFatalFailure()) return;
-        this->frame->SetSize(1000, 800);
-        ASSERT_TRUE(wx::testing::waitPlaced(this->frame));
-        this->frame->showPage(commands::sheets);
-        ASSERT_NE(page(), nullptr);
+    RecordDialogOnTwoDesktopsTest() : OpenOrderOnStockTest<Backend>(16, 3, L"PA-2") {}
 
-        auto tool = cutting::testing::machine(0.004);
-        auto format = cutting::testing::format(tool, 2.8, 2.07);
-        format->label = L"L2800";
-        format->rubricId = static_cast<std::int32_t>(page()->getTree()->getRootRubric()->getId());
-        auto board = pvn::testing::material(L"ЛДСП Бук");
-        stock = std::make_shared<SheetBalance>();
-        stock->material = board;
-        stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(format, 16);
-        saveRecord<cutting::ToolClass>(this->shell->data(), tool);
-        saveRecord<pvn::MaterialClass>(this->shell->data(), board);
-        saveRecord<pvn::SheetBalanceClass>(this->shell->data(), stock);
-
-        auto order = std::make_shared<pvn::Order>();
-        order->label = L"PA-2";
-        order->parts.emplace_back(cutting::makePartScheme(L"Д", L"Дверь", false, 0.6, 0.4), 6);
-        order->parts.back().setMaterial(board);
-        order->rebuildTasks();
-        const auto part = order->parts.back().partScheme;
-        order->tasks.at(board)->patterns.emplace_back(pvn::testing::rowsPattern(format, {{part, 2}}), 3);
-        this->shell->data().setCurrentOrder(order);
-        ASSERT_TRUE(this->shell->saveOrder());
-        orderKey = order->getId();
-        page()->refreshRows();
-    }
-
-    void TearDown() override {
-        BasicShellTest<Backend>::TearDown();
-        manager.reset();
-    }
-
-    void addPages(PageMakers& pages) override { addCataloguePages(pages, *this->shell); }
-
-    SheetBalancePanel* page() const { return dynamic_cast<SheetBalancePanel*>(this->frame->page()); }
-
-    // The other desktop opens the database, does its work and ends.
-    void onOtherDesktop(const std::function<void(ApplicationData&)>& work) {
-        const std::wstring folder = this->folderText();
-        DesktopProcesses other;
-        other.start([=] {
-            ApplicationData data;
-            data.openDatabase(folder);
-            work(data);
-            return std::string("ok");
-        });
-        for (const DesktopOutcome& outcome : other.wait(120s)) ASSERT_EQ(outcome.status, 0) << outcome.report;
-    }
-
-    std::shared_ptr<SheetBalance> storedStock() {
-        return loadFreshOn<pvn::SheetBalanceClass>(*this->connection, stock->getId());
-    }
+    SheetBalancePanel* page() const { return this->sheetsPage(); }
 
     // The text of the row of that code under the column of that title.
     std::optional<std::wstring> shown(const std::wstring& code, const wxString& title) const {
@@ -115,27 +47,7 @@ protected:
         return std::nullopt;
     }
 
-    // The row of that code clicked with the mouse, its record opened with
-    // Enter. (A double click opens it alike, but the modal dialog it opens
-    // under the second press takes the press's release from the grid.)
-    void openRow(const std::wstring& code) {
-        dpm::DataGrid* grid = page()->getGrid();
-        const auto codes = columnTexts(grid, 0);
-        const auto found = std::find(codes.begin(), codes.end(), code);
-        ASSERT_NE(found, codes.end());
-        const int row = static_cast<int>(found - codes.begin());
-        const wxRect cell = grid->CellToRect(row, 0);
-        const wxPoint point = grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(6, cell.height / 2);
-        wx::testing::clickWithMouse(grid->GetGridWindow(), point);
-        ASSERT_EQ(grid->GetGridCursorRow(), row);
-        wx::testing::pressKey(WXK_RETURN);
-        wx::testing::settle();
-        wx::testing::yieldFor(200);
-    }
-
-    std::optional<wx::testing::ScopedWindowManager> manager;
-    std::shared_ptr<SheetBalance> stock;
-    std::int32_t orderKey = 0;
+    void openRow(const std::wstring& code) { openRowWithEnter(page()->getGrid(), code); }
 };
 
 TYPED_TEST_SUITE(RecordDialogOnTwoDesktopsTest, Backends, BackendNames);
