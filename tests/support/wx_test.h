@@ -8,6 +8,7 @@
 #include <string>
 
 class wxGrid;
+class wxToolBar;
 
 namespace qz::wx::testing {
 
@@ -42,6 +43,13 @@ void doubleClickWithMouse(wxWindow* target, const wxPoint& clientPoint);
 // Opens the editor of a grid's cell as a user does, with a double click on
 // the cell's middle; whether the editor is shown before the deadline.
 bool openCellEditorWithDoubleClick(wxGrid& grid, int row, int column);
+// The centre of a native toolbar's tool, in the toolbar's client
+// coordinates, where GTK laid it out; none when it has no place there.
+std::optional<wxPoint> toolCentre(wxToolBar* bar, int id);
+// Clicks the tool of the toolbar with the real pointer, aimed as
+// clickWithMouse aims; fails the test when the tool's command does not come
+// (a disabled tool) within the deadline.
+void clickTool(wxToolBar* bar, int id);
 // A drag: the left button pressed on a point of the target, the pointer
 // moved (onto a point of another window, still held) and released there.
 void pressMouseOn(wxWindow* target, const wxPoint& clientPoint);

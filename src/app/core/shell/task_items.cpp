@@ -1,5 +1,9 @@
 #include "app/core/shell/task_items.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/core/shell/command_rules.h"
 #include "pvn/catalogue.h"
 #include "tools/translation.h"
@@ -12,8 +16,13 @@ std::wstring taskItemLabel(const std::shared_ptr<pvn::Material>& material) {
 }
 
 bool TaskItemList::update(const Materials& materials) {
-    if (materials == materials_) return false;  // shared_ptr equality: same objects
+    std::vector<std::wstring> labels;
+    labels.reserve(materials.size());
+    for (const auto& material : materials) labels.push_back(taskItemLabel(material));
+    // shared_ptr equality: the same objects, which a read anew renames in place.
+    if (materials == materials_ && labels == labels_) return false;
     materials_ = materials;
+    labels_ = std::move(labels);
     return true;
 }
 
@@ -22,7 +31,7 @@ std::vector<TaskItem> TaskItemList::items() const {
     for (std::size_t i = 0; i < materials_.size(); ++i) {
         const auto id = commands::taskItemId(i);
         if (!id) break;
-        result.push_back({*id, taskItemLabel(materials_[i])});
+        result.push_back({*id, labels_[i]});
     }
     return result;
 }

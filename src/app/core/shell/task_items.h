@@ -1,6 +1,6 @@
 #pragma once
 // The selector's task items: one per material of the current order's parts,
-// rebuilt only when those materials change.
+// rebuilt only when those materials or their names change.
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +24,8 @@ public:
     using Materials = std::vector<std::shared_ptr<pvn::Material>>;
 
     // Takes the order's materials; true when they differ (by object, in
-    // order) from the ones the items show, which then follow them.
+    // order) from the ones the items show, or when one of them was renamed
+    // since (a record read anew in place), and the items then follow them.
     bool update(const Materials& materials);
 
     const Materials& materials() const { return materials_; }
@@ -37,6 +38,7 @@ public:
 
 private:
     Materials materials_;
+    std::vector<std::wstring> labels_;
 };
 
 }  // namespace qz::Tavrin

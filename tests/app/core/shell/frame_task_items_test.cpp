@@ -46,6 +46,13 @@ TEST(TaskItemListTest, FollowsTheMaterialsOfTheOrdersParts) {
     EXPECT_EQ(list.items()[0].id, 32773 - idOffset);
     EXPECT_EQ(list.items()[2].id, 32775 - idOffset);
     EXPECT_FALSE(list.update(order.collectMaterials()));  // same objects: nothing to do
+    // The same object renamed (read anew from what another desktop stored).
+    ash->name = L"Ясень светлый";
+    EXPECT_TRUE(list.update(order.collectMaterials()));
+    EXPECT_EQ(labels(list), (std::vector<std::wstring>{L"...", L"Дуб", L"Ясень светлый"}));
+    EXPECT_FALSE(list.update(order.collectMaterials()));
+    ash->name = L"Ясень";
+    EXPECT_TRUE(list.update(order.collectMaterials()));
 
     addPart(order, material(L"Бук"));
     EXPECT_TRUE(list.update(order.collectMaterials()));

@@ -4,11 +4,17 @@
 // the recording message sink, and helpers that act as the user does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <wx/grid.h>
 #include <wx/toolbar.h>
 
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/record_dialog_helpers.h"
+#include "support/wx_test.h"
+#include "tools/text.h"
 
 namespace qz::Tavrin::testing {
 
@@ -31,6 +37,23 @@ inline std::vector<std::wstring> columnTexts(wxGrid* grid, int col) {
     for (int row = 0; row < grid->GetNumberRows(); ++row)
         texts.push_back(grid->GetTable()->GetValue(row, col).ToStdWstring());
     return texts;
+}
+
+// The row whose first column reads code clicked with the mouse, its record
+// opened with Enter. (A double click opens it alike, but the modal dialog it
+// opens under the second press takes the press's release from the grid.)
+inline void openRowWithEnter(wxGrid* grid, const std::wstring& code) {
+    const auto codes = columnTexts(grid, 0);
+    const auto found = std::find(codes.begin(), codes.end(), code);
+    ASSERT_NE(found, codes.end()) << "no row " << tools::toNarrow(code);
+    const int row = static_cast<int>(found - codes.begin());
+    const wxRect cell = grid->CellToRect(row, 0);
+    const wxPoint point = grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(6, cell.height / 2);
+    wx::testing::clickWithMouse(grid->GetGridWindow(), point);
+    ASSERT_EQ(grid->GetGridCursorRow(), row);
+    wx::testing::pressKey(WXK_RETURN);
+    wx::testing::settle();
+    wx::testing::yieldFor(200);
 }
 
 template <class Backend>

@@ -9,43 +9,15 @@
 #include "app/core/shell/command_rules.h"
 #include "app/ui/reports/report_page_fixture.h"
 #include "app/ui/reports/report_panel.h"
+#include "app/ui/shell/selector_clicks.h"
 #include "app/ui/shell/workspace_shell_fixture.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
-#include "wx/flat_button.h"
-#include "wx/window_selector.h"
 
 namespace qz::Tavrin::testing {
 namespace {
 
 namespace cmd = commands;
-
-bool isWithin(const wxWindow* window, const wxWindow* ancestor) {
-    for (; window; window = window->GetParent())
-        if (window == ancestor) return true;
-    return false;
-}
-
-wxString describe(const wxWindow* window) {
-    return window ? wxString(window->GetClassInfo()->GetClassName()) + wxS(" ") + window->GetName()
-                  : wxString(wxS("nothing"));
-}
-
-// Clicks the selector's item with the real pointer and waits for its page to take the keyboard.
-void chooseWithTheMouse(TavrinMainFrame* frame, int itemId) {
-    wx::FlatButton* button = nullptr;
-    for (const auto& group : frame->selector()->getGroups())
-        for (const auto& item : group->getItems())
-            if (item->getButton() && item->getButton()->GetId() == itemId) button = item->getButton();
-    ASSERT_NE(button, nullptr) << "no selector item " << itemId;
-    ASSERT_TRUE(button->IsShownOnScreen()) << "the item is not shown: " << button->GetLabel();
-    wxWindow* previous = frame->page();
-    wx::testing::clickWithMouse(button);
-    ASSERT_TRUE(wx::testing::waitUntil([&] { return frame->page() != previous; }))
-        << "the click opened no page: " << button->GetLabel();
-    EXPECT_TRUE(wx::testing::waitUntil([&] { return isWithin(wxWindow::FindFocus(), frame->page()); }))
-        << button->GetLabel() << ": the focus is on " << describe(wxWindow::FindFocus());
-}
 
 class PageFocusTest : public WorkspaceShellTest {
 protected:

@@ -22,7 +22,7 @@ protected:
         installScratchSettings();
         BasicShellTest<Backend>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
-        this->frame->SetSize(1000, 800);
+        this->frame->SetSize(frameSize);
         ASSERT_TRUE(wx::testing::waitPlaced(this->frame));
     }
 
@@ -32,6 +32,7 @@ protected:
     }
 
     std::optional<wx::testing::ScopedWindowManager> manager;
+    wxSize frameSize{1000, 800};  // a case's constructor may ask for another
 };
 
 }  // namespace qz::Tavrin::testing
