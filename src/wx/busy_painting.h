@@ -1,14 +1,12 @@
 #pragma once
-// What a window shows before the user-interface thread waits on something
+// What the windows show before the user-interface thread waits on something
 // with no event handled meanwhile (a database lock): the X server is given
 // what the toolkit has not sent yet (a question box just answered and
-// closed, the busy cursor), and the windows paint what the closed box
-// covered. No input is taken meanwhile.
-class wxWindow;
+// closed, the busy cursor), and the windows paint what the closed box and
+// the manager's frame around it covered. No input is taken meanwhile.
 
 namespace qz::wx {
 
-// frame: painted last; may be null.
-void paintBeforeWaiting(wxWindow* frame);
+void paintBeforeWaiting();
 
 }  // namespace qz::wx

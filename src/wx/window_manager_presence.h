@@ -1,5 +1,7 @@
 #pragma once
-// Whether a window manager frames the program's windows on its X display.
+// Whether a window manager frames the program's windows on its X display,
+// and when it has let go of the windows closed.
+#include <chrono>
 
 namespace qz::wx {
 
@@ -8,5 +10,12 @@ namespace qz::wx {
 // and names itself. A stopped manager leaves the root's property behind, so
 // the named window is asked too. False without an X display.
 bool windowManagerRunning();
+
+// Waits, at most `limit`, until the manager has let go of every window that
+// was closed or hidden: it lists none that is gone, nor one withdrawn that
+// it still frames. Until then its frame of such a window stays on the screen
+// over what lay under it, which the windows there are not yet told to paint.
+// Returns at once without a manager.
+void waitForManagerToReleaseClosedWindows(std::chrono::milliseconds limit);
 
 }  // namespace qz::wx

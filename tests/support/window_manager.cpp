@@ -45,7 +45,19 @@ ScopedWindowManager::ScopedWindowManager() {
     yieldFor(200);
 }
 
+bool ScopedWindowManager::holdBack(std::chrono::milliseconds time) {
+    if (pid_ <= 0) return false;
+    if (resumer_.joinable()) resumer_.join();
+    kill(pid_, SIGSTOP);
+    resumer_ = std::thread([pid = pid_, time] {
+        std::this_thread::sleep_for(time);
+        kill(pid, SIGCONT);
+    });
+    return true;
+}
+
 ScopedWindowManager::~ScopedWindowManager() {
+    if (resumer_.joinable()) resumer_.join();
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;

@@ -2,7 +2,9 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "support/screen_reads.h"
 
@@ -25,9 +27,17 @@ public:
 
     bool running() const { return running_; }
 
+    // Stops the manager this object started for that long, as a machine
+    // busy with other work holds it back: the program meanwhile meets a
+    // manager that lets go of a closed window late. It goes on by itself,
+    // also while the test's own thread waits. False without a manager of
+    // this object's own.
+    bool holdBack(std::chrono::milliseconds time);
+
 private:
     int pid_ = 0;
     bool running_ = false;
+    std::thread resumer_;
 };
 
 // Puts the pointer back where it stood when made. Without a manager the

@@ -69,6 +69,11 @@ wxPoint screenCentre(const wxWindow* window);
 void settle();
 // Yields until done() holds; false after the deadline.
 bool waitUntil(const std::function<bool()>& done);
+// Runs a loop of the toolkit's own until done() holds, false after
+// `limitMs`: what the keys sent before it start then runs from a loop, as a
+// user's action does in the program, not inside a yield (where the program
+// cannot yield to paint and to follow the pointer before it waits).
+bool runLoopUntil(const std::function<bool()>& done, long limitMs);
 
 // Screenshots (scripts/screenshots.sh): tests named Screenshot* build a
 // window in the state to show and call saveScreenshot. Without the

@@ -7,6 +7,7 @@
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -256,6 +257,25 @@ bool waitPlaced(const wxWindow* window) { return aimAt(window).has_value(); }
 wxPoint screenCentre(const wxWindow* window) {
     const wxSize size = window->GetClientSize();
     return aimAt(window).value_or(window->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+}
+
+bool runLoopUntil(const std::function<bool()>& done, long limitMs) {
+    wxGUIEventLoop loop;
+    wxStopWatch watch;
+    wxTimer timer;
+    bool met = false;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // Ended only while it is the active loop: ending another would end
+        // the toolkit's innermost one, a modal dialog's.
+        if (wxEventLoopBase::GetActive() != &loop) return;
+        met = done();
+        if (met || watch.Time() >= limitMs) loop.ScheduleExit();
+    });
+    timer.Start(20);
+    loop.Run();
+    timer.Stop();
+    if (!met) ADD_FAILURE() << "the loop ran " << limitMs << " ms without the end awaited";
+    return met;
 }
 
 bool waitUntil(const std::function<bool()>& done) {

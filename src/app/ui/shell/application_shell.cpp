@@ -277,10 +277,10 @@ void ApplicationShell::beginBusy(const std::wstring& message) {
     wxBeginBusyCursor();
     busyMessages_.push_back(std::make_unique<StatusMessage>(frame_.get(), message));
     // The operation may wait on the database (another desktop's lock) with
-    // no event handled meanwhile: the cursor is shown and the frame painted
-    // now, with the message, instead of the arrow and what lay over the
-    // frame (a question just answered) until the operation ends.
-    wx::paintBeforeWaiting(frame_.get());
+    // no event handled meanwhile: the cursor is shown and the windows
+    // painted now, the frame with the message, instead of the arrow and what
+    // lay over them (a question just answered) until the operation ends.
+    wx::paintBeforeWaiting();
 }
 
 void ApplicationShell::endBusy() noexcept {
