@@ -51,24 +51,8 @@ protected:
         return loadFreshOn<pvn::SheetBalanceClass>(*this->connection, key);
     }
 
-    // The row of that code clicked with the mouse, its record opened with
-    // Enter. (A double click opens it alike, but the modal dialog it opens
-    // under the second press takes the press's release from the grid.)
-    void openRow(const std::wstring& code) {
-        dpm::DataGrid* grid = page()->getGrid();
-        const auto codes = columnTexts(grid, 0);
-        const auto found = std::find(codes.begin(), codes.end(), code);
-        ASSERT_NE(found, codes.end());
-        const int row = static_cast<int>(found - codes.begin());
-        const wxRect cell = grid->CellToRect(row, 0);
-        const wxPoint point = grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(6, cell.height / 2);
-        wx::testing::clickWithMouse(grid->GetGridWindow(), point);
-        ASSERT_EQ(grid->GetGridCursorRow(), row);
-        wx::testing::pressKey(WXK_RETURN);
-        wx::testing::settle();
-        wx::testing::yieldFor(200);
-    }
-
+    // The row of that code clicked, its record opened with Enter.
+    void openRow(const std::wstring& code) { openRowWithEnter(page()->getGrid(), code); }
 };
 
 }  // namespace qz::Tavrin::testing
