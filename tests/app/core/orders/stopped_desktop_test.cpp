@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -25,6 +26,28 @@ using Clock = std::chrono::steady_clock;
 
 using StoppedDesktopTest = OrderOperationsTest<PostgresBackend>;
 
+// Starts a desktop that locks the order's row inside a write and stops
+// there (SIGSTOP), and waits until it holds the row. idleLimit: how long its
+// server session may stay idle inside its transaction, when given.
+void startStoppedInAWrite(DesktopProcesses& desktops, const Signals& signals, const std::wstring& folder,
+                          std::int32_t key, std::optional<std::chrono::milliseconds> idleLimit = std::nullopt) {
+    desktops.start([=] {
+        ApplicationData data;
+        if (idleLimit) data.serverWaitLimits.idleInTransactionMs = static_cast<int>(idleLimit->count());
+        data.openDatabase(folder);
+        odbc::Connection& connection = data.getDataConnection();
+        odbc::writeToDatabase(connection, [&] {
+            odbc::Statement lock(connection);
+            lock.setText(L"SELECT id FROM Orders WHERE id = " + std::to_wstring(key) + L" FOR UPDATE");
+            lock.execute(true);
+            signals.markReady(0);
+            std::raise(SIGSTOP);
+        });
+        return std::string("ok");
+    });
+    signals.waitReady(1);
+}
+
 TEST_F(StoppedDesktopTest, AnotherDesktopWaitsABoundedTimeAndTheStoppedOnesLocksAreReleased) {
     prepare(21, 1);
     const std::int32_t key = app->getCurrentOrder()->getId();
@@ -41,22 +64,7 @@ TEST_F(StoppedDesktopTest, AnotherDesktopWaitsABoundedTimeAndTheStoppedOnesLocks
     const Signals signals(scratch);
     const std::wstring folder = folderText();
     DesktopProcesses desktops;
-    desktops.start([=] {
-        ApplicationData data;
-        data.serverWaitLimits.idleInTransactionMs =
-            static_cast<int>(std::chrono::milliseconds(stoppedSessionLimit).count());
-        data.openDatabase(folder);
-        odbc::Connection& connection = data.getDataConnection();
-        odbc::writeToDatabase(connection, [&] {
-            odbc::Statement lock(connection);
-            lock.setText(L"SELECT id FROM Orders WHERE id = " + std::to_wstring(key) + L" FOR UPDATE");
-            lock.execute(true);
-            signals.markReady(0);
-            std::raise(SIGSTOP);
-        });
-        return std::string("ok");
-    });
-    signals.waitReady(1);
+    startStoppedInAWrite(desktops, signals, folder, key, stoppedSessionLimit);
     const auto stopped = Clock::now();
 
     // The action ends by itself, well before the stopped session does.
@@ -111,20 +119,7 @@ TEST_F(StoppedDesktopTest, DesktopsQueuedBehindAStoppedOneEachEndWithinTheAction
     const Signals signals(scratch);
     const std::wstring folder = folderText();
     DesktopProcesses desktops;
-    desktops.start([=] {
-        ApplicationData data;
-        data.openDatabase(folder);
-        odbc::Connection& connection = data.getDataConnection();
-        odbc::writeToDatabase(connection, [&] {
-            odbc::Statement lock(connection);
-            lock.setText(L"SELECT id FROM Orders WHERE id = " + std::to_wstring(key) + L" FOR UPDATE");
-            lock.execute(true);
-            signals.markReady(0);
-            std::raise(SIGSTOP);
-        });
-        return std::string("ok");
-    });
-    signals.waitReady(1);
+    startStoppedInAWrite(desktops, signals, folder, key);
     // The first in the queue: it reports how long its save took.
     desktops.start([=] {
         ApplicationData data;
