@@ -103,6 +103,17 @@ protected:
         return *app;
     }
 
+    // The data of a desktop whose connections go through a relay listening
+    // in relayFolder to the test's server (PostgreSQL only).
+    std::unique_ptr<ApplicationData> desktopThrough(const fs::path& relayFolder) {
+        const fs::path folder = this->scratch / "relayed";
+        fs::create_directories(folder);
+        this->backend.writeDsnThrough(folder, relayFolder);
+        auto desktop = std::make_unique<ApplicationData>();
+        desktop->openDatabase(folder.wstring() + L"/");
+        return desktop;
+    }
+
     template <class C>
     void save(std::shared_ptr<typename C::Type> object) {
         saveRecord<C>(*app, std::move(object));

@@ -29,11 +29,7 @@ protected:
         prepare(21, 1);
         key = app->getCurrentOrder()->getId();
         relay = std::make_unique<ServerRelay>(std::getenv("QZ_PG_HOST"), std::atoi(std::getenv("QZ_PG_PORT")));
-        const fs::path folder = scratch / "relayed";
-        fs::create_directories(folder);
-        backend.writeDsnThrough(folder, relay->folder());
-        desktop = std::make_unique<ApplicationData>();
-        desktop->openDatabase(folder.wstring() + L"/");
+        desktop = desktopThrough(relay->folder());
         desktopOperations = std::make_unique<OrderOperations>(*desktop);
     }
 
