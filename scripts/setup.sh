@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   libboost-dev libxerces-c-dev libxalan-c-dev libwxgtk3.2-dev
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
-  xvfb xauth openbox fonts-dejavu-core imagemagick libxfixes-dev
+  xvfb xauth openbox fonts-dejavu-core imagemagick libxfixes-dev libxi-dev libgtk-3-dev
   poppler-utils valgrind gdb
 )
 

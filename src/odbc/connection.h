@@ -3,6 +3,7 @@
 #include <sql.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,6 +64,11 @@ public:
     // Set while a piece of database work (database_work.h) holds the
     // connection, so that a second one started inside it is refused.
     bool workRunning = false;
+    // How long one statement of the session waits for another desktop's
+    // lock, as the program set it (on SQLite the file's busy timeout stands
+    // in for it): a write the user started waits at most twice that in all
+    // (odbc_persistence/user_write.h). Zero: no such limit was set.
+    std::chrono::milliseconds lockWaitLimit{0};
     // Commits asked of the data source, refused ones included (a commit whose
     // answer was lost may still have been made): work that asked none has
     // written nothing. Atomic, like the count below: the optimisation

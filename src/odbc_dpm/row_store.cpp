@@ -9,6 +9,7 @@
 #include "odbc/deletion_refusal.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
+#include "odbc_persistence/user_write.h"
 #include "tools/errors.h"
 #include "tools/logger.h"
 #include "tools/text.h"
@@ -113,7 +114,7 @@ void RowStore::save(int index) {
         // would clash with every other unkeyed row.
         if (snapshot.isNew && !keyIsSet())
             QZ_THROW(std::logic_error, L"Строка не сохранена: не задан ее ключ");
-        odbc::repeatOnceOnConflict([&] {
+        odbc_persistence::runUserWrite(recordset_.getConnection(), [&] {
             odbc::writeToDatabase(recordset_.getConnection(), [&] {
                 if (snapshot.isNew)
                     recordset_.insert();
@@ -137,8 +138,9 @@ bool RowStore::remove(int index) {
     if (!snapshot.isNew) {
         snapshot.loadInto(recordset_);
         try {
-            odbc::repeatOnceOnConflict(
-                [&] { odbc::writeToDatabase(recordset_.getConnection(), [&] { recordset_.remove(); }); });
+            odbc_persistence::runUserWrite(recordset_.getConnection(), [&] {
+                odbc::writeToDatabase(recordset_.getConnection(), [&] { recordset_.remove(); });
+            });
         } catch (const odbc::odbc_error& error) {
             showRefusal(error, odbc::deletionRefusalText(error));
             return false;

@@ -7,6 +7,7 @@
 #include <wx/gdicmn.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct CursorLook {
 
 // "left_ptr 24×24 at 4,4": for the messages of failed checks.
 std::string describe(const CursorLook& look);
+inline void PrintTo(const CursorLook& look, std::ostream* out) { *out << describe(look); }
 
 // A rectangle of the screen, pixel by pixel.
 struct ScreenPixels {

@@ -5,7 +5,6 @@
 #include "app/core/catalogues/records_in_edit.h"
 #include "app/core/snapshots/record_snapshot.h"
 #include "meta/class_registry.h"
-#include "odbc/concurrent_write.h"
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/delete_serializer.h"
@@ -14,6 +13,7 @@
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
 #include "odbc_persistence/serializer_support.h"
+#include "odbc_persistence/user_write.h"
 #include "odbc/odbc_error.h"
 #include "persistence/id_manager.h"
 #include "tools/logger.h"
@@ -29,7 +29,7 @@ void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
     std::optional<RowSnapshot> written;
     odbc_persistence::RowBases::Pending rows;
     try {
-        odbc::repeatOnceOnConflict([&] {
+        odbc_persistence::runUserWrite(db.data, [&] {
             odbc::writeToDatabase(db.data, [&] {
                 written.reset();
                 const auto key = target ? persistence::IdManager::instance().peekKey(record, target.get()) : std::nullopt;
@@ -83,7 +83,7 @@ void readAnewAfterRefusal(const std::function<void()>& read) {
 
 void deleteCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
                            std::int32_t key) {
-    odbc::repeatOnceOnConflict([&] {
+    odbc_persistence::runUserWrite(db.data, [&] {
         odbc::writeToDatabase(db.data, [&] {
             odbc_persistence::DeleteODBCSerializer serializer(db.data, db.registry, nullptr);
             odbc_persistence::deleteValue(descriptor, serializer, key);

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "meta/string_class.h"
-#include "odbc/concurrent_write.h"
+#include "odbc_persistence/user_write.h"
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/input_serializer.h"
@@ -77,7 +77,7 @@ std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstrin
 }
 
 void saveRubricTree(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric) {
-    odbc::repeatOnceOnConflict([&] {
+    odbc_persistence::runUserWrite(data, [&] {
         odbc::writeToDatabase(data, [&] {
             std::shared_ptr<Rubric> saved = rubric;
             odbc_persistence::OutputODBCSerializer serializer(data, nullptr, nullptr);

@@ -108,6 +108,7 @@ void ApplicationData::connect(odbc::Connection& connection, bool autoCommit) {
     connection.connectMode = 1;
     connection.setAutoCommit(autoCommit);
     connection.setTransactionIsolation(SQL_TXN_READ_COMMITTED);
+    connection.lockWaitLimit = std::chrono::milliseconds(serverWaitLimits.lockWaitMs);
     connection.connect();
 }
 

@@ -21,9 +21,9 @@ namespace qz::Tavrin {
 // another desktop's lock ends after lockWait, and the server ends the
 // session of a desktop that stopped inside a transaction (its process
 // frozen) after idleInTransaction, or that lost its network after the
-// keepalive probes go unanswered, releasing its locks either way. An order's
-// save or change of state waits for locks twice lockWait at most, its two
-// runs together (LockWaitBudget).
+// keepalive probes go unanswered, releasing its locks either way. A write
+// the user starts waits for locks twice lockWait at most, its two runs
+// together (odbc_persistence/user_write.h).
 struct ServerWaitLimits {
     int lockWaitMs = 4000;
     int actionLockWaitMs() const { return 2 * lockWaitMs; }

@@ -21,11 +21,11 @@
 #include "odbc_persistence/independent_records.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/keyed_select.h"
-#include "odbc_persistence/lock_wait_budget.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
 #include "odbc_persistence/root_row_guard.h"
 #include "odbc_persistence/serializer_support.h"
+#include "odbc_persistence/user_write.h"
 #include "persistence/value_registry.h"
 #include "pvn/loaded_order_check.h"
 #include "pvn/pvn_classes.h"
@@ -152,19 +152,15 @@ LoadedOrder readOrder(ApplicationData& data, std::int32_t key,
 // is rolled back and undo() puts the memory back. A write that another
 // desktop's transaction stopped at the same time (a deadlock, a database
 // busy with the other's write) runs once more by itself while its budget of
-// lock waits leaves room (odbc::repeatOnceOnConflict); only a second such
-// failure, or the first one once the budget is spent, is raised, as
+// lock waits leaves room (odbc_persistence::runUserWrite); only a second
+// such failure, or the first one once the budget is spent, is raised, as
 // concurrent_change_error. The row as committed becomes the one this
 // desktop knows; a commit lost with the connection leaves the row written
 // as one that may be stored.
 template <class Work, class Undo>
 void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
     odbc::Connection& connection = data.getDataConnection();
-    const ServerWaitLimits& limits = data.serverWaitLimits;
-    const odbc_persistence::LockWaitBudget budget(connection, std::chrono::milliseconds(limits.lockWaitMs),
-                                                  std::chrono::milliseconds(limits.actionLockWaitMs()));
-    const auto runsAgain = [&budget] { return budget.leavesRoomForAnotherRun(); };
-    odbc::repeatOnceOnConflict([&] {
+    odbc_persistence::runUserWrite(connection, [&] {
         std::optional<RowSnapshot> written;
         try {
             odbc::writeToDatabase(connection, [&] {
@@ -180,7 +176,7 @@ void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
             undo();
             throw;
         }
-    }, runsAgain);
+    });
 }
 
 const wchar_t* stateStatus(std::int32_t state) {

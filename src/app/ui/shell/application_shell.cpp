@@ -50,9 +50,11 @@ ApplicationShell::ApplicationShell(const std::wstring& homeDir)
     wx::setActionGate(
         [this](wxEvent& event, wxEvtHandler* handler) { return beforeAction(event, handler); });
     wx::setActionRepeat(this);
+    odbc_persistence::installWriteWaitDisplay(this);
 }
 
 ApplicationShell::~ApplicationShell() {
+    odbc_persistence::installWriteWaitDisplay(nullptr);
     wx::setActionRepeat(nullptr);
     wx::setActionGate(nullptr);
     busyMessages_.clear();
@@ -273,8 +275,7 @@ bool ApplicationShell::reopenDatabase() {
 }
 
 void ApplicationShell::beginBusy(const std::wstring& message) {
-    // Over every window of the program.
-    wxBeginBusyCursor();
+    busyPointers_.push_back(std::make_unique<wx::BusyPointer>());
     busyMessages_.push_back(std::make_unique<StatusMessage>(frame_.get(), message));
     // The operation may wait on the database (another desktop's lock) with
     // no event handled meanwhile: the cursor is shown and the windows
@@ -285,7 +286,18 @@ void ApplicationShell::beginBusy(const std::wstring& message) {
 
 void ApplicationShell::endBusy() noexcept {
     if (!busyMessages_.empty()) busyMessages_.pop_back();
-    if (wxIsBusy()) wxEndBusyCursor();
+    if (!busyPointers_.empty()) busyPointers_.pop_back();
+}
+
+void ApplicationShell::beginWait() {
+    // The windows belong to this thread; a write of another shows nothing.
+    if (!wxIsMainThread()) return;
+    busyPointers_.push_back(std::make_unique<wx::BusyPointer>());
+    wx::paintBeforeWaiting();
+}
+
+void ApplicationShell::endWait() noexcept {
+    if (wxIsMainThread() && !busyPointers_.empty()) busyPointers_.pop_back();
 }
 
 }  // namespace qz::Tavrin

@@ -18,6 +18,8 @@
 #include "app/core/reports/report_list.h"
 #include "app/ui/context/app_context.h"
 #include "app/ui/shell/help_book.h"
+#include "odbc_persistence/user_write.h"
+#include "wx/busy_pointer.h"
 #include "wx/guarded_dispatch.h"
 
 class wxCommandEvent;
@@ -29,7 +31,9 @@ namespace qz::Tavrin {
 
 class TavrinMainFrame;
 
-class ApplicationShell : public AppContext, private wx::IActionRepeat {
+class ApplicationShell : public AppContext,
+                         private wx::IActionRepeat,
+                         private odbc_persistence::IWriteWaitDisplay {
 public:
     // homeDir: the program folder with its trailing separator.
     explicit ApplicationShell(const std::wstring& homeDir);
@@ -107,6 +111,11 @@ public:
     void endBusy() noexcept override;
 
 private:
+    // IWriteWaitDisplay: while a write the user started on this thread may
+    // wait for another desktop's lock, the busy pointer over every window,
+    // the windows painted first (as for a busy state).
+    void beginWait() override;
+    void endWait() noexcept override;
     // IActionRepeat: an action that met a lost connection and has written
     // nothing runs once more, the connections opened anew as beforeAction
     // opens them. A command of the shown page whose rows hold statements on
@@ -148,6 +157,8 @@ private:
     wxWeakRef<wxFrame> frame_;
     TavrinMainFrame* mainFrame_ = nullptr;
     std::vector<std::unique_ptr<class StatusMessage>> busyMessages_;
+    // One for each busy state or write wait begun and not ended, innermost last.
+    std::vector<std::unique_ptr<wx::BusyPointer>> busyPointers_;
     bool reopeningQueued_ = false;
     std::vector<std::function<void()>> onceReopened_;
     // Expires with the shell: a queued reopening finds it gone.

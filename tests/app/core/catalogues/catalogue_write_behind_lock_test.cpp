@@ -6,7 +6,10 @@
 // the open dialog, and one more OK once B let go stores it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -20,6 +23,8 @@
 #include "app/core/database/app_database_fixture.h"
 #include "app/core/catalogues/recording_page_view.h"
 #include "app/core/catalogues/row_holder.h"
+#include "app/core/orders/desktop_process.h"
+#include "app/core/orders/desktop_signals.h"
 #include "odbc/concurrent_write.h"
 #include "pvn/pvn_classes.h"
 #include "tools/translation.h"
@@ -254,6 +259,59 @@ TYPED_TEST(CatalogueBehindLockTest, AFolderActionBehindAHeldFolderSaysSoAndTheSa
     EXPECT_TRUE(renameRubric(data, folder, L"ЛДСП"));
     EXPECT_EQ(this->stored(storedName), L"ЛДСП");
     EXPECT_EQ(this->rows(L"Rubric"), 2);
+}
+
+// On PostgreSQL, desktop C's save of the same stock record queued behind B,
+// which holds the batch row, then A's «Листы» OK (Остаток 12) with the
+// program's own lock limit: A waits first for C and then for B in one run,
+// where the server's limit counts per lock; all its waits, both runs
+// together, stay within the budget the program states (twice the limit,
+// plus the tolerance of its limits and its own work), where they used to
+// add up to three or four limits. Nothing is stored.
+TYPED_TEST(CatalogueBehindLockTest, ARecordsOkQueuedBehindAnotherDesktopEndsWithinTheWritesBudget) {
+    if constexpr (TestFixture::sqlite) GTEST_SKIP() << "SQLite waits by the file's busy timeout";
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    this->app->serverWaitLimits.lockWaitMs = 4000;
+    this->app->reopenConnections();
+    const auto budget = std::chrono::milliseconds(this->app->serverWaitLimits.actionLockWaitMs()) + 1s;
+    const std::int32_t stockKey = this->stock->getId();
+    const std::int32_t batchKey = this->stock->sheetBatch->getId();
+    this->holdRow(L"SheetBatchScheme", batchKey);
+
+    const Signals signals(this->scratch / "queued");
+    std::filesystem::create_directories(this->scratch / "queued");
+    const std::wstring folder = this->folderText();
+    DesktopProcesses desktops;
+    desktops.start([=] {
+        ApplicationData data;
+        data.openDatabase(folder);
+        StoredRecords<pvn::SheetBalanceClass> records({data.getDataConnection(), data.getValueRegistry()});
+        const catalogue::Record record = records.load(stockKey);
+        catalogue::recordAs<SheetBalance>(record)->sheetBatch->quantity = 14;
+        signals.markReady(0);
+        try {
+            records.save(record);
+            return std::string("saved through a held row");
+        } catch (const odbc::concurrent_change_error&) {
+        }
+        return std::string("ok");
+    });
+    signals.waitReady(1);
+    std::this_thread::sleep_for(500ms);  // C is queued first
+
+    StoredRecords<pvn::SheetBalanceClass> records(this->catalogueA());
+    const catalogue::Record record = records.load(stockKey);
+    catalogue::recordAs<SheetBalance>(record)->sheetBatch->quantity = 12;
+    const auto started = Clock::now();
+    EXPECT_THROW(records.save(record), odbc::concurrent_change_error);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    EXPECT_LT(waited, budget) << waited.count() << " ms";
+    EXPECT_GT(waited, std::chrono::milliseconds(this->app->serverWaitLimits.lockWaitMs)) << waited.count() << " ms";
+    this->release();
+    for (const DesktopOutcome& outcome : desktops.wait(std::chrono::seconds(60)))
+        EXPECT_EQ(outcome.status, 0) << outcome.report;
+    EXPECT_EQ(this->stockColumn(L"SheetBatchScheme", L"quantity", batchKey), L"16");
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "odbc_persistence/user_write.h"
+
 namespace qz::Tavrin::testing {
 
 // How a desktop ended: status 0 when its work went as expected (its report
@@ -41,6 +43,9 @@ public:
         if (child == 0) {
             close(channel[0]);
             detachFromParent(channel[1]);
+            // The parent's windows, which would show this desktop's waits,
+            // are not this one's.
+            odbc_persistence::installWriteWaitDisplay(nullptr);
             std::string report;
             try {
                 report = work();

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -34,7 +36,9 @@
 #include "dpm/value_int_control.h"
 #include "odbc/concurrent_write.h"
 #include "pvn/fixtures.h"
+#include "support/screen_probe.h"
 #include "support/window_manager.h"
+#include "wx/busy_pointer.h"
 #include "tools/translation.h"
 
 namespace qz::Tavrin::testing {
@@ -72,11 +76,30 @@ protected:
     // This desktop gives up a wait for another's lock after about a second
     // (each attempt of a write), not the program's several.
     void beforeFrame() override {
+        const std::string limit = std::to_string(lockWaitMs());
         if constexpr (sqlite)
             writeDsnFile(this->scratch, {"Driver=SQLite3", "Database=" + this->backend.databaseFile.string(),
-                                         "FKSupport=1", "Timeout=1000"});
-        this->shell->data().serverWaitLimits.lockWaitMs = 1000;
+                                         "FKSupport=1", "Timeout=" + limit});
+        this->shell->data().serverWaitLimits.lockWaitMs = lockWaitMs();
         this->shell->data().reopenConnections();
+    }
+    virtual int lockWaitMs() const { return 1000; }
+
+    // Another desktop holding the sheet's batch row in its write.
+    std::unique_ptr<RowHolder> holdBatchRow() {
+        return std::make_unique<RowHolder>(this->scratch / "hold", this->folderText(), sqlite, L"SheetBatchScheme",
+                                           stock->sheetBatch->getId());
+    }
+    // Остаток 12 and code L1830E typed into the dialog's boxes, the code box last.
+    static void typeQuantityAndCode(SheetBalanceEditDialog& dialog) {
+        auto* code = windowsOf<dpm::TextValueControl>(&dialog).at(0);
+        auto* quantity = windowsOf<dpm::IntControl>(&dialog).at(0);
+        wx::testing::focusAndYield(quantity);
+        quantity->SetSelection(-1, -1);
+        wx::testing::typeText("12");
+        wx::testing::focusAndYield(code);
+        code->SelectAll();
+        wx::testing::typeText("L1830E");
     }
     static constexpr bool sqlite = std::is_same_v<Backend, SqliteBackend>;
 
@@ -210,14 +233,8 @@ TYPED_TEST(RecordDialogOnTwoDesktopsTest, OkBehindAnotherDesktopsLockKeepsTheDia
     const DialogAnswer<SheetBalanceEditDialog> ok([&](SheetBalanceEditDialog& dialog) {
         auto* code = windowsOf<dpm::TextValueControl>(&dialog).at(0);
         auto* quantity = windowsOf<dpm::IntControl>(&dialog).at(0);
-        holder = std::make_unique<RowHolder>(this->scratch / "hold", this->folderText(), TestFixture::sqlite,
-                                             L"SheetBatchScheme", this->stock->sheetBatch->getId());
-        wx::testing::focusAndYield(quantity);
-        quantity->SetSelection(-1, -1);
-        wx::testing::typeText("12");
-        wx::testing::focusAndYield(code);
-        code->SelectAll();
-        wx::testing::typeText("L1830E");
+        holder = this->holdBatchRow();
+        this->typeQuantityAndCode(dialog);
         wx::testing::pressKey(WXK_RETURN);
         ASSERT_TRUE(wx::testing::waitUntil([&] { return !sink.boxes.empty(); }));
         wx::testing::settle();
@@ -242,6 +259,89 @@ TYPED_TEST(RecordDialogOnTwoDesktopsTest, OkBehindAnotherDesktopsLockKeepsTheDia
     EXPECT_EQ(stored->sheetBatch->quantity, 12);
     EXPECT_EQ(stored->sheetBatch->sheetScheme->label, L"L1830E");
     EXPECT_EQ(this->shown(L"L1830E", wxString(L"Остаток")), std::wstring(L"12"));
+}
+
+// While the dialog's OK (Enter, the pointer on its code box, Остаток 12
+// typed) waits for the batch row that another desktop holds in its write, the pointer is the busy
+// one over the dialog and, moved there by the server as a moved mouse
+// moves it, over the frame beside the dialog, which GTK alone leaves the
+// arrow. The pointer is read from X on a thread of its own while the
+// program handles no event; the wait ends with the concurrent-change box.
+// The same desktops, this one waiting a few seconds for a lock: long enough
+// for reads of the screen meanwhile, however loaded the machine.
+template <class Backend>
+class RecordDialogWaitingTest : public RecordDialogOnTwoDesktopsTest<Backend> {
+protected:
+    int lockWaitMs() const override { return 3000; }
+};
+
+TYPED_TEST_SUITE(RecordDialogWaitingTest, Backends, BackendNames);
+
+TYPED_TEST(RecordDialogWaitingTest, WhileOkWaitsBehindAnotherDesktopsLockThePointerIsBusyOverEveryWindow) {
+    using wx::testing::CursorLook;
+    wx::testing::ScreenProbe probe;
+    ASSERT_TRUE(probe.ok());
+    const wxRect frameRect = this->frame->GetScreenRect();
+    const wxPoint besideDialog(frameRect.x + 40, frameRect.GetBottom() - 60);
+    wx::testing::movePointer(besideDialog);
+    const CursorLook arrow = probe.cursor();
+    CursorLook busy;
+    {
+        const wx::BusyPointer shown;
+        wx::testing::yieldFor(100);
+        busy = probe.cursor();
+    }
+    ASSERT_NE(busy, arrow) << describe(arrow);
+
+    // Whether a box came, read by the reading thread.
+    struct FlaggedQuestions : ToolkitQuestions {
+        void show(const std::wstring& title, const std::wstring& text, wx::MessageIcon icon) override {
+            boxCame = true;
+            ToolkitQuestions::show(title, text, icon);
+        }
+        std::atomic<bool> boxCame{false};
+    } sink;
+    std::unique_ptr<RowHolder> holder;
+    std::optional<CursorLook> onDialog, besideIt;
+    bool readInTime = false;
+    std::atomic<bool> readerDone{false};
+    const DialogAnswer<SheetBalanceEditDialog> ok([&](SheetBalanceEditDialog& dialog) {
+        auto* code = windowsOf<dpm::TextValueControl>(&dialog).at(0);
+        holder = this->holdBatchRow();
+        ASSERT_FALSE(dialog.GetScreenRect().Contains(besideDialog));
+        this->typeQuantityAndCode(dialog);
+        wx::testing::movePointer(wx::testing::screenCentre(code));
+        std::thread reader([&] {
+            const auto deadline = std::chrono::steady_clock::now() + 3s;
+            CursorLook look;
+            while ((look = probe.cursor()) != busy && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(20ms);
+            onDialog = look;
+            probe.movePointer(besideDialog);
+            std::this_thread::sleep_for(100ms);
+            besideIt = probe.cursor();
+            readInTime = !sink.boxCame;
+            readerDone = true;
+        });
+        // The OK runs from the loop that the wait yields to.
+        wx::testing::pressKey(WXK_RETURN);
+        EXPECT_TRUE(wx::testing::waitUntil([&] { return readerDone && sink.boxCame; }));
+        reader.join();
+        holder.reset();
+        wx::testing::settle();
+        if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    });
+    this->openRow(L"L2800");
+    holder.reset();
+    ASSERT_EQ(ok.answered, 1);
+    EXPECT_EQ(sink.boxes, std::vector<std::wstring>{tools::translate(odbc::concurrentChangeText)});
+    ASSERT_TRUE(onDialog && besideIt);
+    EXPECT_TRUE(readInTime) << "the wait ended before the pointer was read";
+    EXPECT_EQ(*onDialog, busy) << "over the dialog";
+    EXPECT_EQ(*besideIt, busy) << "over the frame beside the dialog";
+    EXPECT_EQ(this->storedStock()->sheetBatch->quantity, 16);
+    wx::testing::movePointer(besideDialog);
+    EXPECT_TRUE(wx::testing::waitUntil([&] { return probe.cursor() == arrow; })) << describe(probe.cursor());
 }
 
 }  // namespace

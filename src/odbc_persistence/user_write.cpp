@@ -1,0 +1,42 @@
+#include "odbc_persistence/user_write.h"
+
+#include <atomic>
+
+#include "odbc/concurrent_write.h"
+#include "odbc_persistence/lock_wait_budget.h"
+
+namespace qz::odbc_persistence {
+
+namespace {
+
+std::atomic<IWriteWaitDisplay*> installed{nullptr};
+
+// The display's wait for the lifetime of the object.
+class ShownWait {
+public:
+    ShownWait() : display_(installed.load()) {
+        if (display_) display_->beginWait();
+    }
+    ~ShownWait() {
+        if (display_) display_->endWait();
+    }
+    ShownWait(const ShownWait&) = delete;
+    ShownWait& operator=(const ShownWait&) = delete;
+
+private:
+    IWriteWaitDisplay* display_;
+};
+
+}  // namespace
+
+void installWriteWaitDisplay(IWriteWaitDisplay* display) { installed.store(display); }
+
+void runUserWrite(odbc::Connection& connection, const std::function<void()>& attempt) {
+    const ShownWait shown;
+    const auto limit = connection.lockWaitLimit;
+    if (limit.count() <= 0) return odbc::repeatOnceOnConflict(attempt);
+    const LockWaitBudget budget(connection, limit, 2 * limit);
+    odbc::repeatOnceOnConflict(attempt, [&budget] { return budget.leavesRoomForAnotherRun(); });
+}
+
+}  // namespace qz::odbc_persistence

@@ -1,0 +1,37 @@
+#pragma once
+// Every write of the database that the user starts (an order's save or
+// change of state, a catalogue record's save or delete, a row edited in
+// place, a folder) runs here:
+// - a run that another desktop's transaction stops runs once more by itself
+//   (odbc::repeatOnceOnConflict);
+// - all its waits for other desktops' locks, every statement and both runs
+//   together, stay within twice the connection's lock wait limit
+//   (LockWaitBudget), so the user waits a bounded time however many
+//   desktops queue for the same rows;
+// - meanwhile the program shows that it waits (the busy pointer over its
+//   windows), through the display the windows install.
+#include <functional>
+
+#include "odbc/connection.h"
+
+namespace qz::odbc_persistence {
+
+// What the user sees while a write may wait on another desktop. Told on
+// the thread that runs the write.
+class IWriteWaitDisplay {
+public:
+    virtual ~IWriteWaitDisplay() = default;
+    virtual void beginWait() = 0;
+    virtual void endWait() noexcept = 0;
+};
+
+// Null: nothing is shown (the program's core without windows). The display
+// outlives its installation.
+void installWriteWaitDisplay(IWriteWaitDisplay* display);
+
+// Runs attempt, one whole write whose transaction ends inside it, as above.
+// concurrent_change_error when two runs, or a run that leaves the budget
+// no room for another, were stopped; any other error passes on.
+void runUserWrite(odbc::Connection& connection, const std::function<void()>& attempt);
+
+}  // namespace qz::odbc_persistence
