@@ -31,11 +31,15 @@ private:
 
 void installWriteWaitDisplay(IWriteWaitDisplay* display) { installed.store(display); }
 
+std::chrono::milliseconds writeWaitBudget(const odbc::Connection& connection) {
+    return 2 * connection.lockWaitLimit;
+}
+
 void runUserWrite(odbc::Connection& connection, const std::function<void()>& attempt) {
     const ShownWait shown;
     const auto limit = connection.lockWaitLimit;
     if (limit.count() <= 0) return odbc::repeatOnceOnConflict(attempt);
-    const LockWaitBudget budget(connection, limit, 2 * limit);
+    const LockWaitBudget budget(connection, limit, writeWaitBudget(connection));
     odbc::repeatOnceOnConflict(attempt, [&budget] { return budget.leavesRoomForAnotherRun(); });
 }
 

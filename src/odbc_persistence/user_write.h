@@ -10,6 +10,7 @@
 //   desktops queue for the same rows;
 // - meanwhile the program shows that it waits (the busy pointer over its
 //   windows), through the display the windows install.
+#include <chrono>
 #include <functional>
 
 #include "odbc/connection.h"
@@ -28,6 +29,10 @@ public:
 // Null: nothing is shown (the program's core without windows). The display
 // outlives its installation.
 void installWriteWaitDisplay(IWriteWaitDisplay* display);
+
+// The time all lock waits of one write may take: twice the connection's
+// limit; none without one.
+std::chrono::milliseconds writeWaitBudget(const odbc::Connection& connection);
 
 // Runs attempt, one whole write whose transaction ends inside it, as above.
 // concurrent_change_error when two runs, or a run that leaves the budget

@@ -26,7 +26,6 @@ namespace qz::Tavrin {
 // together (odbc_persistence/user_write.h).
 struct ServerWaitLimits {
     int lockWaitMs = 4000;
-    int actionLockWaitMs() const { return 2 * lockWaitMs; }
     int idleInTransactionMs = 30000;
     int keepaliveIdleS = 30;
     int keepaliveIntervalS = 10;

@@ -292,8 +292,10 @@ void ApplicationShell::endBusy() noexcept {
 void ApplicationShell::beginWait() {
     // The windows belong to this thread; a write of another shows nothing.
     if (!wxIsMainThread()) return;
+    // Inside a busy state (an order's action) the windows are painted already.
+    const bool painted = !busyPointers_.empty();
     busyPointers_.push_back(std::make_unique<wx::BusyPointer>());
-    wx::paintBeforeWaiting();
+    if (!painted) wx::paintBeforeWaiting();
 }
 
 void ApplicationShell::endWait() noexcept {

@@ -26,6 +26,7 @@
 #include "app/core/orders/desktop_process.h"
 #include "app/core/orders/desktop_signals.h"
 #include "odbc/concurrent_write.h"
+#include "odbc_persistence/user_write.h"
 #include "pvn/pvn_classes.h"
 #include "tools/translation.h"
 
@@ -274,7 +275,7 @@ TYPED_TEST(CatalogueBehindLockTest, ARecordsOkQueuedBehindAnotherDesktopEndsWith
     using namespace std::chrono_literals;
     this->app->serverWaitLimits.lockWaitMs = 4000;
     this->app->reopenConnections();
-    const auto budget = std::chrono::milliseconds(this->app->serverWaitLimits.actionLockWaitMs()) + 1s;
+    const auto budget = odbc_persistence::writeWaitBudget(this->app->getDataConnection()) + 1s;
     const std::int32_t stockKey = this->stock->getId();
     const std::int32_t batchKey = this->stock->sheetBatch->getId();
     this->holdRow(L"SheetBatchScheme", batchKey);

@@ -16,6 +16,7 @@
 #include "app/core/orders/order_operations_fixture.h"
 #include "odbc/database_work.h"
 #include "odbc/statement.h"
+#include "odbc_persistence/user_write.h"
 #include "tools/translation.h"
 
 namespace qz::Tavrin::testing {
@@ -114,7 +115,7 @@ TEST_F(StoppedDesktopTest, DesktopsQueuedBehindAStoppedOneEachEndWithinTheAction
     prepare(21, 1);
     const std::int32_t key = app->getCurrentOrder()->getId();
     ASSERT_EQ(app->serverWaitLimits.lockWaitMs, 4000);
-    const auto budget = std::chrono::milliseconds(app->serverWaitLimits.actionLockWaitMs()) + 1s;
+    const auto budget = odbc_persistence::writeWaitBudget(app->getDataConnection()) + 1s;
 
     const Signals signals(scratch);
     const std::wstring folder = folderText();
