@@ -44,6 +44,9 @@ for target in $targets; do
 done
 
 rm -f "$out"/*.png
+# Shots are taken on the embedded database: a case of both databases would
+# take the same picture twice, and no server is started here.
+export QZ_SKIP_POSTGRESQL=1
 # shellcheck source=scripts/xvfb.sh
 source scripts/xvfb.sh
 trap stop_xvfb EXIT
