@@ -13,6 +13,7 @@ packages=(
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
   xvfb xauth openbox fonts-dejavu-core imagemagick libxfixes-dev libxi-dev libgtk-3-dev
   poppler-utils valgrind gdb
+  wx3.2-i18n locales
 )
 
 missing=()
@@ -29,6 +30,17 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The toolkit's own texts (help, print preview) come from its Russian
+# catalogue, and the tests run the database client under a Russian locale.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf-\?8'; then
+  echo "Generating the locale ru_RU.UTF-8"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
 fi
 
 build_dir="${1:-build/asan}"

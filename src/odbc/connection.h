@@ -65,9 +65,12 @@ public:
     // connection, so that a second one started inside it is refused.
     bool workRunning = false;
     // How long one statement of the session waits for another desktop's
-    // lock, as the program set it (on SQLite the file's busy timeout stands
-    // in for it): a write the user started waits at most twice that in all
-    // (odbc_persistence/user_write.h). Zero: no such limit was set.
+    // lock, as the program set it on PostgreSQL: a write the user started
+    // spends at most twice that on all its lock waits there
+    // (odbc_persistence/user_write.h). SQLite has no such limit: a statement
+    // waits out the data source's busy timeout (the driver does so twice for
+    // the statement that takes the file's write lock), and this value only
+    // decides whether time is left to run a write once more. Zero: no limit.
     std::chrono::milliseconds lockWaitLimit{0};
     // Commits asked of the data source, refused ones included (a commit whose
     // answer was lost may still have been made): work that asked none has
