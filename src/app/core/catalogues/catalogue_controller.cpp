@@ -186,7 +186,6 @@ std::exception_ptr CatalogueController::trySave(const Record& record) {
     }
 }
 
-
 bool CatalogueController::afterSave(const Record& record, const std::exception_ptr& failure) {
     bool stands = !failure;
     try {

@@ -105,7 +105,7 @@ bool moveRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
     const Place place = takeOut(findParent(root, dragged.get()), dragged);
     target->rubrics.push_back(dragged);
     saveOrPutBack(data, root, [&] {
-        target->rubrics.pop_back();
+        removeChild(*target, dragged);
         putBack(place, dragged);
     });
     return true;
