@@ -26,6 +26,22 @@ Record copyOf(const RecordRules& rules, const Record& original) {
     return copy;
 }
 
+namespace {
+
+// Whether error holds an Error.
+template <class Error>
+bool holds(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const Error&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+}  // namespace
+
 std::exception_ptr explainedDeletionError(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -153,7 +169,7 @@ void CatalogueController::edit(const Record& record) {
     std::optional<std::exception_ptr> outcome;
     const OkStep save = [&] {
         outcome = trySave(record);
-        if (!isConcurrentChange(*outcome)) return true;
+        if (!holds<odbc::concurrent_change_error>(*outcome)) return true;
         view_.showError(*outcome);
         return false;
     };
@@ -170,19 +186,8 @@ std::exception_ptr CatalogueController::trySave(const Record& record) {
     }
 }
 
-bool CatalogueController::isConcurrentChange(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const odbc::concurrent_change_error&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
-void CatalogueController::saveAndSelect(const Record& record) { afterSave(record, trySave(record)); }
-
-void CatalogueController::afterSave(const Record& record, const std::exception_ptr& failure) {
+bool CatalogueController::afterSave(const Record& record, const std::exception_ptr& failure) {
+    bool stands = !failure;
     try {
         if (failure) std::rethrow_exception(failure);
         view_.refreshRows();
@@ -196,9 +201,11 @@ void CatalogueController::afterSave(const Record& record, const std::exception_p
         // The dialog is closed: what the user gave the record is not thrown
         // away with the connection.
         auto later = error.isConnectionLost() ? records_.laterSave(record) : nullptr;
-        if (!later || !view_.saveOnceReopened(std::move(later))) view_.showError(std::current_exception());
+        stands = later && view_.saveOnceReopened(std::move(later));
+        if (!stands) view_.showError(std::current_exception());
     }
     view_.selectByKey(description_.records.key(record));  // a new record has its key once saved
+    return stands;
 }
 
 void CatalogueController::showRefusal() {
@@ -235,8 +242,15 @@ void CatalogueController::moveSelected(int folderKey) {
     if (view_.selectedKey() <= 0) return;
     const Record record = loadSelected();
     if (!record) return;
-    description_.records.fileIn(record, folderKey);
-    saveAndSelect(record);
+    const RecordRules& rules = description_.records;
+    const int storedFolder = rules.fileIn(record, folderKey);
+    const std::exception_ptr failure = trySave(record);
+    // A move that does not stand leaves the record in memory in its stored
+    // folder: a later save that reaches the record (an order's, of a stock
+    // record's sheet format) would store the move unseen. A record that
+    // another desktop changed was read anew already.
+    if (!afterSave(record, failure) && !holds<record_changed_elsewhere>(failure))
+        rules.fileIn(record, storedFolder);
 }
 
 void CatalogueController::refuseFolderDeletion(int folderKey, const std::wstring& folderName) {

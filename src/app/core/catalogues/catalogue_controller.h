@@ -103,7 +103,8 @@ public:
     // lost connection is kept, with what the user gave the record, and runs
     // once the connection is opened anew.
     void edit(const Record& record);
-    // Files the record of the cursor's row in the folder and saves it.
+    // Files the record of the cursor's row in the folder and saves it; a
+    // move that does not stand leaves the record in memory in its folder.
     void moveSelected(int folderKey);
     // Refuses (std::invalid_argument, "Невозможно удалить непустую папку
     // [name]") a folder that holds records.
@@ -119,15 +120,13 @@ private:
     void deleteSelected();
     // Runs a deletion; what refuses it is shown, explained by explainedDeletionError.
     void deleteShowingRefusal(const std::function<void()>& deletion);
-    // Saves and reads the rows again (a database error shown), then puts
-    // the cursor on the record's row.
-    void saveAndSelect(const Record& record);
     // The save's error, or none.
     std::exception_ptr trySave(const Record& record);
-    static bool isConcurrentChange(const std::exception_ptr& error);
     // What follows a save, given its error: the rows read again, or the
-    // error handled as saveAndSelect says; then the cursor on the record.
-    void afterSave(const Record& record, const std::exception_ptr& failure);
+    // error shown (a save that met a lost connection kept to run once the
+    // connection is opened anew); then the cursor on the record. Whether
+    // the save stands: stored, or kept to run later.
+    bool afterSave(const Record& record, const std::exception_ptr& failure);
     // Inside a handler of a save refused for another desktop's change or
     // deletion: the rows read anew, the refusal shown.
     void showRefusal();

@@ -118,7 +118,8 @@ struct RecordRules {
     // column's width.
     std::function<std::wstring&(const Record&)> copyMark;
     int copyMarkWidth = 63;
-    std::function<void(const Record&, int folderKey)> fileIn;
+    // Files the record in the folder; gives the folder it was filed in.
+    std::function<int(const Record&, int folderKey)> fileIn;
     // Shows the record's dialog: true on OK; the record as it was otherwise.
     // The dialog asks the step on OK, once what was typed is in the record.
     std::function<bool(const Record&, const OkStep&)> edit;

@@ -1,5 +1,7 @@
 #include "app/core/catalogues/catalogue_descriptions.h"
 
+#include <utility>
+
 #include "app/core/catalogues/catalogue_commands.h"
 #include "app/core/catalogues/catalogue_queries.h"
 #include "app/core/catalogues/sheet_stock_parts.h"
@@ -57,8 +59,8 @@ Description folderCatalogue(const std::wstring& table, const Folders& folders, b
 }
 
 template <class T>
-std::function<void(T&, int)> fileByRubric() {
-    return [](T& record, int folderKey) { record.rubricId = folderKey; };
+std::function<int(T&, int)> fileByRubric() {
+    return [](T& record, int folderKey) { return std::exchange(record.rubricId, folderKey); };
 }
 
 }  // namespace
@@ -146,7 +148,7 @@ Description sheetStockCatalogue(EditRecord<pvn::SheetBalance> edit) {
     rules.copyMarkWidth = widthOf(units().stockCodeText);
     rules.fileIn = [](pvn::SheetBalance& stock, int folderKey) {
         ensureStockParts(stock);
-        stock.sheetBatch->sheetScheme->rubricId = folderKey;
+        return std::exchange(stock.sheetBatch->sheetScheme->rubricId, folderKey);
     };
     rules.edit = std::move(edit);
     d.records = recordRules(rules);

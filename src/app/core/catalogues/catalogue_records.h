@@ -25,7 +25,8 @@ struct TypedRules {
     // The name or code a copy marks, and its column's width.
     std::function<std::wstring&(T&)> copyMark;
     int copyMarkWidth;
-    std::function<void(T&, int folderKey)> fileIn = [](T&, int) {};
+    // Gives the folder the record was filed in.
+    std::function<int(T&, int folderKey)> fileIn = [](T&, int) { return 0; };
     EditRecord<T> edit;
 };
 
@@ -39,7 +40,7 @@ RecordRules recordRules(TypedRules<T> typed) {
     };
     rules.copyMarkWidth = typed.copyMarkWidth;
     rules.fileIn = [fileIn = typed.fileIn](const Record& record, int folderKey) {
-        fileIn(*recordAs<T>(record), folderKey);
+        return fileIn(*recordAs<T>(record), folderKey);
     };
     rules.edit = [edit = typed.edit](const Record& record, const OkStep& onOk) {
         return edit(recordAs<T>(record), onOk);

@@ -1,13 +1,50 @@
 #include "app/core/catalogues/rubric_edits.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <locale>
 #include <utility>
 
 #include "tools/text.h"
 
 namespace qz::Tavrin {
+
+namespace {
+
+// Saves rubric's subtree. A refused save first runs putBack, which gives the
+// objects back the state that is stored: the edit is then neither shown nor
+// stored unseen by the next save of the tree.
+void saveOrPutBack(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
+                   const std::function<void()>& putBack) {
+    try {
+        saveRubricTree(data, rubric);
+    } catch (...) {
+        putBack();
+        throw;
+    }
+}
+
+// Where a folder stood in its parent's list.
+struct Place {
+    std::shared_ptr<Rubric> parent;
+    std::ptrdiff_t index;
+};
+
+Place takeOut(const std::shared_ptr<Rubric>& parent, const std::shared_ptr<Rubric>& child) {
+    auto& children = parent->rubrics;
+    const Place place{parent, std::find(children.begin(), children.end(), child) - children.begin()};
+    removeChild(*parent, child);
+    return place;
+}
+
+void putBack(const Place& place, const std::shared_ptr<Rubric>& child) {
+    auto& children = place.parent->rubrics;
+    children.insert(children.begin() + place.index, child);
+}
+
+}  // namespace
 
 std::shared_ptr<Rubric> findParent(const std::shared_ptr<Rubric>& root, const Rubric* child) {
     if (!root) return nullptr;
@@ -23,14 +60,8 @@ std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<
     auto made = std::make_shared<Rubric>();
     made->name = name;
     parent->rubrics.push_back(made);
-    // A folder the database refused is not in the tree: the next save of
-    // its parent must not store it unseen.
-    try {
-        saveRubricTree(data, parent);
-    } catch (...) {
-        removeChild(*parent, made);
-        throw;
-    }
+    // A folder the database refused is not in the tree.
+    saveOrPutBack(data, parent, [&] { removeChild(*parent, made); });
     return made;
 }
 
@@ -40,12 +71,7 @@ bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
     // A refused name stays the stored one, so that the same name given again
     // is saved.
     std::wstring stored = std::exchange(rubric->name, name);
-    try {
-        saveRubricTree(data, rubric);
-    } catch (...) {
-        rubric->name = std::move(stored);
-        throw;
-    }
+    saveOrPutBack(data, rubric, [&] { rubric->name = std::move(stored); });
     return true;
 }
 
@@ -57,16 +83,9 @@ bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
         for (const auto& folder : collectDescendants(*rubric)) check(folder);
         check(rubric);
     }
-    // A save the database refuses leaves the folder where it was, so that
-    // the next save of its parent does not try to delete it again.
-    const auto place = std::find(parent->rubrics.begin(), parent->rubrics.end(), rubric) - parent->rubrics.begin();
-    removeChild(*parent, rubric);
-    try {
-        saveRubricTree(data, parent);
-    } catch (...) {
-        parent->rubrics.insert(parent->rubrics.begin() + place, rubric);
-        throw;
-    }
+    // A refused deletion leaves the folder where it was.
+    const Place place = takeOut(parent, rubric);
+    saveOrPutBack(data, parent, [&] { putBack(place, rubric); });
     return true;
 }
 
@@ -82,9 +101,13 @@ bool canDropRubric(const std::shared_ptr<Rubric>& root, const std::shared_ptr<Ru
 bool moveRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                 const std::shared_ptr<Rubric>& dragged, const std::shared_ptr<Rubric>& target) {
     if (!canDropRubric(root, dragged, target)) return false;
-    removeChild(*findParent(root, dragged.get()), dragged);
+    // A refused move leaves the folder in its place in its old list.
+    const Place place = takeOut(findParent(root, dragged.get()), dragged);
     target->rubrics.push_back(dragged);
-    saveRubricTree(data, root);
+    saveOrPutBack(data, root, [&] {
+        removeChild(*target, dragged);
+        putBack(place, dragged);
+    });
     return true;
 }
 

@@ -37,6 +37,7 @@ bool canDropRubric(const std::shared_ptr<Rubric>& root, const std::shared_ptr<Ru
                    const std::shared_ptr<Rubric>& target);
 // Moves dragged with its subtree to the end of target's list and saves the
 // whole tree, both lists in one transaction; false when the drop is refused.
+// A refused save leaves dragged in its place in its old list.
 bool moveRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                 const std::shared_ptr<Rubric>& dragged, const std::shared_ptr<Rubric>& target);
 

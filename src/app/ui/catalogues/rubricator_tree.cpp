@@ -159,15 +159,14 @@ void RubricatorTree::onEndDrag(wxTreeEvent& event) { dropRubric(draggedItem_, ev
 void RubricatorTree::dropRubric(const wxTreeItemId& dragged, const wxTreeItemId& target) {
     const auto moved = rubricOf(dragged);
     const auto into = rubricOf(target);
-    if (!canDropRubric(rootRubric_, moved, into)) return;
-    // The items move first, so that a failed save leaves the move shown as
-    // the objects keep it.
+    // The items follow the objects once the move is stored: a refused move
+    // leaves both as they were, as for the other folder edits.
+    if (!moveRubric(context_.getDataConnection(), rootRubric_, moved, into)) return;
     Delete(dragged);
     const wxTreeItemId item = appendItem(target, moved);
     fillItems(moved, item);
     SortChildren(target);
     EnsureVisible(item);
-    moveRubric(context_.getDataConnection(), rootRubric_, moved, into);
 }
 
 }  // namespace qz::Tavrin

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/catalogues/catalogue_commands.h"
@@ -109,8 +110,11 @@ public:
             --conflictingSaves;
             throw odbc::concurrent_change_error();
         }
-        if (saveRefusal) std::rethrow_exception(saveRefusal);
         auto card = recordAs<Card>(record);
+        if (saveRefusal) {
+            if (folderReadAnew) card->folder = *folderReadAnew;
+            std::rethrow_exception(saveRefusal);
+        }
         if (card->id == 0) card->id = nextKey++;
         ++saves;
         stored[card->id] = card;
@@ -133,6 +137,9 @@ public:
     // Saves that another desktop's write stops, the first ones.
     int conflictingSaves = 0;
     std::exception_ptr saveRefusal, deleteRefusal;
+    // The folder another desktop filed the record in, which the refusal of
+    // the save for its change reads into the record in memory.
+    std::optional<int> folderReadAnew;
     std::vector<std::wstring> countQueries;
 };
 
@@ -144,7 +151,7 @@ protected:
         TypedRules<Card> rules;
         rules.copyMark = [](Card& card) -> std::wstring& { return card.name; };
         rules.copyMarkWidth = 12;
-        rules.fileIn = [](Card& card, int folder) { card.folder = folder; };
+        rules.fileIn = [](Card& card, int folder) { return std::exchange(card.folder, folder); };
         // The user types, then presses OK up to okPresses times while the
         // dialog stays open, and cancels after that.
         rules.edit = [this](const std::shared_ptr<Card>& card, const OkStep& onOk) {
@@ -311,14 +318,46 @@ TEST_F(CatalogueControllerTest, ASaveStoppedByAnotherDesktopKeepsTheDialogOpenWi
     }
 }
 
-// Filed in another folder without a dialog: the box, nothing stored.
-TEST_F(CatalogueControllerTest, AMoveStoppedByAnotherDesktopSaysSoAndStoresNothing) {
-    view.cursorKey = 5;
-    records.conflictingSaves = 2;
-    controller().moveSelected(3);
-    ASSERT_EQ(view.errors, 1);
-    EXPECT_EQ(errorText(view.lastError), tools::translate(odbc::concurrentChangeText));
-    EXPECT_EQ(view.refreshes, 0);
+// Filed in another folder without a dialog, the save refused: the box,
+// nothing stored, and the record in memory back in its folder, where a later
+// save that reaches it would store the move unseen. A refusal for another
+// desktop's change read the record anew: it keeps the folder read.
+TEST_F(CatalogueControllerTest, ARefusedMoveSaysSoStoresNothingAndLeavesTheRecordInItsFolder) {
+    const std::wstring concurrent = tools::translate(odbc::concurrentChangeText);
+    const struct Case {
+        const char* what;
+        std::function<void(MemoryRecords&)> refuse;
+        std::wstring shown;  // any text when empty
+        int refreshes;
+        int folder;
+    } cases[] = {{"stopped by another desktop's write", [](MemoryRecords& r) { r.conflictingSaves = 2; },
+                  concurrent, 0, 7},
+                 {"refused by the database", [](MemoryRecords& r) { r.failSave = true; }, L"", 0, 7},
+                 {"refused for another desktop's change",
+                  [](MemoryRecords& r) {
+                      r.saveRefusal = std::make_exception_ptr(record_changed_elsewhere());
+                      r.folderReadAnew = 9;
+                  },
+                  L"", 1, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        view.cursorKey = 5;
+        records.stored.at(5)->folder = 7;
+        c.refuse(records);
+        controller().moveSelected(3);
+        ASSERT_EQ(view.errors, 1);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(errorText(view.lastError), c.shown);
+        }
+        EXPECT_EQ(view.refreshes, c.refreshes);
+        EXPECT_EQ(records.saves, 0);
+        EXPECT_EQ(records.stored.at(5)->folder, c.folder);
+        records.conflictingSaves = 0;
+        records.failSave = false;
+        records.saveRefusal = nullptr;
+        records.folderReadAnew.reset();
+    }
 }
 
 TEST_F(CatalogueControllerTest, ARowDroppedOnAFolderMovesItsRecordWithoutADialog) {

@@ -1,9 +1,10 @@
 // Catalogue writes behind another desktop's lock, desktop B a process of its
 // own that holds a row in its write (on PostgreSQL SELECT … FOR UPDATE, on
 // SQLite a write that holds the file): each write of desktop A (a record
-// dialog's OK, a delete, a folder action) runs once more by itself, then ends
-// in the program's words with nothing written; what the user typed stays in
-// the open dialog, and one more OK once B let go stores it.
+// dialog's OK, a delete, a folder action, a row dropped on a folder) runs
+// once more by itself, then ends in the program's words with nothing
+// written, then or by a later save; what the user typed stays in the open
+// dialog, and one more OK once B let go stores it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,8 +24,10 @@
 #include "app/core/database/app_database_fixture.h"
 #include "app/core/catalogues/recording_page_view.h"
 #include "app/core/catalogues/row_holder.h"
+#include "app/core/catalogues/rubric_fixtures.h"
 #include "app/core/orders/desktop_process.h"
 #include "app/core/orders/desktop_signals.h"
+#include "app/core/orders/order_operations.h"
 #include "odbc/concurrent_write.h"
 #include "odbc_persistence/user_write.h"
 #include "pvn/pvn_classes.h"
@@ -260,6 +263,91 @@ TYPED_TEST(CatalogueBehindLockTest, AFolderActionBehindAHeldFolderSaysSoAndTheSa
     EXPECT_TRUE(renameRubric(data, folder, L"ЛДСП"));
     EXPECT_EQ(this->stored(storedName), L"ЛДСП");
     EXPECT_EQ(this->rows(L"Rubric"), 2);
+}
+
+// «Кухни» dragged onto «Столы» while B holds the row of either folder:
+// refused in Russian, «Кухни» back in its place in memory and nothing
+// stored; the next folder added under the root stores only itself, and the
+// same move once B let go is stored.
+TYPED_TEST(CatalogueBehindLockTest, AFolderMoveBehindAHeldFolderIsPutBackAndNoLaterSaveStoresIt) {
+    odbc::Connection& data = this->app->getDataConnection();
+    const struct {
+        const char* held;
+        const wchar_t* catalogue;
+        bool draggedHeld;
+    } cases[] = {{"the dragged folder's row held", L"items", true},
+                 {"the row of the folder it is dropped on held", L"parts", false}};
+    using Paths = std::vector<std::wstring>;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        const auto stored = [&] { return pathsOf(*loadRubricRoot(data, c.catalogue, L"")); };
+        const auto root = loadRubricRoot(data, c.catalogue, L"Корень");
+        const auto kitchens = addRubric(data, root, L"Кухни");
+        addRubric(data, root, L"Шкафы");
+        const auto tables = addRubric(data, root, L"Столы");
+        const Paths before{L"Кухни", L"Шкафы", L"Столы"};
+
+        this->holdRow(L"Rubric", (c.draggedHeld ? kitchens : tables)->getId());
+        try {
+            moveRubric(data, root, kitchens, tables);
+            ADD_FAILURE() << "the move went through a held row";
+        } catch (const odbc::concurrent_change_error& error) {
+            EXPECT_EQ(tools::toWide(error.what()), concurrentText());
+        }
+        EXPECT_EQ(pathsOf(*root), before);
+        this->release();
+        EXPECT_EQ(stored(), before);
+
+        addRubric(data, root, L"Новая группа");
+        EXPECT_EQ(stored(), (Paths{L"Кухни", L"Шкафы", L"Столы", L"Новая группа"}));
+        EXPECT_TRUE(moveRubric(data, root, kitchens, tables));
+        const Paths moved{L"Шкафы", L"Столы", L"Столы/Кухни", L"Новая группа"};
+        EXPECT_EQ(pathsOf(*root), moved);
+        EXPECT_EQ(stored(), moved);
+    }
+}
+
+// A «Листы» row dropped on the folder «Плиты» while B holds the stock
+// record's row: refused in Russian with nothing stored. The open order's
+// cut map reaches the same sheet format, and its save once B let go stores
+// no folder either; the same drop then files the row.
+TYPED_TEST(CatalogueBehindLockTest, ARowDropBehindAHeldRecordLeavesNoFolderForTheOrdersSave) {
+    odbc::Connection& data = this->app->getDataConnection();
+    const auto format = this->stock->sheetBatch->sheetScheme;
+    OrderOperations operations(*this->app);
+    const auto order = this->app->getCurrentOrder();
+    order->parts.emplace_back(cutting::makePartScheme(L"Д", L"Дверь", false, 0.6, 0.4), 2);
+    order->parts.back().setMaterial(this->board);
+    order->rebuildTasks();
+    order->tasks.at(this->board)->patterns.emplace_back(
+        pvn::testing::rowsPattern(format, {{order->parts.back().partScheme, 2}}), 1);
+    ASSERT_NO_THROW(operations.saveOrder());
+
+    const auto folder = addRubric(data, loadRubricRoot(data, L"sheets", L"Листы"), L"Плиты");
+    const std::wstring folderKey = std::to_wstring(folder->getId());
+    const auto storedFolder = [&] { return this->stockColumn(L"SheetScheme", L"rubricId", format->getId()); };
+    const std::wstring before = storedFolder();
+    ASSERT_NE(before, folderKey);
+
+    StoredRecords<pvn::SheetBalanceClass> records(this->catalogueA());
+    DialogUser<SheetBalance> nobody;
+    const auto description = catalogue::sheetStockCatalogue(nobody.edit());
+    RecordingPageView view;
+    view.cursorKey = this->stock->getId();
+    catalogue::CatalogueController controller(description, records, view);
+    this->holdRow(L"SheetBalance", this->stock->getId());
+    controller.moveSelected(folder->getId());
+    EXPECT_EQ(view.boxes, std::vector<std::wstring>{concurrentText()});
+    this->release();
+    EXPECT_EQ(storedFolder(), before);
+
+    ASSERT_NO_THROW(operations.saveOrder());
+    EXPECT_EQ(storedFolder(), before);
+    EXPECT_EQ(this->app->getCurrentOrder()->tasks.at(this->board)->patterns.front().pattern->sheetScheme, format);
+
+    controller.moveSelected(folder->getId());
+    EXPECT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(storedFolder(), folderKey);
 }
 
 // On PostgreSQL, desktop C's save of the same stock record queued behind B,

@@ -129,14 +129,20 @@ TYPED_TEST(RubricEditsTest, DeletingASubtreeRemovesItsRowsUnlessRefused) {
     EXPECT_EQ(namesOf(collectDescendants(*this->reload())), (std::vector<std::wstring>{L"Б"}));
 }
 
-TYPED_TEST(RubricEditsTest, AFailedMoveLeavesTheDatabaseAsItWas) {
+// The folder goes back to its place in its list, also when it was dropped
+// on its own parent (which would make it the last).
+TYPED_TEST(RubricEditsTest, AFailedMoveLeavesTheDatabaseAndTheFoldersAsTheyWere) {
     auto& data = this->open();
     auto root = loadRubricRoot(data, L"items", L"Изделия");
     const auto a = addRubric(data, root, L"А");
     const auto b = addRubric(data, root, L"Б");
+    addRubric(data, root, L"В");
     this->run(L"DROP TABLE rubricsOfRubric");
-    EXPECT_THROW(moveRubric(data, root, a, b), odbc::odbc_error);
-    EXPECT_EQ(this->rows(L"Rubric"), 3);
+    for (const auto& target : {b, root}) {
+        EXPECT_THROW(moveRubric(data, root, a, target), odbc::odbc_error);
+        EXPECT_EQ(pathsOf(*root), (std::vector<std::wstring>{L"А", L"Б", L"В"})) << tools::toNarrow(target->name);
+    }
+    EXPECT_EQ(this->rows(L"Rubric"), 4);
 }
 
 }  // namespace

@@ -22,4 +22,15 @@ inline std::vector<std::wstring> namesOf(const std::vector<std::shared_ptr<Rubri
     return names;
 }
 
+// Each folder below root by its path, depth first, each before its
+// children: "Кухни", "Кухни/Фасады".
+inline std::vector<std::wstring> pathsOf(const Rubric& root, const std::wstring& above = {}) {
+    std::vector<std::wstring> paths;
+    for (const auto& child : root.rubrics) {
+        paths.push_back(above + child->name);
+        for (auto& below : pathsOf(*child, paths.back() + L"/")) paths.push_back(std::move(below));
+    }
+    return paths;
+}
+
 }  // namespace qz::Tavrin::testing

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -166,6 +167,18 @@ protected:
     template <class C>
     void save(std::shared_ptr<typename C::Type> object) {
         saveRecord<C>(*shell, std::move(object));
+    }
+
+    static constexpr bool sqlite = std::is_same_v<Backend, SqliteBackend>;
+    // This desktop gives up a wait for another desktop's lock after about a
+    // second (each attempt of a write), not the program's several. Before
+    // a page is opened: its connection is made anew.
+    void waitForLocksAboutASecond() {
+        if constexpr (sqlite)
+            writeDsnFile(this->scratch, {"Driver=SQLite3", "Database=" + this->backend.databaseFile.string(),
+                                         "FKSupport=1", "Timeout=1000"});
+        shell->data().serverWaitLimits.lockWaitMs = 1000;
+        shell->data().reopenConnections();
     }
 
     // Loaded afresh from the rows, past the live objects.

@@ -2,7 +2,8 @@
 // a folder starts editing its name, Escape in the editor ends it unchanged,
 // a new folder's name accepted with Enter, changed or not, is sorted among
 // its siblings, and Escape leaves a new folder where it was added; a folder
-// the database refuses to delete is explained and stays.
+// the database refuses to delete is explained and stays; a folder dragged
+// with the mouse behind another desktop's lock stays where it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,13 @@
 #include <wx/uiaction.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/core/catalogues/row_holder.h"
 #include "app/core/catalogues/rubric.h"
 #include "app/core/catalogues/rubric_edits.h"
 #include "app/core/catalogues/rubric_fixtures.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/materials_panel.h"
+#include "odbc/concurrent_write.h"
 #include "odbc/deletion_refusal.h"
 #include "pvn/fixtures.h"
 #include "support/window_manager.h"
@@ -76,6 +79,27 @@ protected:
         }
         wx::testing::pressKey(key);
         EXPECT_EQ(tree->GetEditControl(), nullptr);
+    }
+    // The folder's label dragged onto the target's with the real pointer:
+    // pressed, moved there in steps (the control starts a drag after a few
+    // moves with the button held) and released.
+    static void dragFolder(RubricatorTree* tree, const wxString& folder, const wxString& target) {
+        const wxPoint from = labelCentre(tree, folder), to = labelCentre(tree, target);
+        wx::testing::pressMouseOn(tree, from);
+        constexpr int steps = 4;
+        for (int step = 1; step <= steps; ++step)
+            wx::testing::movePointer(tree->ClientToScreen(from + wxPoint((to.x - from.x) * step / steps,
+                                                                         (to.y - from.y) * step / steps)));
+        wx::testing::releaseMouseAt(tree->ClientToScreen(to));
+    }
+    static wxPoint labelCentre(RubricatorTree* tree, const wxString& name) {
+        wxRect label;
+        EXPECT_TRUE(tree->GetBoundingRect(itemNamed(tree, name), label, true)) << name;
+        return label.GetPosition() + wxPoint(label.width / 2, label.height / 2);
+    }
+    // The folders as stored, read past the tree's objects.
+    std::vector<std::wstring> storedPaths() {
+        return pathsOf(*loadRubricRoot(this->shell->getDataConnection(), L"materials", L"Материалы"));
     }
     // Without a window manager the keyboard follows the pointer.
     static void keyboardTo(wxWindow* window) {
@@ -173,6 +197,40 @@ TYPED_TEST(RubricatorTreeTest, AFolderTheDatabaseRefusesToDeleteIsExplainedAndSt
     EXPECT_EQ(this->rows(L"Rubric"), stored + 1);
     EXPECT_EQ(namesOf(tree->getRootRubric()->rubrics),
               (std::vector<std::wstring>{L"Ящики", L"Фасады", L"Новая группа"}));
+}
+
+// «Ящики» dragged onto «Фасады» with the mouse while another desktop holds
+// its row: the box says in Russian that another desktop is changing the
+// data, and the tree, its folders in memory and the stored tree keep
+// «Ящики» where it was; the next folder added stores only itself, and the
+// same drag once the other desktop let go moves it.
+TYPED_TEST(RubricatorTreeTest, AFolderDraggedBehindAnotherDesktopsLockStaysWhereItWas) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    this->waitForLocksAboutASecond();
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
+    using Names = std::vector<std::wstring>;
+    const Names before{L"Ящики", L"Фасады"};  // as added
+
+    auto holder = std::make_unique<RowHolder>(this->scratch / "hold", this->folderText(), TestFixture::sqlite,
+                                              L"Rubric", tree->rubricOf(itemNamed(tree, L"Ящики"))->getId());
+    this->dragFolder(tree, L"Ящики", L"Фасады");
+    EXPECT_EQ(this->errors(), Names{tools::translate(odbc::concurrentChangeText)});
+    EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), (Names{L"Фасады", L"Ящики"}));
+    EXPECT_TRUE(childrenOf(tree, itemNamed(tree, L"Фасады")).empty());
+    EXPECT_EQ(pathsOf(*tree->getRootRubric()), before);
+    holder.reset();
+    EXPECT_EQ(this->storedPaths(), before);
+
+    this->addFolderAndEnd(tree, "", WXK_ESCAPE);
+    EXPECT_EQ(this->storedPaths(), (Names{L"Ящики", L"Фасады", L"Новая группа"}));
+
+    this->dragFolder(tree, L"Ящики", L"Фасады");
+    EXPECT_EQ(this->errors().size(), 1u);
+    EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), (Names{L"Фасады", L"Новая группа"}));
+    EXPECT_EQ(childrenOf(tree, itemNamed(tree, L"Фасады")), Names{L"Ящики"});
+    EXPECT_EQ(this->storedPaths(), (Names{L"Фасады", L"Фасады/Ящики", L"Новая группа"}));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "app/core/catalogues/catalogue_commands.h"
@@ -140,20 +139,14 @@ TYPED_TEST(SubstitutionsPanelTest, ASubstitutionInUseIsNotDeleted) {
 // written, the typed name still in the row; once the other desktop let go
 // the same row is stored on leaving, and Delete deletes it.
 TYPED_TEST(SubstitutionsPanelTest, ARowBehindAnotherDesktopsLockKeepsWhatWasTypedForTheNextStore) {
-    constexpr bool sqlite = std::is_same_v<TypeParam, SqliteBackend>;
-    // This desktop gives up a wait for the lock after about a second.
-    if constexpr (sqlite)
-        writeDsnFile(this->scratch, {"Driver=SQLite3", "Database=" + this->backend.databaseFile.string(),
-                                     "FKSupport=1", "Timeout=1000"});
-    this->shell->data().serverWaitLimits.lockWaitMs = 1000;
-    this->shell->data().reopenConnections();
+    this->waitForLocksAboutASecond();
     const auto board = substitution(L"ЛДСП", 0);
     this->template save<pvn::SubstitutionClass>(board);
     auto* panel = this->template open<SubstitutionsPanel>();
     auto& rows = panel->getRowSource();
     const std::wstring concurrent = tools::translate(odbc::concurrentChangeText);
 
-    auto holder = std::make_unique<RowHolder>(this->scratch / "hold", this->folderText(), sqlite, L"Substitution",
+    auto holder = std::make_unique<RowHolder>(this->scratch / "hold", this->folderText(), TestFixture::sqlite, L"Substitution",
                                               board->getId());
     panel->getGrid()->SetGridCursor(0, 0);
     rows.SetValue(0, 0, L"ЛДСП Белый 16мм");
@@ -165,7 +158,7 @@ TYPED_TEST(SubstitutionsPanelTest, ARowBehindAnotherDesktopsLockKeepsWhatWasType
     EXPECT_TRUE(panel->mayLeave());
     EXPECT_EQ(this->template loadFresh<pvn::SubstitutionClass>(board->getId())->name, L"ЛДСП Белый 16мм");
 
-    holder = std::make_unique<RowHolder>(this->scratch / "hold-again", this->folderText(), sqlite,
+    holder = std::make_unique<RowHolder>(this->scratch / "hold-again", this->folderText(), TestFixture::sqlite,
                                          L"Substitution", board->getId());
     this->messages.answers = {true};
     this->command(panel, cat::deleteSubstitution);
