@@ -1,6 +1,7 @@
 #include "wx/busy_painting.h"
 
 #include <X11/Xlib.h>
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -33,7 +34,15 @@ void paintBeforeWaiting() {
     waitForManagerToReleaseClosedWindows(managerLimit);
     syncWithServer();
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    if (loop && !loop->IsYielding()) loop->YieldFor(wxEVT_CATEGORY_UI);
+    if (loop && !loop->IsYielding()) {
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        // The toolkit's look for pending events takes away its idle pass,
+        // which it arms again only for the next input: without this, what
+        // the windows show through update-UI events (a choice, the
+        // selector's names) would stay as it was after the operation, until
+        // the pointer moved.
+        wxWakeUpIdle();
+    }
     // The toolkit paints on its own clock, later: each window now (a dialog
     // too, when the box stood over it).
     for (wxWindow* window : wxTopLevelWindows)

@@ -74,6 +74,13 @@ bool waitUntil(const std::function<bool()>& done);
 // user's action does in the program, not inside a yield (where the program
 // cannot yield to paint and to follow the pointer before it waits).
 bool runLoopUntil(const std::function<bool()>& done, long limitMs);
+// Runs the toolkit's loop as the program's main loop runs it for a user who
+// neither types nor moves the pointer, until done() holds; false (with a
+// test failure) after `limitMs`. Nothing of the test's own wakes the
+// toolkit's idle handling (the update-UI events) meanwhile, as a yield does
+// at its end and a toolkit timer at each tick: what the windows show then
+// is what the program shows that user.
+bool runWhileUserWaits(const std::function<bool()>& done, long limitMs);
 
 // Screenshots (scripts/screenshots.sh): tests named Screenshot* build a
 // window in the state to show and call saveScreenshot. Without the

@@ -278,6 +278,22 @@ bool runLoopUntil(const std::function<bool()>& done, long limitMs) {
     return met;
 }
 
+bool runWhileUserWaits(const std::function<bool()>& done, long limitMs) {
+    wxGUIEventLoop loop;
+    const wxEventLoopActivator active(&loop);
+    wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() >= limitMs) {
+            ADD_FAILURE() << "the loop ran " << limitMs << " ms without the end awaited";
+            return false;
+        }
+        // One pass of the loop; a wait with nothing to handle ends on a
+        // clock of GLib's own, which wakes nothing of the toolkit's.
+        loop.DispatchTimeout(20);
+    }
+    return true;
+}
+
 bool waitUntil(const std::function<bool()>& done) {
     wxStopWatch watch;
     while (!done()) {

@@ -19,7 +19,6 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
-#include "app/core/catalogues/catalogue_store.h"
 #include "app/core/cut_map/cut_map_ids.h"
 #include "app/core/shell/command_rules.h"
 #include "app/ui/catalogues/catalogue_pages.h"
@@ -27,7 +26,6 @@
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
 #include "app/ui/cut_map/order_task_panel.h"
 #include "app/ui/orders/open_order_on_stock_fixture.h"
-#include "app/ui/orders/order_pages.h"
 #include "app/ui/orders/order_pages_fixture.h"
 #include "app/ui/orders/orders_dialog.h"
 #include "app/ui/shell/selector_clicks.h"
@@ -48,23 +46,12 @@ using wx::testing::typeText;
 // has one map of 2 sheets of it. The order's parameters page is shown, as
 // after the order was opened.
 template <class Backend>
-class MapPageAfterRecordDialogTest : public OpenOrderOnStockTest<Backend> {
+class MapPageAfterRecordDialogTest : public OrderParametersOnStockTest<Backend> {
 protected:
-    MapPageAfterRecordDialogTest() : OpenOrderOnStockTest<Backend>(3, 2, L"A-1") {}
-
-    void SetUp() override {
-        OpenOrderOnStockTest<Backend>::SetUp();
-        if (this->IsSkipped() || this->HasFatalFailure()) return;
-        this->frame->updateTaskItems();
-        ASSERT_EQ(this->frame->taskItems().items().size(), 1u);
-        this->frame->showPage(commands::orderParameters);
-        this->frame->Raise();
-        wx::testing::yieldFor(100);
-    }
+    MapPageAfterRecordDialogTest() : OrderParametersOnStockTest<Backend>(3, 2, L"A-1") {}
 
     void addPages(PageMakers& pages) override {
-        OpenOrderOnStockTest<Backend>::addPages(pages);
-        addOrderPages(pages, *this->shell);
+        OrderParametersOnStockTest<Backend>::addPages(pages);
         addCutMapPage(pages, *this->shell);
         AppContext& context = *this->shell;
         pages.chooseOrder = [&context] { return chooseOrderToOpen(context); };
@@ -73,7 +60,6 @@ protected:
     OrderTaskPanel* mapPage() const { return dynamic_cast<OrderTaskPanel*>(this->frame->page()); }
     std::shared_ptr<pvn::OrderTask> task() const { return this->shell->getCurrentOrder()->tasks.begin()->second; }
     int mapQuantity() const { return task()->patterns.at(0).quantity; }
-    int taskItem() const { return this->frame->taskItems().items().at(0).id; }
 
     // «Листы» chosen in the selector, the L2800 row opened with Enter; the
     // dialog is answered by the caller's DialogAnswer.
@@ -85,7 +71,7 @@ protected:
 
     // The task's item chosen in the selector: the map page, made anew.
     OrderTaskPanel* openMap() {
-        chooseWithTheMouse(this->frame, taskItem());
+        chooseWithTheMouse(this->frame, this->taskItem());
         return mapPage();
     }
 
@@ -181,13 +167,7 @@ TYPED_TEST(MapPageAfterRecordDialogTest, TheMapCountsTheStockAlikeWhetherOrNotTh
 // Enter): the selector's task item and the map page's title show the stored
 // name.
 TYPED_TEST(MapPageAfterRecordDialogTest, AnOrderOpenedAgainShowsTheMaterialNameStoredByAnotherDesktop) {
-    const std::int32_t key = this->board->getId();
-    this->onOtherDesktop([key](ApplicationData& data) {
-        StoredRecords<pvn::MaterialClass> records({data.getDataConnection(), data.getValueRegistry()});
-        const auto record = records.load(key);
-        catalogue::recordAs<pvn::Material>(record)->name = L"ЛДСП Бук Пастель";
-        records.save(record);
-    });
+    this->renameBoardElsewhere(L"ЛДСП Бук Пастель");
     ToolkitQuestions sink;
     const DialogAnswer<wx::QuestionBox> no([](wx::QuestionBox&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
     const DialogAnswer<OrdersDialog> journal([this](OrdersDialog& dialog) {
