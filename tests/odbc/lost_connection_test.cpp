@@ -2,8 +2,6 @@
 // the same connection object can be opened again in place.
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +14,7 @@
 #include "odbc/recordset.h"
 #include "odbc/statement.h"
 #include "support/odbc_backend.h"
+#include "support/scoped_process_locale.h"
 #include "tools/text.h"
 
 namespace qz::odbc::testing {
@@ -26,31 +25,6 @@ void runText(Connection& on, const std::wstring& text, bool direct = true) {
     statement.setText(text);
     statement.execute(direct);
 }
-
-// The process's locale for a scope, as the program takes on the desktop's:
-// the client library speaks its language.
-class ScopedProcessLocale {
-public:
-    explicit ScopedProcessLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
-        // LANGUAGE would choose the messages' language over the locale.
-        if (const char* language = std::getenv("LANGUAGE")) language_ = language;
-        ::unsetenv("LANGUAGE");
-        set_ = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ScopedProcessLocale() {
-        std::setlocale(LC_ALL, previous_.c_str());
-        if (language_) ::setenv("LANGUAGE", language_->c_str(), 1);
-    }
-    ScopedProcessLocale(const ScopedProcessLocale&) = delete;
-    ScopedProcessLocale& operator=(const ScopedProcessLocale&) = delete;
-
-    bool set() const { return set_; }
-
-private:
-    std::string previous_;
-    std::optional<std::string> language_;
-    bool set_ = false;
-};
 
 TEST(LostConnectionStateTest, ConnectionClassAndServerShutdownStatesOnly) {
     const std::pair<const char*, bool> cases[] = {
@@ -201,7 +175,7 @@ TYPED_TEST(LostConnectionTest, AnEndedSessionIsLostWhateverLanguageTheClientLibr
     };
     for (const auto& [locale, words] : languages) {
         SCOPED_TRACE(locale);
-        ScopedProcessLocale speaking(locale);
+        qz::testing::ScopedProcessLocale speaking(locale);
         ASSERT_TRUE(speaking.set()) << "the locale is not installed (scripts/setup.sh generates it)";
         auto session = this->openConnection();
         // Run once, so that its next run goes to the server at once.
