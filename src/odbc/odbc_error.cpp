@@ -70,11 +70,15 @@ bool isConnectionLostState(const std::string& state) {
 }
 
 bool isConnectionGoneMessage(const std::wstring& message) {
-    // libpq's texts; the program runs with the classic locale's messages.
+    // libpq's texts, in English and as its Russian catalogue words them: the
+    // program takes on the desktop's locale, and libpq speaks its language.
     static const wchar_t* const gone[] = {
-        L"server closed the connection unexpectedly", L"no connection to the server",
-        L"could not receive data from server",        L"could not send data to server",
-        L"connection to server was lost",             L"SSL SYSCALL error: EOF detected",
+        L"server closed the connection unexpectedly", L"сервер неожиданно закрыл соединение",
+        L"no connection to the server",               L"нет соединения с сервером",
+        L"could not receive data from server",        L"не удалось получить данные с сервера",
+        L"could not send data to server",             L"не удалось передать данные серверу",
+        L"SSL SYSCALL error: EOF detected",           L"ошибка SSL SYSCALL: конец файла (EOF)",
+        L"connection to server was lost",  // untranslated
     };
     for (const wchar_t* words : gone)
         if (message.find(words) != std::wstring::npos) return true;
@@ -105,12 +109,14 @@ odbc_error::odbc_error(const Handle& handle, const std::string& text)
         integrityViolation_ = integrityViolation_ || (sqlite && sqliteConstraintCode);
         concurrencyConflict_ = concurrencyConflict_ || (sqlite && sqliteBusyCode);
     }
-    if (!connectionLost_ && isConnectionGoneMessage(diagnostics_)) connectionLost_ = true;
     // A driver may fail with a general state (psqlODBC's first failure after
     // the server closed the socket is HY000) and only then know the
-    // connection dead. Asked only after the records are read: the question
-    // resets them.
+    // connection dead: asking it does not depend on the messages' language.
+    // Asked only after the records are read: the question resets them.
     if (!connectionLost_ && returnCode_ != 0) connectionLost_ = reportsDead(connectionOf(handle));
+    // A driver that has not marked it dead may still have passed the
+    // client library's words on.
+    if (!connectionLost_ && isConnectionGoneMessage(diagnostics_)) connectionLost_ = true;
     if (connectionLost_) connectionLostFlag.store(true);
 }
 

@@ -28,9 +28,9 @@ public:
     // driver gave none).
     const std::vector<std::string>& getStates() const { return states_; }
     // Whether the connection under the failed call is gone (the server went
-    // away or ended the session): a state of class 08 or 57P0x, a message
-    // of the client library that says so, or the connection reporting
-    // itself dead after the failure. The work can be
+    // away or ended the session): a state of class 08 or 57P0x, the
+    // connection reporting itself dead after the failure, or a message of
+    // the client library that says so. The work can be
     // repeated only on a connection opened anew.
     bool isConnectionLost() const { return connectionLost_; }
     // Whether the database refused the statement for a constraint on the
@@ -71,10 +71,11 @@ inline constexpr const wchar_t* connectionLostText =
 bool isConnectionLostState(const std::string& state);
 
 // Whether a driver's message tells of a connection gone under a general
-// state: the client library's words for a server that closed the socket
-// or could not be reached any more (psqlODBC passes them on as HY000, for
-// one while it prepares a statement's parameters, without always marking
-// the connection dead).
+// state: the client library's words, in English or in Russian (it speaks
+// the language of the desktop's locale), for a server that closed the
+// socket or could not be reached any more. psqlODBC passes them on as
+// HY000, for one while it prepares a statement's parameters; the words
+// count where the driver has not also marked the connection dead.
 bool isConnectionGoneMessage(const std::wstring& message);
 
 // Whether a SQLSTATE tells of an integrity constraint violation (class 23).

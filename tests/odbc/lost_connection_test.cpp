@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "odbc/connection.h"
@@ -13,6 +14,7 @@
 #include "odbc/recordset.h"
 #include "odbc/statement.h"
 #include "support/odbc_backend.h"
+#include "support/scoped_process_locale.h"
 #include "tools/text.h"
 
 namespace qz::odbc::testing {
@@ -43,19 +45,50 @@ TEST(LostConnectionStateTest, ConnectionClassAndServerShutdownStatesOnly) {
 }
 
 template <class Backend>
-using LostConnectionTest = DatabaseTest<Backend>;
+class LostConnectionTest : public DatabaseTest<Backend> {
+protected:
+    // The server process of a session.
+    static std::wstring serverProcessOf(Connection& session) {
+        Recordset server(L"", session);
+        server.executeQuery(L"SELECT pg_backend_pid() AS pid");
+        EXPECT_TRUE(server.fetch());
+        const std::wstring pid = server.getColumnByName(L"pid")->holder->getAsString();
+        server.closeCursor();
+        return pid;
+    }
+    // Ends it from the test's own connection, as the server does when it is
+    // stopped, and waits up to 10 s until it is gone.
+    void endServerProcess(const std::wstring& pid) {
+        this->run(L"SELECT pg_terminate_backend(" + pid + L", 10000)");
+    }
+};
+
 // psqlODBC passes the client library's words on under HY000 when the socket
-// closes while it prepares parameters; other failures' words are no loss.
-TEST(LostConnectionStateTest, TheClientLibrarysWordsForAClosedConnectionOnly) {
+// closes while it prepares parameters; the library speaks the language of
+// the desktop's locale, English or Russian (its own catalogue's texts, with
+// the system's reason after a colon). Other failures' words are no loss.
+TEST(LostConnectionStateTest, TheClientLibrarysWordsForAClosedConnectionInEnglishOrRussianOnly) {
     const std::pair<const wchar_t*, bool> cases[] = {
         {L"server closed the connection unexpectedly\n\tThis probably means the server terminated "
          L"abnormally\n\tbefore or while processing the request.;\nError while preparing parameters",
          true},
+        {L"сервер неожиданно закрыл соединение\n\tСкорее всего сервер прекратил работу из-за сбоя\n\t"
+         L"до или в процессе выполнения запроса.;\nError while preparing parameters",
+         true},
         {L"no connection to the server\n", true},
+        {L"нет соединения с сервером\n", true},
         {L"could not receive data from server: Connection reset by peer", true},
+        {L"не удалось получить данные с сервера: Соединение сброшено другой стороной", true},
         {L"could not send data to server: Broken pipe", true},
+        {L"не удалось передать данные серверу: Обрыв канала", true},
+        {L"SSL SYSCALL error: EOF detected\n", true},
+        {L"ошибка SSL SYSCALL: конец файла (EOF)\n", true},
         {L"ERROR: canceling statement due to lock timeout;\nError while executing the query", false},
+        {L"ОШИБКА:  выполнение оператора отменено из-за тайм-аута блокировки;\nError while executing the query",
+         false},
         {L"ERROR: duplicate key value violates unique constraint \"id_pkey\"", false},
+        {L"ОШИБКА:  повторяющееся значение ключа нарушает ограничение уникальности \"id_pkey\"", false},
+        {L"не удалось подключиться к серверу: Нет такого файла или каталога", false},
         {L"[SQLite]database is locked (5)", false},
         {L"", false},
     };
@@ -99,15 +132,9 @@ TYPED_TEST(LostConnectionTest, ASessionEndedByTheServerIsLostAndReopensInPlace) 
     // Made before the loss, prepared and run after it.
     auto prepared = std::make_unique<Statement>(*session);
     prepared->setText(L"INSERT INTO Item (id) VALUES (1)");
-    {
-        Recordset server(L"", *session);
-        server.executeQuery(L"SELECT pg_backend_pid() AS pid");
-        ASSERT_TRUE(server.fetch());
-        const std::wstring pid = server.getColumnByName(L"pid")->holder->getAsString();
-        server.closeCursor();
-        session->commit();
-        this->run(L"SELECT pg_terminate_backend(" + pid + L")");
-    }
+    const std::wstring pid = this->serverProcessOf(*session);
+    session->commit();
+    this->endServerProcess(pid);
     clearConnectionLost();
 
     const std::pair<const char*, std::function<void()>> actions[] = {
@@ -131,6 +158,45 @@ TYPED_TEST(LostConnectionTest, ASessionEndedByTheServerIsLostAndReopensInPlace) 
     runText(*session, L"INSERT INTO Item (id) VALUES (2)");
     session->commit();
     EXPECT_EQ(TestFixture::countRows(*this->connection, L"Item"), 1);
+    clearConnectionLost();
+}
+
+// A shop's desktop runs under a Russian locale, which the program takes on:
+// the client library then tells of the ended session in Russian. Its real
+// words, in either language, are known for what they say, and the failure
+// counts as a lost connection.
+TYPED_TEST(LostConnectionTest, AnEndedSessionIsLostWhateverLanguageTheClientLibrarySpeaks) {
+    if (std::string(TypeParam::name) != "PostgreSQL")
+        GTEST_SKIP() << "an embedded database cannot lose its connection";
+    this->run(L"CREATE TABLE Item (id INTEGER NOT NULL, PRIMARY KEY(id))");
+    const std::pair<const char*, const wchar_t*> languages[] = {
+        {"C", L"server closed the connection unexpectedly"},
+        {"ru_RU.UTF-8", L"сервер неожиданно закрыл соединение"},
+    };
+    for (const auto& [locale, words] : languages) {
+        SCOPED_TRACE(locale);
+        qz::testing::ScopedProcessLocale speaking(locale);
+        ASSERT_TRUE(speaking.set()) << "the locale is not installed (scripts/setup.sh generates it)";
+        auto session = this->openConnection();
+        // Run once, so that its next run goes to the server at once.
+        auto insert = std::make_unique<Statement>(*session);
+        insert->setText(L"INSERT INTO Item (id) VALUES (1)");
+        insert->execute(false);
+        this->endServerProcess(this->serverProcessOf(*session));
+        clearConnectionLost();
+
+        const auto error = errorOf([&] { insert->execute(false); });
+        ASSERT_TRUE(error);
+        const std::wstring said = error->getDiagnostics();
+        EXPECT_NE(said.find(words), std::wstring::npos) << tools::toNarrow(said);
+        EXPECT_TRUE(isConnectionGoneMessage(said)) << tools::toNarrow(said);
+        EXPECT_TRUE(error->isConnectionLost());
+        EXPECT_TRUE(wasConnectionLost());
+
+        insert.reset();  // freed before the connection that owns it
+        errorOf([&] { session->rollback(); });
+        session->disconnect();
+    }
     clearConnectionLost();
 }
 

@@ -17,6 +17,7 @@
 #include "app/ui/shell/application_shell.h"
 #include "app/ui/shell/import_commands.h"
 #include "app/ui/shell/main_frame.h"
+#include "app/ui/shell/toolkit_texts.h"
 #include "dpm/lookup_chooser.h"
 #include "tools/logger.h"
 #include "tools/property_registry.h"
@@ -90,6 +91,7 @@ bool TavrinApplication::OnInit() {
     tools::Logger::setProcessLogFile(tools::toNarrow(homeDir + L"qz.log.txt"));
     setXercesMessageFolder(homeDir);
     setGlobalLocale();
+    useToolkitRussianTexts();
     tools::PropertyRegistry::install(homeDir + L"properties.xml");
 
     shell_ = std::make_unique<ApplicationShell>(homeDir);

@@ -2,17 +2,25 @@
 // message, under Xvfb.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
 #include <wx/sizer.h>
 
 #include "app/ui/shell/about_dialog.h"
 #include "app/ui/shell/ok_cancel_sizer.h"
+#include "app/ui/shell/russian_toolkit_texts.h"
 #include "app/ui/shell/status_message.h"
+#include "app/ui/shell/toolkit_answers.h"
+#include "support/window_manager.h"
 #include "support/wx_test.h"
+#include "tools/text.h"
 #include "wx/dialog_base.h"
 #include "wx/html_window.h"
 
@@ -71,6 +79,35 @@ TEST(OkCancelSizerTest, OkIsTheDefaultAndBothEndTheDialog) {
         });
         EXPECT_EQ(dialog->ShowModal(), code);
         dialog->Destroy();
+    }
+}
+
+// Made under wxID_OK, a label equal to the toolkit's own for it ("OK"; "ОК"
+// once its Russian catalogue is loaded) became GTK's stock button: GTK's
+// text in the desktop's language, and Alt+O accepting the dialog.
+TEST(OkCancelSizerTest, TheButtonsAreTheProgramsOwnWithOrWithoutTheToolkitsRussianTexts) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    for (const bool russianTexts : {false, true}) {
+        std::optional<testing::ScopedToolkitRussianTexts> russian;
+        if (russianTexts) russian.emplace();
+        for (const std::wstring okText : {latinOk, cyrillicOk}) {
+            SCOPED_TRACE((russianTexts ? "Russian texts, " : "no translations, ") + tools::toNarrow(okText));
+            auto* dialog = new wx::Dialog(L"Проба");
+            auto* sizer = new wxBoxSizer(wxVERTICAL);
+            createOkCancelSizer(sizer, dialog, okText);
+            dialog->SetSizerAndFit(sizer);
+            testing::DialogAnswer<wx::Dialog> answer([](wx::Dialog&) {
+                wx::testing::pressKey('o', wxMOD_ALT);  // the stock button's mnemonic
+                wxUIActionSimulator().Char(WXK_ESCAPE);  // its key-up finds the dialog gone
+            });
+            EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+            EXPECT_EQ(answer.answered, 1);
+            EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetLabel(), okText);
+            EXPECT_EQ(dialog->FindWindow(wxID_CANCEL)->GetLabel(), L"Отменить");
+            dialog->Destroy();
+            wx::testing::yieldFor(20);
+        }
     }
 }
 

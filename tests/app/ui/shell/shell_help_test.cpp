@@ -17,6 +17,7 @@
 #include <wx/html/helpfrm.h>
 
 #include "app/ui/shell/help_book.h"
+#include "app/ui/shell/russian_toolkit_texts.h"
 #include "support/recording_message_sink.h"
 #include "support/screen_reads.h"
 #include "support/source_folder.h"
@@ -167,6 +168,7 @@ namespace {
 
 TEST(ScreenshotHelpTest, ScreenshotHelpContents) {
     if (!wx::testing::screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
+    testing::ScopedToolkitRussianTexts russian;  // as the program has them
     HelpBook book(sourceFolder());
     book.showContents();
     book.controller()->GetFrame()->SetSize(800, 500);
@@ -178,6 +180,7 @@ TEST(ScreenshotHelpTest, ScreenshotHelpContents) {
 // The viewer as F1 opens it: over the program's window, under a window manager.
 TEST(ScreenshotHelpTest, ScreenshotHelpOverTheProgram) {
     if (!wx::testing::screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
+    testing::ScopedToolkitRussianTexts russian;
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tavrin Pro - [Кухня-7] - Состав заказа",

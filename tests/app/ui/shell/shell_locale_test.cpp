@@ -1,4 +1,5 @@
-// Numbers keep the "C" conventions after the program sets the user's locale.
+// Numbers keep the "C" conventions after the program sets the user's locale
+// and the toolkit's Russian texts.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -7,16 +8,18 @@
 #include <sstream>
 #include <string>
 
+#include "app/ui/shell/russian_toolkit_texts.h"
 #include "app/ui/shell/tavrin_application.h"
 
 namespace qz::Tavrin {
 namespace {
 
-TEST(ShellLocaleTest, NumbersKeepThePointUnderARussianLocale) {
+TEST(ShellLocaleTest, NumbersKeepThePointUnderARussianLocaleAndTheToolkitsRussianTexts) {
     // A Russian locale writes a decimal comma: where one is installed, use it.
     const bool russian = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
     if (russian) ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
     setGlobalLocale();
+    testing::ScopedToolkitRussianTexts toolkitTexts;  // as the start installs them next
     EXPECT_STREQ(std::localeconv()->decimal_point, ".");
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", 2.5);

@@ -6,8 +6,11 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <wx/frame.h>
@@ -211,6 +214,33 @@ TEST(ProgramTest, AStartUpBoxStandsCentredAndTheStartIsQuiet) {
     EXPECT_EQ(program.end(SIGTERM), 0);
     const std::string complaints = readText(folder.file("stderr.txt"));
     EXPECT_EQ(complaints.find("Gtk-CRITICAL"), std::string::npos) << complaints;
+}
+
+// The program itself on a desktop of another language: F1 opens the help
+// viewer, whose title the toolkit writes from its Russian catalogue.
+TEST(ProgramTest, F1OpensTheHelpTitledInRussianUnderAnEnglishLocale) {
+    qz::testing::TempFolder folder;
+    const std::string prepare = prepareCommand(folder.path());
+    ASSERT_FALSE(prepare.empty()) << "build the target Tavrin first";
+    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+
+    // The started program's environment: an English desktop.
+    const char* const desktop = std::getenv("LC_ALL");
+    const std::optional<std::string> saved = desktop ? std::optional<std::string>(desktop) : std::nullopt;
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    qz::testing::ProgramRun program(folder.path());
+    if (saved) ::setenv("LC_ALL", saved->c_str(), 1); else ::unsetenv("LC_ALL");
+    ASSERT_TRUE(program.spawned());
+
+    ASSERT_TRUE(program.waitForLog()) << readText(folder.file("stderr.txt"));
+    ASSERT_TRUE(wx::testing::waitActiveWindow(
+        [](const std::string& title) { return title.rfind("Tavrin Pro", 0) == 0; }));
+    wxUIActionSimulator().Char(WXK_F1);  // the manager gave the frame the keyboard
+    EXPECT_TRUE(wx::testing::waitActiveWindow(
+        [](const std::string& title) { return title == "Справка: Tavrin Pro"; }));
+    EXPECT_EQ(program.end(SIGTERM), 0) << readText(folder.file("stderr.txt"));
 }
 
 }  // namespace

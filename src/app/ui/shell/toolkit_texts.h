@@ -1,0 +1,16 @@
+#pragma once
+// The texts the toolkit itself writes in the program's windows (the help
+// viewer's title, tabs, buttons and status, the printing progress) in
+// Russian, from the toolkit's own Russian catalogue, whatever the desktop's
+// locale: the program's texts are Russian everywhere.
+
+namespace qz::Tavrin {
+
+// Makes the toolkit's Russian catalogue (wxstd-3.2, Debian's wx3.2-i18n) its
+// translations, in place of any. Only translations: the C run-time's locale,
+// and so how numbers are read and written, stays as it is. False, with a
+// line in the log, when the catalogue is not installed: those texts stay
+// English.
+bool useToolkitRussianTexts();
+
+}  // namespace qz::Tavrin
