@@ -50,12 +50,12 @@ public:
     void replaceWith(const WeakControlledValueRegistry& newer);
     // Takes every live object of other whose class and key have no live entry here.
     void addMissing(const WeakControlledValueRegistry& other);
-    // Calls visit(object) for every live object observed.
+    // Calls visit(typeName, object) for every live object observed.
     template <class Visit>
     void forEachLive(Visit visit) const {
         for (const auto& [typeName, byKey] : objects_)
             for (const auto& entry : byKey)
-                if (std::shared_ptr<void> object = entry.second.lock()) visit(std::move(object));
+                if (std::shared_ptr<void> object = entry.second.lock()) visit(typeName, std::move(object));
     }
 
 private:

@@ -12,6 +12,7 @@
 #include <xercesc/dom/DOMElement.hpp>
 
 #include "persistence/serializer.h"
+#include "tools/scoped_value.h"
 #include "xml_tools/dom_document.h"
 
 namespace qz::xml_persistence {
@@ -26,22 +27,8 @@ public:
     xercesc::DOMElement* currentElement = nullptr;
 
 protected:
-    // Gives a variable a value for one scope and restores the previous one,
-    // also when the visit inside throws.
     template <class T>
-    class ScopedValue {
-    public:
-        ScopedValue(T& variable, T value) : variable_(variable), previous_(variable) {
-            variable = value;
-        }
-        ~ScopedValue() { variable_ = previous_; }
-        ScopedValue(const ScopedValue&) = delete;
-        ScopedValue& operator=(const ScopedValue&) = delete;
-
-    private:
-        T& variable_;
-        T previous_;
-    };
+    using ScopedValue = tools::ScopedValue<T>;
 
     // Makes an element current for one scope.
     class CurrentElement : ScopedValue<xercesc::DOMElement*> {

@@ -1,11 +1,13 @@
 #include "app/core/snapshots/record_snapshot.h"
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/core/snapshots/cached_output_stream_serializer.h"
 #include "app/core/snapshots/kept_records.h"
 #include "app/core/snapshots/refresh_stream_serializer.h"
+#include "meta/class_registry.h"
 
 namespace qz::Tavrin {
 
@@ -24,6 +26,14 @@ PointerSnapshot::PointerSnapshot(const meta::IXPClass& descriptor, void* pointer
     CachedOutputStreamSerializer writer(nullptr, stream_, staticTypes, written_);
     descriptor_.accept(writer, pointer);
     registry_->addMissing(*written_);
+    // The other records it reaches are held while the snapshot lives: the
+    // restore only links them, and one dropped meanwhile (its line deleted
+    // in the dialog) would come back made from the snapshot's older bytes.
+    const RefreshStreamSerializer::Keeps kept = keepsOtherRecords(descriptor_.get(pointer).get());
+    written_->forEachLive([&](const std::wstring& typeName, std::shared_ptr<void> object) {
+        if (kept(meta::ClassRegistry::instance().findClass(typeName), object.get()))
+            otherRecords_.push_back(std::move(object));
+    });
 }
 
 void PointerSnapshot::restore(void* pointer) {
@@ -33,7 +43,8 @@ void PointerSnapshot::restore(void* pointer) {
     // back, and an object held only through them would die and come back as
     // a copy that no stored row was read into.
     std::vector<std::shared_ptr<void>> alive;
-    written_->forEachLive([&alive](std::shared_ptr<void> object) { alive.push_back(std::move(object)); });
+    written_->forEachLive(
+        [&alive](const std::wstring&, std::shared_ptr<void> object) { alive.push_back(std::move(object)); });
     RefreshStreamSerializer reader(nullptr, stream_, staticTypes, written_);
     reader.keepLive(keepsOtherRecords(descriptor_.get(pointer).get()));
     descriptor_.accept(reader, pointer);

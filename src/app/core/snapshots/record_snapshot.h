@@ -4,6 +4,7 @@
 // cancels leaves the record as it was, for every page that holds it.
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "meta/pointer_class.h"
 #include "persistence/value_registry.h"
@@ -21,8 +22,9 @@ public:
     // the very objects it reached when taken: never into another copy of one
     // of their rows that the registry holds by now (a record read anew keeps
     // what was read). The other records stored on their own that it reaches
-    // (a material, a machine) are only linked: they may have been read anew
-    // since, and the snapshot's values of them are older.
+    // (a material, a machine) are only linked, with all they own (a part
+    // record's part scheme, a machine's trims): they may have been read
+    // anew or stored since, and the snapshot's values of them are older.
     void restore(void* pointer);
 
 private:
@@ -30,6 +32,8 @@ private:
     std::shared_ptr<persistence::WeakControlledValueRegistry> registry_;
     // The objects written, by class and key: the snapshot's cache.
     std::shared_ptr<persistence::WeakControlledValueRegistry> written_;
+    // The other records stored on their own that it reached when taken.
+    std::vector<std::shared_ptr<void>> otherRecords_;
     std::shared_ptr<std::stringstream> stream_;
 };
 

@@ -3,6 +3,7 @@
 #include "app/core/snapshots/snapshot_cache.h"
 #include "meta/container_class.h"
 #include "tools/errors.h"
+#include "tools/scoped_value.h"
 
 namespace qz::Tavrin {
 
@@ -33,12 +34,15 @@ void RefreshStreamSerializer::visitPointer(const meta::IXPClass& descriptor, voi
     }
     // The live object is read again in place, so whoever holds it sees the
     // restored state; an object that died comes back as a new one. A kept
-    // one is linked, and its bytes are read into a copy that is dropped.
+    // one is linked, and its bytes are read into a copy that is dropped. So
+    // are those of every live object met inside a kept one's bytes: what a
+    // kept record owns (a part record's part scheme, a machine's trims) is
+    // as much its own as its fields are.
     std::shared_ptr<void> target;
     bool kept = false;
     if (cache->contains(typeName, key)) {
         target = cache->find(typeName, key);
-        kept = keeps_ && keeps_(*actual, target.get());
+        kept = insideKept_ || (keeps_ && keeps_(*actual, target.get()));
     } else {
         target = descriptor.makePointer(actual->newInstance());
         enterIntoCache(cache.get(), typeName, key, target);
@@ -46,6 +50,7 @@ void RefreshStreamSerializer::visitPointer(const meta::IXPClass& descriptor, voi
     ownRegistry->add(typeName, key, target);  // before its content: references back find it
     const NestedRecord level(*this);  // a corrupt chain is refused, not a stack overflow
     if (kept) {
+        const tools::ScopedValue<bool> inside(insideKept_, true);
         const std::shared_ptr<void> dropped = descriptor.makePointer(actual->newInstance());
         actual->accept(*this, dropped.get());
     } else {

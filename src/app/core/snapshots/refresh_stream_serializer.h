@@ -5,8 +5,8 @@
 // only objects that died are made anew, and are entered into the cache.
 // Every container is emptied before it is read, so it ends with exactly
 // the snapshot's elements. Objects that the reader is told to keep are only
-// linked while they live: what was read or stored into them since the
-// snapshot stays.
+// linked while they live, and so is every live object their content
+// reaches: what was read or stored into them since the snapshot stays.
 #include <functional>
 #include <istream>
 #include <memory>
@@ -35,6 +35,8 @@ protected:
 
 private:
     Keeps keeps_;
+    // Set while the bytes of a kept object are read into its dropped copy.
+    bool insideKept_ = false;
 };
 
 }  // namespace qz::Tavrin

@@ -4,7 +4,8 @@
 // ended with OK or «Отменить», the count changed with its keys, the undo tool
 // clicked and the order saved with Ctrl+S. The dialog reads the record anew
 // into the objects the order holds: the map's figures stay those of the
-// stock, and its undo never puts back a correction made in the dialog. A
+// stock, and its undo never puts back a correction made in the dialog; nor
+// does its «Отменить» put back the machine stored from its chooser. A
 // material renamed on another desktop (a process of its own) is what the
 // order shows once it is opened again.
 #include <gtest/gtest.h>
@@ -19,17 +20,23 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include "app/core/catalogues/catalogue_commands.h"
+#include "app/core/catalogues/catalogue_store.h"
 #include "app/core/cut_map/cut_map_ids.h"
 #include "app/core/shell/command_rules.h"
 #include "app/ui/catalogues/catalogue_pages.h"
 #include "app/ui/catalogues/record_dialog_helpers.h"
 #include "app/ui/catalogues/sheet_balance_edit_dialog.h"
+#include "app/ui/catalogues/tool_edit_dialog.h"
+#include "app/ui/catalogues/tools_panel.h"
 #include "app/ui/cut_map/order_task_panel.h"
 #include "app/ui/orders/open_order_on_stock_fixture.h"
 #include "app/ui/orders/order_pages_fixture.h"
 #include "app/ui/orders/orders_dialog.h"
 #include "app/ui/shell/selector_clicks.h"
 #include "app/ui/shell/toolkit_answers.h"
+#include "dpm/lookup_chooser.h"
+#include "dpm/value_lookup_control.h"
 #include "dpm/value_text_controls.h"
 #include "support/wx_test.h"
 #include "tools/text.h"
@@ -127,6 +134,62 @@ TYPED_TEST(MapPageAfterRecordDialogTest, AFormatCorrectedInItsDialogStaysStoredA
     const auto held = this->task()->patterns.at(0).pattern->sheetScheme;
     EXPECT_EQ(held->label, L"L2800B");
     EXPECT_NEAR(held->getWidth(), 2.79, 1e-9);
+}
+
+// The machine's left trim corrected from 15 to 25 mm through the stock
+// dialog's «Станок» «...», «Открыть для редактирования» and OK, the chooser
+// closed and the stock dialog ended with «Отменить»: memory keeps 25 mm, and
+// the map cut anew (Ctrl+Delete, Space) and saved (Ctrl+S) is trimmed 25 mm.
+TYPED_TEST(MapPageAfterRecordDialogTest, AMachineStoredFromTheStockDialogsChooserSurvivesItsCancel) {
+    const auto machine = this->stock->sheetBatch->sheetScheme->cutPolicy->tool;
+    machine->trimOperation->leftEdgeWidth = 0.015;
+    saveRecord<cutting::ToolClass>(this->shell->data(), machine);
+    ToolkitQuestions sink;
+    const DialogAnswer<ToolEditDialog> trim([](ToolEditDialog& dialog) {
+        const auto sizes = windowsOf<dpm::DoubleControl>(&dialog);
+        auto* left = sizes.at(sizes.size() - 4);  // «Слева», the first of the four trims
+        focusAndYield(left);
+        pressKey('A', wxMOD_CONTROL);
+        typeText("25");
+        pressKey(WXK_RETURN);
+    });
+    const DialogAnswer<dpm::LookupChooserDialog> chooser([](dpm::LookupChooserDialog& dialog) {
+        auto* machines = windowsOf<ToolsPanel>(&dialog).at(0);
+        EXPECT_EQ(machines->getGrid()->GetCellValue(machines->getGrid()->GetGridCursorRow(), 0),
+                  wxString(L"Раскроечный"));
+        wx::testing::clickTool(machines->getToolbar(), catalogue::openRecord);
+        wx::testing::clickWithMouse(dialog.FindWindow(wxID_CANCEL));
+    });
+    const DialogAnswer<SheetBalanceEditDialog> cancel([&chooser](SheetBalanceEditDialog& dialog) {
+        wx::testing::clickWithMouse(windowsOf<dpm::LookupControl>(&dialog).at(1)->button());  // «Станок»
+        ASSERT_TRUE(wx::testing::waitUntil(
+            [&chooser] { return chooser.answered == 1 && !shownModal<dpm::LookupChooserDialog>(); }));
+        wx::testing::clickWithMouse(dialog.FindWindow(wxID_CANCEL));
+    });
+    this->openStockRecord();
+    ASSERT_EQ(cancel.answered, 1);
+    ASSERT_EQ(chooser.answered, 1);
+    ASSERT_EQ(trim.answered, 1);
+    EXPECT_NEAR(this->storedFormat()->cutPolicy->tool->trimOperation->leftEdgeWidth, 0.025, 1e-9);
+    EXPECT_NEAR(machine->trimOperation->leftEdgeWidth, 0.025, 1e-9);
+
+    OrderTaskPanel* map = this->openMap();
+    ASSERT_NE(map, nullptr);
+    focusAndYield(map->patternWindow());
+    pressKey(WXK_DELETE, wxMOD_CONTROL);
+    ASSERT_TRUE(this->task()->patterns.empty());
+    pressKey(WXK_SPACE);
+    ASSERT_TRUE(wx::testing::waitUntil([this] { return !this->task()->patterns.empty(); }));
+    for (const auto& batch : this->task()->patterns)
+        EXPECT_NEAR(batch.pattern->trimOperation->leftEdgeWidth, 0.025, 1e-9);
+    pressKey('S', wxMOD_CONTROL);
+
+    EXPECT_TRUE(sink.boxes.empty()) << tools::toNarrow(sink.boxes[0]);
+    const auto stored = loadFreshOn<pvn::OrderClass>(*this->connection, this->orderKey);
+    ASSERT_EQ(stored->tasks.size(), 1u);
+    const auto& patterns = stored->tasks.begin()->second->patterns;
+    ASSERT_FALSE(patterns.empty());
+    for (const auto& batch : patterns) EXPECT_NEAR(batch.pattern->trimOperation->leftEdgeWidth, 0.025, 1e-9);
 }
 
 // Without the dialog, after it ended with «Отменить» and after OK with
