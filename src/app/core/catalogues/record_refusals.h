@@ -5,17 +5,18 @@
 // (translated) tells the user in the words of what they were doing.
 #include <stdexcept>
 
+#include "odbc/deleted_elsewhere.h"
+
 namespace qz::Tavrin {
 
 inline constexpr const wchar_t* recordChangedElsewhereText =
     L"Запись изменена на другом рабочем месте. Изменения не сохранены, показана сохраненная запись.";
 // A save (a dialog's OK, a move to another folder) of a record gone.
-inline constexpr const wchar_t* recordDeletedElsewhereText =
-    L"Запись удалена на другом рабочем месте. Изменения не сохранены.";
+inline constexpr const wchar_t* recordDeletedElsewhereText = odbc::recordDeletedElsewhereText;
 // A record gone when it was to be read (opened, copied, chosen, moved).
 inline constexpr const wchar_t* recordNotFoundText = L"Запись не найдена: она была удалена на другом рабочем месте.";
 // A record gone when it was to be deleted.
-inline constexpr const wchar_t* recordAlreadyDeletedText = L"Запись уже удалена на другом рабочем месте.";
+inline constexpr const wchar_t* recordAlreadyDeletedText = odbc::recordAlreadyDeletedText;
 
 // A deletion of a record that this desktop holds in memory (an open order
 // reaches it, say), which would take it for a stored one.
