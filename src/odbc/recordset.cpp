@@ -125,14 +125,15 @@ void Recordset::closeCursor() {
     QZ_ODBC_CHECK(SQLFreeStmt(handle.get(), SQL_CLOSE), handle, L"Не могу закрыть курсор");
 }
 
-void Recordset::runWrite(Statement& statement, const std::wstring& text) {
+std::int64_t Recordset::runWrite(Statement& statement, const std::wstring& text) {
     if (text != statement.getText()) statement.setText(text);
     statement.execute(false);
+    return statement.getChangedRowCount();
 }
 
 void Recordset::insert() { runWrite(insertStatement, getInsertText()); }
-void Recordset::update() { runWrite(updateStatement, getUpdateText()); }
-void Recordset::remove() { runWrite(deleteStatement, getDeleteText()); }
+std::int64_t Recordset::update() { return runWrite(updateStatement, getUpdateText()); }
+std::int64_t Recordset::remove() { return runWrite(deleteStatement, getDeleteText()); }
 
 void Recordset::create(int mode) {
     Statement statement(connection_);

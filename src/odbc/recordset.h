@@ -1,6 +1,7 @@
 #pragma once
 // A row set bound to one table: its columns, the four statements that select,
 // insert, update and delete rows, and the SQL texts built from the columns.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,10 +44,11 @@ public:
     bool fetch();
     void closeCursor();
 
-    // Writing; nothing is committed.
+    // Writing; nothing is committed. An update or removal by the key gives
+    // the rows it changed: none when another connection deleted the row.
     void insert();
-    void update();
-    void remove();
+    std::int64_t update();
+    std::int64_t remove();
     // Modes 0 and 1: CREATE TABLE with and without foreign keys; any other
     // mode: the ALTER TABLE texts that add the foreign keys.
     void create(int mode);
@@ -90,7 +92,8 @@ private:
                                     SQLSMALLINT* sqlType = nullptr,
                                     SQLULEN* columnSize = nullptr,
                                     SQLSMALLINT* nullability = nullptr);
-    void runWrite(Statement& statement, const std::wstring& text);
+    // The rows the statement changed.
+    std::int64_t runWrite(Statement& statement, const std::wstring& text);
     std::wstring keyWhereText() const;
 
     Connection& connection_;

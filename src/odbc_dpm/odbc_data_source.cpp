@@ -60,6 +60,14 @@ void ODBCDataSource::refresh() {
     IGridDataSource::refresh();
 }
 
-void ODBCDataSource::commitRow(int row) { store_.save(row); }
+void ODBCDataSource::commitRow(int row) {
+    try {
+        store_.save(row);
+    } catch (const row_deleted_elsewhere&) {
+        // What was typed cannot be stored: the grid shows the stored rows.
+        refresh();
+        throw;
+    }
+}
 
 }  // namespace qz::odbc_dpm

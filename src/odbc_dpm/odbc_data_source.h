@@ -35,7 +35,8 @@ public:
     // The row's RowSnapshot.
     void* getRow(int row) override;
     // Saves the row when it was modified; a database error is shown and
-    // raised, so the grid keeps its cursor on the row.
+    // raised, so the grid keeps its cursor on the row. A row another desktop
+    // deleted is refused so too, the rows read anew.
     void commitRow(int row) override;
 
     odbc::Recordset& getRecordset() const { return store_.getRecordset(); }

@@ -6,6 +6,7 @@
 #include "odbc/concurrent_write.h"
 #include "odbc/connection.h"
 #include "odbc/database_work.h"
+#include "odbc/deleted_elsewhere.h"
 #include "odbc/deletion_refusal.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
@@ -13,6 +14,7 @@
 #include "tools/errors.h"
 #include "tools/logger.h"
 #include "tools/text.h"
+#include "tools/translation.h"
 #include "wx/guarded_dispatch.h"
 #include "wx/message_sink.h"
 
@@ -118,8 +120,8 @@ void RowStore::save(int index) {
             odbc::writeToDatabase(recordset_.getConnection(), [&] {
                 if (snapshot.isNew)
                     recordset_.insert();
-                else
-                    recordset_.update();
+                else if (recordset_.update() == 0)
+                    throw row_deleted_elsewhere();
             });
         });
     } catch (const odbc::odbc_error& error) {
@@ -137,9 +139,10 @@ bool RowStore::remove(int index) {
     RowSnapshot& snapshot = row(index);
     if (!snapshot.isNew) {
         snapshot.loadInto(recordset_);
+        std::int64_t removed = 0;
         try {
             odbc_persistence::runUserWrite(recordset_.getConnection(), [&] {
-                odbc::writeToDatabase(recordset_.getConnection(), [&] { recordset_.remove(); });
+                odbc::writeToDatabase(recordset_.getConnection(), [&] { removed = recordset_.remove(); });
             });
         } catch (const odbc::odbc_error& error) {
             showRefusal(error, odbc::deletionRefusalText(error));
@@ -148,9 +151,14 @@ bool RowStore::remove(int index) {
             wx::showError(tools::toWide(error.what()));
             return false;
         }
+        // Gone already: the row goes from the list all the same.
+        if (removed == 0) wx::showError(tools::translate(odbc::recordAlreadyDeletedText));
     }
     rows_.erase(rows_.begin() + index);
     return true;
 }
+
+row_deleted_elsewhere::row_deleted_elsewhere()
+    : std::runtime_error(tools::toNarrow(tools::translate(odbc::recordDeletedElsewhereText))) {}
 
 }  // namespace qz::odbc_dpm

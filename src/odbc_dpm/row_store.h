@@ -7,6 +7,7 @@
 // not in an open transaction: nothing is locked while the user types, and
 // leaving the row writes it whole.
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "odbc_dpm/row_snapshot.h"
@@ -16,6 +17,12 @@ class Recordset;
 }
 
 namespace qz::odbc_dpm {
+
+// A save of a row whose stored row another desktop deleted: nothing written.
+class row_deleted_elsewhere : public std::runtime_error {
+public:
+    row_deleted_elsewhere();
+};
 
 class RowStore {
 public:
@@ -37,12 +44,15 @@ public:
     void appendNew();
     // Saves a modified row: INSERT for a new one (whose key columns must be
     // set), else UPDATE by its key. A database error is shown and raised; the
-    // row keeps its marks, so the user can correct it and save again.
+    // row keeps its marks, so the user can correct it and save again. A row
+    // that another desktop deleted is not stored again: that is shown and
+    // raised as row_deleted_elsewhere.
     void save(int index);
     // Deletes the row; one never saved touches nothing in the database.
     // When the database refuses, the error is shown (why first, for a
     // record other records use: odbc::deletionRefusalText), the row stays
-    // and the result is false.
+    // and the result is false. A row another desktop deleted already goes,
+    // and the user is told so.
     bool remove(int index);
 
 private:

@@ -4,6 +4,7 @@
 
 #include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/mapper.h"
+#include "odbc_persistence/row_errors.h"
 #include "odbc_persistence/serializer_support.h"
 #include "odbc_persistence/table_writer.h"
 #include "tools/errors.h"
@@ -28,6 +29,19 @@ KeyedSelect selectFor(std::shared_ptr<odbc::Recordset> table, const wchar_t* col
     return KeyedSelect(std::move(table), column, std::min(keys, TableWriter::maxValuesPerStatement));
 }
 
+// The first of keys that no row holds.
+std::int32_t missingKey(const std::vector<std::int32_t>& keys, const std::vector<RowSnapshot>& rows,
+                        odbc::Recordset& rs) {
+    std::set<std::int32_t> found;
+    for (const RowSnapshot& row : rows) {
+        row.restore(rs);
+        found.insert(keyColumn(rs, L"id").getValue());
+    }
+    for (const std::int32_t key : keys)
+        if (!found.count(key)) return key;
+    return 0;
+}
+
 }  // namespace
 
 DeleteODBCSerializer::DeleteODBCSerializer(
@@ -41,12 +55,18 @@ void DeleteODBCSerializer::collectRoot(const meta::IXPClass& descriptor, std::in
     descriptor.accept(*this, &context);
 }
 
-void DeleteODBCSerializer::note(const meta::IAggregateClass& record, std::int32_t key) {
+void DeleteODBCSerializer::refuseInUse(const meta::IAggregateClass& record, std::int32_t key) const {
     const std::wstring& typeName = record.getTypeName();
     if ((callerRegistry && callerRegistry->contains(typeName, key)) ||
         (liveRegistry && liveRegistry->contains(typeName, key)))
-        QZ_THROW(std::logic_error, L"Объект класса [%1%] используется в данный момент",
-                 record.getName());
+        QZ_THROW(object_in_use_error, L"Объект класса [%1%] используется в данный момент", record.getName());
+}
+
+void DeleteODBCSerializer::note(const meta::IAggregateClass& record, std::int32_t key, Level level) {
+    // A root is looked for in memory once its row is found: one another
+    // connection deleted is refused as deleted, whatever memory holds of it.
+    if (level == Level::reached) refuseInUse(record, key);
+    const std::wstring& typeName = record.getTypeName();
     Collected& entry = collected[typeName];
     entry.descriptor = &record;
     if (entry.keys.insert(key).second) unread[typeName].push_back(key);
@@ -55,14 +75,14 @@ void DeleteODBCSerializer::note(const meta::IAggregateClass& record, std::int32_
 void DeleteODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* object) {
     DeleteContext& context = contextOf(object);
     const meta::IAggregateClass& record = pointeeRecord(descriptor);
-    if (context.root) return note(record, context.rootKey);
+    if (context.root) return note(record, context.rootKey, Level::roots);
     const odbc::LongDataHolder& link = linkColumn(*context.recordset, context.path);
     if (link.isNull()) return;
     // The link goes whether or not its object is deleted, so that no row
     // about to be deleted still refers to another.
     if (context.links) context.links->insert(link.getName());
     if (isIndependent(record) || isShared(record)) return;
-    note(record, link.getValue());
+    note(record, link.getValue(), Level::reached);
 }
 
 void DeleteODBCSerializer::visitContainer(const meta::IContainerClass& descriptor, void* object) {
@@ -88,19 +108,32 @@ void DeleteODBCSerializer::visitString(const meta::IStringClass&, void*) {}
 void DeleteODBCSerializer::visitPrimitive(const meta::IPrimitiveClass&, void*) {}
 
 void DeleteODBCSerializer::readNoted() {
-    // A level of the graph at a time: the rows read name the next level.
+    // A level of the graph at a time: the rows read name the next level. The
+    // first level holds the roots the caller noted, nothing else.
+    Level level = Level::roots;
     while (!unread.empty()) {
-        const auto level = std::move(unread);
+        const auto noted = std::move(unread);
         unread.clear();
-        for (const auto& [typeName, keys] : level) readObjects(*collected.at(typeName).descriptor, keys);
+        for (const auto& [typeName, keys] : noted) readObjects(*collected.at(typeName).descriptor, keys, level);
+        level = Level::reached;
     }
 }
 
-void DeleteODBCSerializer::readObjects(const meta::IAggregateClass& record, const std::vector<std::int32_t>& keys) {
+void DeleteODBCSerializer::readObjects(const meta::IAggregateClass& record, const std::vector<std::int32_t>& keys,
+                                       Level level) {
     KeyedSelect select = selectFor(Mapper::instance().buildTable(connection, record), L"id", keys.size());
     const std::vector<RowSnapshot> rows = select.fetchAll(keys);
-    QZ_ASSERT(rows.size() == keys.size());
     odbc::Recordset& rs = select.getRecordset();
+    // A root's key comes from the caller, who may have read it before another
+    // connection deleted the row; the rows reached from the roots' rows are
+    // there by the schema's keys.
+    if (rows.size() != keys.size() && level == Level::roots)
+        throw row_deleted_error(tools::toNarrow(tools::formatMessage(
+            L"Строка объекта класса [%1%] с первичным ключом [%2%] не найдена", record.getTypeName(),
+            missingKey(keys, rows, rs))));
+    QZ_ASSERT(rows.size() == keys.size());
+    if (level == Level::roots)
+        for (const std::int32_t key : keys) refuseInUse(record, key);
     OwnersByPath owners;
     DeleteContext inner{false, 0, 0, MappingPath(record), &rs, &collected.at(record.getTypeName()).links, &owners};
     for (const RowSnapshot& row : rows) {

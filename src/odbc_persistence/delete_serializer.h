@@ -2,15 +2,16 @@
 // Removes objects from the database with what they own: the rows of their
 // collections and the objects they reach through references, except
 // objects of independent or shared classes. An object alive in memory (or
-// named by the caller's registry) is refused. The rows are read, cleared and
-// deleted by groups of keys, table by table, a level of the graph at a time:
-// a few statements per table however many rows go. Collection rows are
-// deleted as soon as their links are known, the object rows in
-// executeDeletes, once every link among them is cleared. Nothing is
-// committed.
+// named by the caller's registry) is refused (object_in_use_error). The
+// rows are read, cleared and deleted by groups of keys, table by table, a
+// level of the graph at a time: a few statements per table however many
+// rows go. Collection rows are deleted as soon as their links are known,
+// the object rows in executeDeletes, once every link among them is
+// cleared. Nothing is committed.
 #include <cstdint>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@
 
 namespace qz::odbc_persistence {
 
+// A deletion refused for an object that is in memory: what holds it would
+// take it for a stored one.
+class object_in_use_error : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 class DeleteODBCSerializer : public IODBCSerializer {
 public:
     DeleteODBCSerializer(odbc::Connection& connection,
@@ -30,11 +38,13 @@ public:
     virtual ~DeleteODBCSerializer() = default;
 
     // Notes the object of the pointer's pointee class with that key for
-    // deletion; refused at once when it is in use.
+    // deletion.
     void collectRoot(const meta::IXPClass& descriptor, std::int32_t key);
     // Reads what the noted objects own and reach, deletes their collection
-    // rows, clears the links of their rows and deletes them. A row already
-    // gone is passed over.
+    // rows, clears the links of their rows and deletes them. A noted object
+    // whose row is gone (another connection deleted it) refuses the
+    // deletion with row_deleted_error, one in use with object_in_use_error;
+    // the caller rolls back what went before.
     void executeDeletes();
 
     void visitString(const meta::IStringClass& descriptor, void* object) override;
@@ -57,9 +67,14 @@ private:
     };
     using OwnersByPath = std::map<std::wstring, Owners>;
 
-    void note(const meta::IAggregateClass& record, std::int32_t key);
+    // The noted roots, or the objects their rows reach.
+    enum class Level { roots, reached };
+
+    // Refuses an object in use.
+    void refuseInUse(const meta::IAggregateClass& record, std::int32_t key) const;
+    void note(const meta::IAggregateClass& record, std::int32_t key, Level level);
     void readNoted();
-    void readObjects(const meta::IAggregateClass& record, const std::vector<std::int32_t>& keys);
+    void readObjects(const meta::IAggregateClass& record, const std::vector<std::int32_t>& keys, Level level);
     void deleteCollections(OwnersByPath& owners);
 
     // The objects to delete, by type name, and those of them not yet read.

@@ -6,6 +6,7 @@
 #include "odbc_persistence/column_value.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/row_bases.h"
+#include "odbc_persistence/row_errors.h"
 #include "odbc_persistence/row_snapshot.h"
 #include "odbc_persistence/serializer_support.h"
 #include "persistence/serializer.h"
@@ -95,6 +96,12 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
 
     auto rs = Mapper::instance().borrowRecordset(record, connection);
     const bool rowFound = readAhead.read(record, key, *rs);
+    // The root's key comes from the caller, who may have read it before
+    // another connection deleted the row; a row that a row read in the same
+    // transaction links to or owns is there by the schema's keys.
+    if (!rowFound && context.root)
+        throw row_deleted_error(tools::toNarrow(tools::formatMessage(
+            L"Строка объекта класса [%1%] с первичным ключом [%2%] не найдена", typeName, key)));
     QZ_ASSERT(rowFound);
     if (context.root) rootRow.emplace(*rs);
 

@@ -28,7 +28,8 @@ public:
     virtual ~InputODBCSerializer() = default;
 
     // Stores the object of the pointee class with that key into the pointer
-    // at pointer; the pointer is left as it was when the load fails.
+    // at pointer; the pointer is left as it was when the load fails, with
+    // row_deleted_error when no row has that key.
     void load(const meta::IXPClass& descriptor, std::int32_t key, void* pointer);
     // Before load: the object in memory that the root is read into, in
     // place of a new one (a copy refreshed from its row): its fields and

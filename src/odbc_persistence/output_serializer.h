@@ -10,7 +10,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include "meta/aggregate_class.h"
@@ -19,17 +18,11 @@
 #include "odbc_persistence/mapping_path.h"
 #include "odbc_persistence/odbc_serializer.h"
 #include "odbc_persistence/row_bases.h"
+#include "odbc_persistence/row_errors.h"
 #include "odbc_persistence/row_snapshot.h"
 #include "odbc_persistence/write_plan.h"
 
 namespace qz::odbc_persistence {
-
-// A save refused before it wrote anything: the root's stored row is not the
-// one the caller expected (another connection changed it).
-class row_changed_error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class OutputODBCSerializer : public IODBCSerializer {
 public:

@@ -7,22 +7,15 @@
 // costs one row however large the graph is.
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "meta/aggregate_class.h"
 #include "odbc/connection.h"
 #include "odbc_persistence/keyed_select.h"
+#include "odbc_persistence/row_errors.h"
 #include "odbc_persistence/row_snapshot.h"
 
 namespace qz::odbc_persistence {
-
-// The root's row is gone: another connection deleted it since this copy
-// read or wrote it.
-class row_deleted_error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // What a copy knows of its root's stored row.
 struct KnownRootRow {

@@ -4,6 +4,8 @@
 #include <wx/uiaction.h>
 
 #include "dpm/data_grid.h"
+#include "odbc/deleted_elsewhere.h"
+#include "tools/translation.h"
 #include "item_table.h"
 #include "support/wx_test.h"
 
@@ -147,6 +149,34 @@ TYPED_TEST(ODBCGridWindowTest, DeleteKeyRemovesRowsAndANewOneTouchesNothing) {
     ASSERT_EQ(this->grid->GetNumberRows(), 1);
     EXPECT_EQ(this->grid->GetCellValue(0, nameColumn), L"Стул");
     EXPECT_EQ(this->committedItems(), (std::vector<std::wstring>{L"2|Стул|4"}));
+}
+
+// Another connection deletes rows the grid still shows: a name typed into
+// one is refused on leaving the row, in the program's words, with nothing
+// stored back and the stored rows shown; Delete on another says it is gone
+// already, and the row goes.
+TYPED_TEST(ODBCGridWindowTest, ARowAnotherConnectionDeletedIsNotStoredBackAndGoesFromTheGrid) {
+    const auto other = this->openConnection(true);
+    this->run(*other, L"DELETE FROM Item WHERE id = 2");
+    this->grid->GoToCell(1, nameColumn);
+    this->press(WXK_RETURN);
+    this->press(WXK_END);
+    this->type("XL");
+    this->press(WXK_RETURN);
+    this->press(WXK_UP);
+    ASSERT_EQ(this->sink.messages.size(), 1u);
+    EXPECT_EQ(this->sink.messages[0].text, tools::translate(odbc::recordDeletedElsewhereText));
+    EXPECT_EQ(this->grid->GetNumberRows(), 1);
+    EXPECT_EQ(this->grid->GetCellValue(0, nameColumn), L"Стол");
+    EXPECT_EQ(this->committedItems(), std::vector<std::wstring>{L"1|Стол|1"});
+
+    this->run(*other, L"DELETE FROM Item WHERE id = 1");
+    this->grid->GoToCell(0, nameColumn);
+    this->press(WXK_DELETE);
+    ASSERT_EQ(this->sink.messages.size(), 2u);
+    EXPECT_EQ(this->sink.messages[1].text, tools::translate(odbc::recordAlreadyDeletedText));
+    EXPECT_EQ(this->grid->GetNumberRows(), 0);
+    EXPECT_TRUE(this->committedItems().empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "graph_compare.h"
 #include "model_database.h"
 #include "odbc/odbc_error.h"
+#include "odbc/transaction.h"
+#include "odbc_persistence/row_errors.h"
 
 namespace qz::odbc_persistence::testing {
 namespace {
@@ -65,6 +67,28 @@ TYPED_TEST(DeleteTest, ProductInUseIsRefusedByTheDatabase) {
     EXPECT_EQ(this->rowsOf(L"materialsOfItem"), before.at(L"MATERIALSOFITEM") + 1);
     this->template remove<pvn::ItemClass>(spareKey);
     EXPECT_EQ(this->tableRows(), before);
+}
+
+// A root that another connection deleted since the caller read its key is
+// refused as deleted, not as a damaged graph; noted beside a root that is
+// there, the whole deletion is refused and its transaction leaves all rows.
+TYPED_TEST(DeleteTest, ARootWhoseRowIsGoneIsRefusedAsDeletedAndNothingGoes) {
+    FullOrder saved = this->savedOrder();
+    const std::int32_t key = saved.order->getId();
+    saved.order.reset();
+    const auto before = this->tableRows();
+    {
+        odbc::Transaction transaction(*this->connection);
+        DeleteODBCSerializer serializer(*this->connection, this->live, nullptr);
+        runSerializer(meta::SPClass<pvn::OrderClass>::instance(), serializer, key);
+        runSerializer(meta::SPClass<pvn::OrderClass>::instance(), serializer, 4711);
+        EXPECT_THROW(serializer.executeDeletes(), row_deleted_error);
+    }
+    EXPECT_EQ(this->tableRows(), before);
+
+    this->template remove<pvn::OrderClass>(key);
+    EXPECT_THROW(this->template remove<pvn::OrderClass>(key), row_deleted_error);
+    EXPECT_EQ(this->rowsOf(L"Orders"), before.at(L"ORDERS") - 1);
 }
 
 // A statement refused in the middle of a save: the rows written before it

@@ -5,6 +5,7 @@
 #include "model_database.h"
 #include "odbc/odbc_error.h"
 #include "odbc_persistence/id_generator.h"
+#include "odbc_persistence/row_errors.h"
 #include "tools/errors.h"
 
 namespace qz::odbc_persistence::testing {
@@ -127,12 +128,14 @@ TYPED_TEST(SaveLoadTest, ObjectsInMemoryAreNotReadAgain) {
     EXPECT_EQ(this->template load<pvn::OrderClass>(key, this->live), loaded);
 }
 
-TYPED_TEST(SaveLoadTest, MissingRowFailsAndLeavesThePointer) {
+// A root that no row stands for (another connection deleted it) is told
+// apart from a damaged graph: the caller can say so.
+TYPED_TEST(SaveLoadTest, MissingRootRowIsRefusedAsDeletedAndLeavesThePointer) {
     auto kept = std::make_shared<Order>();
     auto pointer = kept;
     InputODBCSerializer serializer(*this->connection, this->live, nullptr);
     EXPECT_THROW(loadValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, 4711, &pointer),
-                 tools::assertion_failed);
+                 row_deleted_error);
     EXPECT_EQ(pointer, kept);
 }
 

@@ -159,7 +159,14 @@ Record CatalogueController::loadSelected() {
     const int key = view_.selectedKey();
     if (key <= 0) return nullptr;
     if (description_.editing == Editing::inPlace) view_.storeCursorRow();
-    return records_.load(key);
+    try {
+        return records_.load(key);
+    } catch (const record_deleted_elsewhere&) {
+        // The rows were read before another desktop deleted the record:
+        // the page shows the stored ones, the caller says why.
+        refreshRowsShowingFailure();
+        throw;
+    }
 }
 
 void CatalogueController::edit(const Record& record) {
@@ -211,12 +218,16 @@ bool CatalogueController::afterSave(const Record& record, const std::exception_p
 void CatalogueController::showRefusal() {
     // Nothing was written: the page shows the stored rows, then says why.
     const std::exception_ptr refusal = std::current_exception();
+    refreshRowsShowingFailure();
+    view_.showError(refusal);
+}
+
+void CatalogueController::refreshRowsShowingFailure() {
     try {
         view_.refreshRows();
     } catch (...) {
         view_.showError(std::current_exception());
     }
-    view_.showError(refusal);
 }
 
 void CatalogueController::deleteSelected() {
@@ -230,9 +241,12 @@ void CatalogueController::deleteSelected() {
 
 void CatalogueController::deleteShowingRefusal(const std::function<void()>& deletion) {
     // Whatever refused the deletion (the database, a record still in use or
-    // a folder not empty) is shown once here and the rows stay as they were.
+    // a folder not empty) is shown once here and the rows stay as they were;
+    // a record already deleted elsewhere leaves the stored rows shown.
     try {
         deletion();
+    } catch (const record_deleted_elsewhere&) {
+        showRefusal();
     } catch (...) {
         view_.showError(explainedDeletionError(std::current_exception()));
     }

@@ -92,7 +92,8 @@ public:
     std::optional<bool> isEnabled(int id) const;
 
     // The record of the cursor's row (stored first when edited in place),
-    // empty without a stored row. Errors reach the caller.
+    // empty without a stored row. Errors reach the caller; a record deleted
+    // elsewhere (record_deleted_elsewhere) first has the rows read anew.
     Record loadSelected();
     // The dialog over the record; OK saves it; the cursor goes to its row
     // (also after a failed save, whose error is shown; a save refused for
@@ -130,6 +131,8 @@ private:
     // Inside a handler of a save refused for another desktop's change or
     // deletion: the rows read anew, the refusal shown.
     void showRefusal();
+    // The rows read anew; a failure to read them is shown.
+    void refreshRowsShowingFailure();
 
     const Description& description_;
     CatalogueRecords& records_;

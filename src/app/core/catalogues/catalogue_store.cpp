@@ -12,6 +12,7 @@
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
+#include "odbc_persistence/row_errors.h"
 #include "odbc_persistence/serializer_support.h"
 #include "odbc_persistence/user_write.h"
 #include "odbc/odbc_error.h"
@@ -83,12 +84,19 @@ void readAnewAfterRefusal(const std::function<void()>& read) {
 
 void deleteCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
                            std::int32_t key) {
-    odbc_persistence::runUserWrite(db.data, [&] {
-        odbc::writeToDatabase(db.data, [&] {
-            odbc_persistence::DeleteODBCSerializer serializer(db.data, db.registry, nullptr);
-            odbc_persistence::deleteValue(descriptor, serializer, key);
+    try {
+        odbc_persistence::runUserWrite(db.data, [&] {
+            odbc::writeToDatabase(db.data, [&] {
+                odbc_persistence::DeleteODBCSerializer serializer(db.data, db.registry, nullptr);
+                odbc_persistence::deleteValue(descriptor, serializer, key);
+            });
         });
-    });
+    } catch (const odbc_persistence::row_deleted_error&) {
+        throw record_deleted_elsewhere(GoneRecordAction::deleting);
+    } catch (const odbc_persistence::object_in_use_error& held) {
+        tools::Logger::instance().log(tools::toWide(held.what()));
+        throw record_held_here();
+    }
 }
 
 void readRecordAnew(const CatalogueDatabase& db, const meta::IXPClass& descriptor, std::int32_t key,
@@ -117,6 +125,9 @@ void readRecordAnew(const CatalogueDatabase& db, const meta::IXPClass& descripto
         });
         odbc_persistence::loadValue(descriptor, serializer, key, pointer);
         if (row) *row = serializer.getRootRow();
+    } catch (const odbc_persistence::row_deleted_error&) {
+        if (before) before->restore(&held);
+        throw record_deleted_elsewhere(GoneRecordAction::reading);
     } catch (...) {
         if (before) before->restore(&held);
         throw;

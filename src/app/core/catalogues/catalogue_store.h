@@ -42,14 +42,17 @@ using KnownRecordRow = odbc_persistence::KnownRootRow;
 // repeat takes that row, if stored, for its own.
 void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor, void* pointer,
                          KnownRecordRow* known = nullptr);
-// Deletes the record with that key and what it owns.
+// Deletes the record with that key and what it owns; a record whose row is
+// gone refuses it with record_deleted_elsewhere, one this desktop holds in
+// memory with record_held_here, nothing deleted.
 void deleteCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor,
                            std::int32_t key);
 // Loads the stored record with that key into pointer, read anew: the
 // record in memory, if any, and every object it owns that is in memory stay
 // the same objects, refreshed from their rows (no second object stands for
 // a row); the other catalogue records it reaches are the live ones. A read
-// that fails leaves them as they were. A record that an open dialog edits
+// that fails leaves them as they were; a record whose row is gone fails it
+// with record_deleted_elsewhere. A record that an open dialog edits
 // is taken as it stands, unread, unless inEdit says to read it (its own
 // save was refused). row, if given, takes the record's row as read (left
 // empty when nothing was read).

@@ -1,24 +1,44 @@
 #pragma once
-// How a catalogue record's save is refused when another desktop changed or
-// deleted the record's stored row since this desktop read it: nothing is
-// written, and the error's text (translated) tells the user.
+// How a catalogue action is refused when another desktop changed or deleted
+// the record's stored row since this desktop read it, or when the record to
+// delete is held in memory here: nothing is written, and the error's text
+// (translated) tells the user in the words of what they were doing.
 #include <stdexcept>
+
+#include "odbc/deleted_elsewhere.h"
 
 namespace qz::Tavrin {
 
 inline constexpr const wchar_t* recordChangedElsewhereText =
     L"Запись изменена на другом рабочем месте. Изменения не сохранены, показана сохраненная запись.";
-inline constexpr const wchar_t* recordDeletedElsewhereText =
-    L"Запись удалена на другом рабочем месте. Изменения не сохранены.";
+// A save (a dialog's OK, a move to another folder) of a record gone.
+inline constexpr const wchar_t* recordDeletedElsewhereText = odbc::recordDeletedElsewhereText;
+// A record gone when it was to be read (opened, copied, chosen, moved).
+inline constexpr const wchar_t* recordNotFoundText = L"Запись не найдена: она была удалена на другом рабочем месте.";
+// A record gone when it was to be deleted.
+inline constexpr const wchar_t* recordAlreadyDeletedText = odbc::recordAlreadyDeletedText;
+
+// A deletion of a record that this desktop holds in memory (an open order
+// reaches it, say), which would take it for a stored one.
+inline constexpr const wchar_t* recordHeldHereText =
+    L"Запись не удалена: её использует открытый заказ или окно программы.";
 
 class record_changed_elsewhere : public std::runtime_error {
 public:
     record_changed_elsewhere();
 };
 
+// What the user was doing with the record that turned out to be gone.
+enum class GoneRecordAction { saving, reading, deleting };
+
 class record_deleted_elsewhere : public std::runtime_error {
 public:
-    record_deleted_elsewhere();
+    explicit record_deleted_elsewhere(GoneRecordAction action = GoneRecordAction::saving);
+};
+
+class record_held_here : public std::runtime_error {
+public:
+    record_held_here();
 };
 
 }  // namespace qz::Tavrin

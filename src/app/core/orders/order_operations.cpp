@@ -236,10 +236,8 @@ void OrderOperations::openOrder(std::int32_t key) {
     try {
         loaded = odbc::readFromDatabase(data_.getDataConnection(),
                                         [&] { return readOrder(data_, key, live, shared, stockInPlace); });
-    } catch (const tools::assertion_failed&) {
-        // The read sees one committed state, so a row it misses is the
-        // order's own, deleted since the list of orders was read.
-        if (isOrderStored(key)) throw;
+    } catch (const odbc_persistence::row_deleted_error&) {
+        // Deleted since the list of orders was read.
         throw order_not_found();
     }
     auto order = pvn::checkedOrder(std::move(loaded.order));
@@ -268,19 +266,6 @@ bool OrderOperations::isCurrentOrderStoredAsRead() {
             odbc_persistence::Mapper::instance().buildTable(connection, pvn::OrderClass::instance()), L"id", 1);
         const std::vector<RowSnapshot> rows = select.fetch({key});
         return !rows.empty() && rows.front() == *known;
-    });
-}
-
-bool OrderOperations::isOrderStored(std::int32_t key) {
-    return odbc::readFromDatabase(data_.getDataConnection(), [&] {
-        odbc::Recordset orders(L"Orders", data_.getDataConnection());
-        auto id = keyHolder(L"id");
-        orders.addParameter(id);
-        id->setValue(key);
-        orders.executeQuery(L"SELECT Orders.id AS storedId FROM Orders WHERE id = ?id?");
-        const bool stored = orders.fetch();
-        orders.closeCursor();
-        return stored;
     });
 }
 

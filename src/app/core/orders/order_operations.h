@@ -129,9 +129,7 @@ public:
     bool isExternalLabelUsed(const std::wstring& code, std::int32_t materialKey);
 
 private:
-    // Whether the order's row is stored, in a read of its own.
     void readReachedRecordsOf(const pvn::Order& order);
-    bool isOrderStored(std::int32_t key);
     // Whether the current order's stored row is the one this desktop last
     // read or wrote in a confirmed commit, in a read of its own; false for a
     // row gone, or written only in a commit that got no answer.

@@ -3,7 +3,6 @@
 #include <set>
 
 #include "pvn/pvn_classes.h"
-#include "tools/errors.h"
 #include "tools/logger.h"
 #include "tools/text.h"
 
@@ -20,7 +19,7 @@ void readAnew(const CatalogueDatabase& db, const std::set<std::shared_ptr<typena
     for (std::shared_ptr<typename C::Type> record : records) {
         try {
             readRecordAnew(db, meta::SPClass<C>::instance(), record->peekId(), &record);
-        } catch (const tools::assertion_failed& gone) {
+        } catch (const record_deleted_elsewhere& gone) {
             // Its row is gone: the copy in memory is all there is.
             tools::Logger::instance().log(tools::toWide(gone.what()));
         }

@@ -5,6 +5,7 @@
 
 #include "app/core/catalogues/catalogue_controller.h"
 #include "app/core/catalogues/catalogue_store.h"
+#include "app/core/catalogues/record_refusals.h"
 #include "app/core/database/app_database_fixture.h"
 #include "odbc/deletion_refusal.h"
 #include "odbc/odbc_error.h"
@@ -79,6 +80,21 @@ TYPED_TEST(RecordInUseTest, AMaterialOnStockIsRefusedWithAReadableTextThenTheDri
     deleteCatalogueRecord(this->db(), meta::SPClass<pvn::MaterialClass>::instance(),
                                      boardKey);
     EXPECT_EQ(this->rows(L"Material"), 0);
+}
+
+// Held in memory (an open order reaches the board): refused in Russian
+// before the database is asked, without the mapping's own words.
+TYPED_TEST(RecordInUseTest, ARecordThisDesktopHoldsIsRefusedInRussianAndStays) {
+    auto board = pvn::testing::material(L"ЛДСП Дуб");
+    this->template save<pvn::MaterialClass>(board);
+    const auto error = this->refusedDeletion(meta::SPClass<pvn::MaterialClass>::instance(), board->getId());
+    ASSERT_TRUE(error);
+    try {
+        std::rethrow_exception(catalogue::explainedDeletionError(error));
+    } catch (const record_held_here& shown) {
+        EXPECT_EQ(tools::toWide(shown.what()), tools::translate(recordHeldHereText));
+    }
+    EXPECT_EQ(this->rows(L"Material"), 1);
 }
 
 TYPED_TEST(RecordInUseTest, OtherRefusalsAreShownAsTheyCame) {
