@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/core/catalogues/record_refusals.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/tool_edit_dialog.h"
 #include "app/ui/catalogues/tools_panel.h"
@@ -163,7 +164,7 @@ TYPED_TEST(ToolsPanelTest, DeleteRefusesAMachineOnlyWhileItIsHeld) {
     this->command(panel, cat::deleteRecord);
     EXPECT_EQ(this->rows(L"Tool"), 2);
     ASSERT_EQ(this->errors().size(), 1u);
-    EXPECT_EQ(this->errors()[0].rfind(L"Объект класса [", 0), 0u) << this->errors()[0];
+    EXPECT_EQ(this->errors()[0], tools::translate(recordHeldHereText));  // the program's words, not the mapping's
 
     held.reset();  // nothing holds it now: the same command deletes it
     this->messages.messages.clear();
