@@ -6,7 +6,9 @@
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/notebook.h>
+#include <wx/splitter.h>
 
 #include "tools/errors.h"
 #include "wx/message_sink.h"
@@ -24,6 +26,30 @@ void layOutNow(wxWindow* window) {
     window->Layout();
     for (wxWindow* child : window->GetChildren())
         if (!child->IsTopLevel()) layOutNow(child);
+}
+
+wxNotebook* findNotebook(wxWindow* window) {
+    if (auto* notebook = dynamic_cast<wxNotebook*>(window)) return notebook;
+    for (wxWindow* child : window->GetChildren())
+        if (wxNotebook* found = findNotebook(child)) return found;
+    return nullptr;
+}
+
+// Widens the viewer's side pane to show all its tabs: their Russian names
+// do not fit the width the toolkit gives it, and a tab out of sight is
+// reached only through the tab arrows.
+void widenSidePaneForItsTabs(wxHtmlHelpFrame* frame) {
+    wxHtmlHelpWindow* help = frame->GetHelpWindow();
+    wxSplitterWindow* splitter = help ? help->GetSplitterWindow() : nullptr;
+    if (!splitter || !splitter->IsSplit()) return;
+    wxNotebook* tabs = findNotebook(splitter->GetWindow1());
+    if (!tabs) return;
+    // Each tab: its text and the theme's padding and border around it.
+    int wanted = tabs->FromDIP(16);
+    for (std::size_t page = 0; page < tabs->GetPageCount(); ++page)
+        wanted += tabs->GetTextExtent(tabs->GetPageText(page)).x + tabs->FromDIP(36);
+    const int widest = frame->GetClientSize().x / 2;
+    if (splitter->GetSashPosition() < wanted) splitter->SetSashPosition(std::min(wanted, widest));
 }
 
 // The toolkit's viewer, whose window is placed over the program's window
@@ -57,6 +83,7 @@ protected:
                 });
             });
         }
+        widenSidePaneForItsTabs(frame);
         layOutNow(frame);
         return frame;
     }
