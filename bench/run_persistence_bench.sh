@@ -7,7 +7,7 @@
 #   bench/run_persistence_bench.sh [lines] [materials] [delay-ms]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build/release >/dev/null
+QZ_BUILD_TARGET=persistence_bench scripts/setup.sh build/release >/dev/null
 # shellcheck source=scripts/postgres.sh
 source scripts/postgres.sh
 trap stop_postgres EXIT

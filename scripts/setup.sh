@@ -2,7 +2,8 @@
 # Installs what the build needs (only what is missing), then configures and
 # builds the test build (AddressSanitizer + UndefinedBehaviorSanitizer).
 # Usage: scripts/setup.sh [build-dir] [extra cmake arguments...]
-# QZ_BUILD_TARGET=<target> builds that target alone instead of everything.
+# QZ_BUILD_TARGET=<target> builds that target alone instead of everything;
+# QZ_CONFIGURE_ONLY=1 stops before the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,4 +56,5 @@ build_type=Debug
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
   -DQZ_SANITIZE="$sanitize" "$@"
+[ "${QZ_CONFIGURE_ONLY:-}" = "1" ] && exit 0
 cmake --build "$build_dir" -j "$(nproc)" ${QZ_BUILD_TARGET:+--target "$QZ_BUILD_TARGET"}

@@ -13,8 +13,9 @@
 #   scripts/stress_gui_tests.sh --load-only SECONDS  # only the load, to run
 #                                                    # another command beside it
 #
-# --parallel N runs up to N executables at once, each on an Xvfb server of its
-# own (the cases that stop the database server still run last, one at a time).
+# --parallel N runs up to N executables at once (each shard of each on an Xvfb
+# server of its own; the cases that stop the database server still run last,
+# one at a time).
 #
 # QZ_BUILD_DIR names the build (default build/asan, set up by
 # scripts/setup.sh); --release takes build/release (scripts/setup.sh
@@ -81,22 +82,16 @@ logs="$build/stress-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# One run of one executable through CTest on a display of its own; its
-# result ("passed", "failed" or "hung") and time go to <log>.result.
+# One run of one executable (all its shards at once) through CTest, each
+# shard on a display of its own; its result ("passed", "failed" or "hung")
+# and time go to <log>.result.
 run_one() {
   local name=$1 round=$2
   local log="$logs/$name-$round.log"
   (
-    # shellcheck source=scripts/xvfb.sh
-    source scripts/xvfb.sh
-    trap stop_xvfb EXIT
     local started=$SECONDS status result
-    if ! start_xvfb >"$log" 2>&1; then
-      echo "failed 0" >"$log.result"
-      exit 0
-    fi
     set +e
-    (cd "$build" && ctest -R "^${name}\$" --output-on-failure) >>"$log" 2>&1
+    (cd "$build" && ctest -R "^${name}(_[0-9]+)?\$" -j 4 --output-on-failure) >"$log" 2>&1
     status=$?
     set -e
     if grep -q -e '\*\*\*Timeout' -e '\[  STUCK   \]' "$log"; then

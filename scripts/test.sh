@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Any sanitizer report fails the run.
+#   scripts/test.sh [ctest arguments...]
 #
 # The database tests run on SQLite and on PostgreSQL. This script starts a
 # temporary PostgreSQL cluster as an unprivileged user on a Unix socket,
@@ -9,13 +10,22 @@
 # result. A cluster that cannot start fails the run. A developer without
 # PostgreSQL may set QZ_SKIP_POSTGRESQL=1 (CI never does).
 #
-# The window tests run on a private Xvfb server that this script starts on a
-# free display and stops by its process id; a server that cannot start fails
-# the run.
+# Each window test process runs on a private Xvfb server of its own
+# (scripts/with_own_display.sh). CTest runs three times as many tests at once
+# as the machine has cores (QZ_TEST_JOBS sets another number): the window
+# tests spend most of their time waiting on their X servers. At the end the script
+# prints how long the set-up, the build and the tests took and the slowest
+# tests and window cases (scripts/slowest_tests.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=build/asan
 
-scripts/setup.sh build/asan
+started=$SECONDS
+QZ_CONFIGURE_ONLY=1 scripts/setup.sh "$build"
+setup_took=$((SECONDS - started))
+started=$SECONDS
+cmake --build "$build" -j "$(nproc)"
+build_took=$((SECONDS - started))
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -24,22 +34,26 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 log=$(mktemp)
 # shellcheck source=scripts/postgres.sh
 source scripts/postgres.sh
-# shellcheck source=scripts/xvfb.sh
-source scripts/xvfb.sh
-trap 'stop_xvfb; stop_postgres; rm -f "$log"' EXIT
+trap 'stop_postgres; rm -f "$log"' EXIT
 
-start_xvfb
-
+started=$SECONDS
 if [ "${QZ_SKIP_POSTGRESQL:-}" = "1" ]; then
   echo "QZ_SKIP_POSTGRESQL=1: the PostgreSQL tests are skipped"
 else
   start_postgres
 fi
 
+rm -rf "$build/case-times"
 set +e
-(cd build/asan && ctest --output-on-failure -j "$(nproc)" "$@") 2>&1 | tee "$log"
+(cd "$build" && ctest --output-on-failure -j "${QZ_TEST_JOBS:-$(($(nproc) * 3))}" "$@") 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
+tests_took=$((SECONDS - started))
+
+echo
+scripts/slowest_tests.sh "$build" 15 || true
+echo
+echo "Phases: set-up ${setup_took} s, build ${build_took} s, tests ${tests_took} s (on $(nproc) cores)"
 # The summary line closes the output.
 grep -E '^[0-9]+% tests passed' "$log" | tail -n 1
 exit "$status"

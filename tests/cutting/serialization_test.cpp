@@ -26,6 +26,7 @@ namespace qz::cutting::testing {
 namespace {
 
 using qz::testing::damagedCopies;
+using qz::testing::StoredFormat;
 
 using Batches = std::vector<PatternBatch>;
 using BatchesClass = meta::VectorClass<PatternBatchClass>;
@@ -194,41 +195,59 @@ void loadAndUse(Load load) {
         if (batch.pattern) unlinkTree(batch.pattern->rootNode);
 }
 
-TEST_F(CuttingSerializationTest, DamagedFilesFailCleanly) {
-    // Thousands of runs: the least search that still runs every stage.
-    const OptimizerSettings kept = optimizerSettings();
-    setAlgorithmPower(0);
-    optimizerSettings().combinationPower = 1e-4;
-    optimizerSettings().fastAlgorithm = true;
-    for (const bool staticTyping : {true, false}) {
+// Damaged copies of each format, a case each.
+class DamagedCuttingFilesTest : public CuttingSerializationTest,
+                                public ::testing::WithParamInterface<StoredFormat> {
+protected:
+    void SetUp() override {
+        CuttingSerializationTest::SetUp();
+        // Thousands of runs: the least search that still runs every stage.
+        kept = optimizerSettings();
+        setAlgorithmPower(0);
+        optimizerSettings().combinationPower = 1e-4;
+        optimizerSettings().fastAlgorithm = true;
+    }
+    void TearDown() override { optimizerSettings() = kept; }
+
+    int damagedStreams(bool staticTyping) {
         auto stream = std::make_shared<std::stringstream>();
         persistence::OutputStreamSerializer writer(nullptr, stream, staticTyping);
         BatchesClass::instance().accept(writer, &written);
-        const int tried = damagedCopies(stream->str(), 3000, 11, [&](const std::string& bytes) {
+        return damagedCopies(stream->str(), 3000, 11, [&](const std::string& bytes) {
             loadAndUse([&](Batches& read) {
                 persistence::InputStreamSerializer reader(
                     nullptr, std::make_shared<std::istringstream>(bytes), staticTyping);
                 BatchesClass::instance().accept(reader, &read);
             });
         });
-        std::cout << "binary stream (" << (staticTyping ? "static" : "dynamic")
-                  << " typing): " << tried << " damaged copies loaded and used\n";
     }
-    qz::testing::TempFolder folder;
-    const auto path = qz::testing::TempFolder::wide(folder.file("damaged.xml"));
-    xml_persistence::OutputXMLSerializer writer(nullptr);
-    writer.writeNamedValue(L"batches", BatchesClass::instance(), &written);
-    const int tried = damagedCopies(writer.documentText(), 3000, 12, [&](const std::string& text) {
-        qz::testing::TempFolder::write(folder.file("damaged.xml"), text);
-        loadAndUse([&](Batches& read) {
-            xml_persistence::InputXMLSerializer reader(nullptr);
-            reader.parse(path);
-            reader.readNamedValue(L"batches", BatchesClass::instance(), &read);
+
+    int damagedDocuments() {
+        qz::testing::TempFolder folder;
+        const auto path = qz::testing::TempFolder::wide(folder.file("damaged.xml"));
+        xml_persistence::OutputXMLSerializer writer(nullptr);
+        writer.writeNamedValue(L"batches", BatchesClass::instance(), &written);
+        return damagedCopies(writer.documentText(), 3000, 12, [&](const std::string& text) {
+            qz::testing::TempFolder::write(folder.file("damaged.xml"), text);
+            loadAndUse([&](Batches& read) {
+                xml_persistence::InputXMLSerializer reader(nullptr);
+                reader.parse(path);
+                reader.readNamedValue(L"batches", BatchesClass::instance(), &read);
+            });
         });
-    });
-    std::cout << "XML: " << tried << " damaged copies loaded and used\n";
-    optimizerSettings() = kept;
+    }
+
+    OptimizerSettings kept;
+};
+
+TEST_P(DamagedCuttingFilesTest, FailCleanly) {
+    const int tried = GetParam() == StoredFormat::xml ? damagedDocuments()
+                                                     : damagedStreams(GetParam() == StoredFormat::staticStream);
+    std::cout << qz::testing::storedFormatName({GetParam(), 0}) << ": " << tried << " damaged copies loaded and used\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedCuttingFilesTest, qz::testing::everyStoredFormat,
+                         qz::testing::storedFormatName);
 
 }  // namespace
 }  // namespace qz::cutting::testing

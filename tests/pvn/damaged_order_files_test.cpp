@@ -31,6 +31,7 @@ namespace {
 
 using persistence::invalid_object_graph;
 using qz::testing::damagedCopies;
+using qz::testing::StoredFormat;
 using persistence::invalid_serialization_format;
 
 // How the damaged copies of one format ended.
@@ -111,7 +112,7 @@ void loadAndUse(Load load, Outcomes& outcomes) {
     unlinkTrees(order);
 }
 
-class DamagedOrderFilesTest : public ModelTest {
+class DamagedOrderFilesTest : public ModelTest, public ::testing::WithParamInterface<StoredFormat> {
 protected:
     void SetUp() override {
         kept = cutting::optimizerSettings();
@@ -125,13 +126,8 @@ protected:
     }
     void TearDown() override { cutting::optimizerSettings() = kept; }
 
-    cutting::OptimizerSettings kept;
-    std::shared_ptr<Order> order;
-};
-
-TEST_F(DamagedOrderFilesTest, OnlyTheSystemsOwnErrorsComeOut) {
-    constexpr int rounds = 3000;
-    for (const bool staticTyping : {true, false}) {
+    // The order written in the binary stream, loaded from damaged copies.
+    Outcomes damagedStreams(bool staticTyping) {
         auto stream = std::make_shared<std::stringstream>();
         {
             persistence::OutputStreamSerializer writer(nullptr, stream, staticTyping);
@@ -149,26 +145,43 @@ TEST_F(DamagedOrderFilesTest, OnlyTheSystemsOwnErrorsComeOut) {
         });
         std::cout << "order, binary stream (" << (staticTyping ? "static" : "dynamic")
                   << " typing): " << outcomes << "\n";
-        EXPECT_GT(outcomes.used, 0);
+        return outcomes;
     }
-    qz::testing::TempFolder folder;
-    const auto path = qz::testing::TempFolder::wide(folder.file("damaged.xml"));
-    xml_persistence::OutputXMLSerializer writer(nullptr);
-    writer.writeNamedValue(L"order", meta::SPClass<OrderClass>::instance(), &order);
-    Outcomes outcomes;
-    damagedCopies(writer.documentText(), rounds, 33, [&](const std::string& text) {
-        qz::testing::TempFolder::write(folder.file("damaged.xml"), text);
-        loadAndUse(
-            [&](std::shared_ptr<Order>& read) {
-                xml_persistence::InputXMLSerializer reader(nullptr);
-                reader.parse(path);
-                reader.readNamedValue(L"order", meta::SPClass<OrderClass>::instance(), &read);
-            },
-            outcomes);
-    });
-    std::cout << "order, XML: " << outcomes << "\n";
+
+    // The order written as XML, parsed from damaged copies of the file.
+    Outcomes damagedDocuments() {
+        qz::testing::TempFolder folder;
+        const auto path = qz::testing::TempFolder::wide(folder.file("damaged.xml"));
+        xml_persistence::OutputXMLSerializer writer(nullptr);
+        writer.writeNamedValue(L"order", meta::SPClass<OrderClass>::instance(), &order);
+        Outcomes outcomes;
+        damagedCopies(writer.documentText(), rounds, 33, [&](const std::string& text) {
+            qz::testing::TempFolder::write(folder.file("damaged.xml"), text);
+            loadAndUse(
+                [&](std::shared_ptr<Order>& read) {
+                    xml_persistence::InputXMLSerializer reader(nullptr);
+                    reader.parse(path);
+                    reader.readNamedValue(L"order", meta::SPClass<OrderClass>::instance(), &read);
+                },
+                outcomes);
+        });
+        std::cout << "order, XML: " << outcomes << "\n";
+        return outcomes;
+    }
+
+    static constexpr int rounds = 3000;
+    cutting::OptimizerSettings kept;
+    std::shared_ptr<Order> order;
+};
+
+TEST_P(DamagedOrderFilesTest, OnlyTheSystemsOwnErrorsComeOut) {
+    const Outcomes outcomes = GetParam() == StoredFormat::xml ? damagedDocuments()
+                                                             : damagedStreams(GetParam() == StoredFormat::staticStream);
     EXPECT_GT(outcomes.used, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedOrderFilesTest, qz::testing::everyStoredFormat,
+                         qz::testing::storedFormatName);
 
 }  // namespace
 }  // namespace qz::pvn::testing

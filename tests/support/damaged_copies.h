@@ -1,7 +1,10 @@
 #pragma once
 // Damaged copies of a valid file for the tests that feed readers broken
 // input: truncated at every few bytes, then with a few bytes changed.
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -25,6 +28,27 @@ int damagedCopies(const std::string& valid, int rounds, std::uint32_t seed, Atte
         attempt(damaged);
     }
     return tried;
+}
+
+// The formats a model is stored in; the damaged copies of each are a case
+// of their own, so that they run beside each other.
+enum class StoredFormat { staticStream, dynamicStream, xml };
+
+inline const auto everyStoredFormat =
+    ::testing::Values(StoredFormat::staticStream, StoredFormat::dynamicStream, StoredFormat::xml);
+
+inline void PrintTo(StoredFormat format, std::ostream* out) {
+    *out << (format == StoredFormat::xml ? "XML" : format == StoredFormat::staticStream ? "binary, static typing"
+                                                                                         : "binary, dynamic typing");
+}
+
+inline std::string storedFormatName(const ::testing::TestParamInfo<StoredFormat>& info) {
+    switch (info.param) {
+    case StoredFormat::staticStream: return "BinaryStreamStaticTyping";
+    case StoredFormat::dynamicStream: return "BinaryStreamDynamicTyping";
+    case StoredFormat::xml: return "Xml";
+    }
+    return "";
 }
 
 }  // namespace qz::testing

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 
 #include <wx/app.h>
+#include <wx/gdicmn.h>
+#include <wx/utils.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/stopwatch.h>
@@ -100,6 +102,21 @@ private:
     qz::wx::testing::CaseWatchdog& watchdog_;
 };
 
+// Every case starts with the pointer where it stood when the run began (the
+// middle of the screen): without a window manager the keyboard follows the
+// pointer, and a case run in another shard, after other cases, must meet
+// the screen as it does run alone.
+class PointerAtStart : public ::testing::EmptyTestEventListener {
+public:
+    PointerAtStart() : at_(wxGetMousePosition()) {}
+    void OnTestStart(const ::testing::TestInfo&) override {
+        if (wxGetMousePosition() != at_) qz::wx::testing::movePointer(at_);
+    }
+
+private:
+    wxPoint at_;
+};
+
 // Runs every case under the modal deadline and the case watchdog, with a
 // message sink that fails on unexpected boxes; all of them go before wx.
 int runWatched() {
@@ -113,11 +130,14 @@ int runWatched() {
     auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
     auto* watched = new WatchedCases(watchdog);
     listeners.Append(watched);
+    auto* pointer = new PointerAtStart;
+    listeners.Append(pointer);
     UnexpectedMessageSink unexpected;
     const qz::wx::ScopedMessageSink sinkScope(unexpected);
     const int result = RUN_ALL_TESTS();
     // Taken back from gtest before the watchdog it tells goes.
     delete listeners.Release(watched);
+    delete listeners.Release(pointer);
     return result;
 }
 

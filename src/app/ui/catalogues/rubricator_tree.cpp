@@ -31,6 +31,15 @@ RubricatorTree::RubricatorTree(wxWindow* parent, const std::wstring& key,
     Bind(wxEVT_CHAR_HOOK, &RubricatorTree::onKeyInEditor, this);
 }
 
+RubricatorTree::~RubricatorTree() {
+    // The control's own destructor ends a label edit still open, when this
+    // part of the tree is gone: a page closed while a folder's name is
+    // edited drops the edit, as Escape does, and the tree's handlers are
+    // not called on what is left of it.
+    Unbind(wxEVT_TREE_END_LABEL_EDIT, &RubricatorTree::onEndLabelEdit, this);
+    Unbind(wxEVT_TREE_SEL_CHANGED, &RubricatorTree::onSelChanged, this);
+}
+
 std::shared_ptr<Rubric> RubricatorTree::rubricOf(const wxTreeItemId& item) const {
     if (!item.IsOk()) return nullptr;
     auto* data = static_cast<RubricTreeItemData*>(GetItemData(item));

@@ -38,6 +38,7 @@ public:
     // The folders are read and written on the context's data connection.
     RubricatorTree(wxWindow* parent, const std::wstring& key, const std::wstring& rootName,
                    IRubricatorTreeObserver* observer, const wxString& name, AppContext& context);
+    ~RubricatorTree() override;
 
     const std::shared_ptr<Rubric>& getRootRubric() const { return rootRubric_; }
     IRubricatorTreeObserver* observer() const { return observer_; }

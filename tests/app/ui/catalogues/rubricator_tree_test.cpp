@@ -172,6 +172,22 @@ TYPED_TEST(RubricatorTreeTest, ANewFolderIsSortedAfterEnterAndStaysWhereItWasAft
 // Russian, as for any refused deletion, then the driver's words; the folder
 // stays in the tree and in the stored tree, and the next change of its
 // parent stores only that change.
+// A page closed while a folder's name is in edit drops the edit, as Escape
+// does: the folder keeps its stored name, and the tree's handlers are not
+// called on a tree half destroyed (the sanitizers watch).
+TYPED_TEST(RubricatorTreeTest, APageClosedWhileAFolderIsRenamedKeepsTheStoredName) {
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    tree->SelectItem(itemNamed(tree, L"Ящики"));
+    tree->EditLabel(tree->GetSelection());
+    wxTextCtrl* editor = tree->GetEditControl();
+    ASSERT_NE(editor, nullptr);
+    editor->ChangeValue(L"Ящики кухни");
+    this->page->Destroy();
+    this->page = nullptr;
+    wx::testing::yieldFor(30);
+    EXPECT_EQ(this->storedPaths(), (std::vector<std::wstring>{L"Ящики", L"Фасады"}));
+}
+
 TYPED_TEST(RubricatorTreeTest, AFolderTheDatabaseRefusesToDeleteIsExplainedAndStays) {
     RubricatorTree* tree = this->treeWithTwoFolders();
     const std::wstring boxes = std::to_wstring(tree->rubricOf(itemNamed(tree, L"Ящики"))->getId());
