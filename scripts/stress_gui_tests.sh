@@ -91,7 +91,7 @@ run_one() {
   (
     local started=$SECONDS status result
     set +e
-    (cd "$build" && ctest -R "^${name}(_[0-9]+)?\$" -j 4 --output-on-failure) >"$log" 2>&1
+    (cd "$build" && ctest -R "^${name}(_[0-9]+)?\$" -j 8 --output-on-failure) >"$log" 2>&1
     status=$?
     set -e
     if grep -q -e '\*\*\*Timeout' -e '\[  STUCK   \]' "$log"; then

@@ -11,9 +11,10 @@
 # PostgreSQL may set QZ_SKIP_POSTGRESQL=1 (CI never does).
 #
 # Each window test process runs on a private Xvfb server of its own
-# (scripts/with_own_display.sh). CTest runs three times as many tests at once
-# as the machine has cores (QZ_TEST_JOBS sets another number): the window
-# tests spend most of their time waiting on their X servers. At the end the script
+# (scripts/with_own_display.sh). CTest runs four tests more at once than the
+# machine has cores (QZ_TEST_JOBS sets another number): the window shards
+# spend most of their time waiting on their X servers, and far more at once
+# holds their cases back past their deadlines on a machine of many cores. At the end the script
 # prints how long the set-up, the build and the tests took and the slowest
 # tests and window cases (scripts/slowest_tests.sh).
 set -euo pipefail
@@ -45,7 +46,7 @@ fi
 
 rm -rf "$build/case-times"
 set +e
-(cd "$build" && ctest --output-on-failure -j "${QZ_TEST_JOBS:-$(($(nproc) * 3))}" "$@") 2>&1 | tee "$log"
+(cd "$build" && ctest --output-on-failure -j "${QZ_TEST_JOBS:-$(($(nproc) + 4))}" "$@") 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 tests_took=$((SECONDS - started))

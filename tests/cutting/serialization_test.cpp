@@ -243,7 +243,7 @@ protected:
 TEST_P(DamagedCuttingFilesTest, FailCleanly) {
     const int tried = GetParam() == StoredFormat::xml ? damagedDocuments()
                                                      : damagedStreams(GetParam() == StoredFormat::staticStream);
-    std::cout << qz::testing::storedFormatName({GetParam(), 0}) << ": " << tried << " damaged copies loaded and used\n";
+    std::cout << qz::testing::nameOf(GetParam()) << ": " << tried << " damaged copies loaded and used\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedCuttingFilesTest, qz::testing::everyStoredFormat,

@@ -31,10 +31,6 @@ void enlarge(FullOrder& made) {
                                    100 + i);
 }
 
-int countNodes(const std::shared_ptr<cutting::PatternNode>& node) {
-    return node ? 1 + countNodes(node->lbNode) + countNodes(node->rtNode) : 0;
-}
-
 template <class Backend>
 class GroupedIoTest : public ModelDatabaseTest<Backend> {
 protected:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "serializer_fixture.h"
+#include "cutting/pattern_node.h"
 #include "odbc/driver_info.h"
 #include "odbc/transaction.h"
 #include "odbc_persistence/delete_serializer.h"
@@ -31,6 +32,11 @@ void configureProgramMapping();
 std::vector<const meta::IAggregateClass*> tableRoots();
 // The setting that makes orders keep their offcuts.
 void setOffcutSaving(bool on);
+
+// The nodes of a pattern tree, its root's included.
+inline int countNodes(const std::shared_ptr<cutting::PatternNode>& node) {
+    return node ? 1 + countNodes(node->lbNode) + countNodes(node->rtNode) : 0;
+}
 
 // The records an order refers to and the program saves from its catalogues.
 struct Catalogue {

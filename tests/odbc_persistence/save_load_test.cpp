@@ -35,10 +35,6 @@ public:
     void build() override { addField<meta::IntClass>(L"size", &Loose::size); }
 };
 
-int countNodes(const std::shared_ptr<PatternNode>& node) {
-    return node ? 1 + countNodes(node->lbNode) + countNodes(node->rtNode) : 0;
-}
-
 TYPED_TEST(SaveLoadTest, FullOrderComesBackFieldByField) {
     const LogWatch log;
     FullOrder saved = this->savedOrder();

@@ -23,8 +23,8 @@ TEST(TextOrderTest, ByUtf16CodeUnitsWithAProperPrefixFirst) {
         {L"\U0001F600", L"\U0001F601", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(c.a)) + " < " +
-                     testing::PrintToString(std::wstring(c.b)));
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.a)) + " < " +
+                     ::testing::PrintToString(std::wstring(c.b)));
         EXPECT_EQ(lessByCodeUnits(c.a, c.b), c.less);
     }
 }

@@ -37,18 +37,17 @@ enum class StoredFormat { staticStream, dynamicStream, xml };
 inline const auto everyStoredFormat =
     ::testing::Values(StoredFormat::staticStream, StoredFormat::dynamicStream, StoredFormat::xml);
 
-inline void PrintTo(StoredFormat format, std::ostream* out) {
-    *out << (format == StoredFormat::xml ? "XML" : format == StoredFormat::staticStream ? "binary, static typing"
-                                                                                         : "binary, dynamic typing");
-}
-
-inline std::string storedFormatName(const ::testing::TestParamInfo<StoredFormat>& info) {
-    switch (info.param) {
+inline const char* nameOf(StoredFormat format) {
+    switch (format) {
     case StoredFormat::staticStream: return "BinaryStreamStaticTyping";
     case StoredFormat::dynamicStream: return "BinaryStreamDynamicTyping";
     case StoredFormat::xml: return "Xml";
     }
     return "";
 }
+
+// The case's name and what gtest prints of its parameter.
+inline std::string storedFormatName(const ::testing::TestParamInfo<StoredFormat>& info) { return nameOf(info.param); }
+inline void PrintTo(StoredFormat format, std::ostream* out) { *out << nameOf(format); }
 
 }  // namespace qz::testing

@@ -1,5 +1,5 @@
 // The main of the window folders' test executables: starts wx (GTK, on the
-// display that scripts/test.sh provides) once, then runs the tests inside it.
+// display that scripts/with_own_display.sh provides) once, then runs the tests inside it.
 // The test application guards its event dispatch like the program's, and a
 // message box that no test expected fails the test instead of waiting for a
 // click that never comes. No case can wait forever: every modal loop has a

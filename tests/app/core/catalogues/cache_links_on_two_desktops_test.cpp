@@ -23,10 +23,6 @@ namespace {
 
 using StockRecords = StoredRecords<pvn::SheetBalanceClass>;
 
-std::shared_ptr<SheetBalance> asStock(const catalogue::Record& record) {
-    return catalogue::recordAs<SheetBalance>(record);
-}
-
 // The statements of the log that write a row of the stock tables, or read
 // one locked before writing it (that read names the table's key column; the
 // lock every save takes on its offcuts' quantities is another statement).

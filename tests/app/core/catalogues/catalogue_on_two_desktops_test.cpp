@@ -26,10 +26,6 @@ using MaterialRecords = StoredRecords<pvn::MaterialClass>;
 
 CatalogueDatabase catalogueOf(ApplicationData& data) { return {data.getDataConnection(), data.getValueRegistry()}; }
 
-std::shared_ptr<SheetBalance> asStock(const catalogue::Record& record) {
-    return catalogue::recordAs<SheetBalance>(record);
-}
-
 // What a desktop does on its records, as their dialogs do: the record read
 // when the dialog opens, changed, and saved on OK.
 void editStock(ApplicationData& data, std::int32_t key, const std::function<void(SheetBalance&)>& change) {

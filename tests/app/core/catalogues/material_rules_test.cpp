@@ -31,7 +31,7 @@ const Case cases[] = {
 
 TEST(MaterialRules, ClassAndOffcutModeOpenTheControls) {
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "class " << c.materialClass << ", mode " << c.offcutMode);
+        SCOPED_TRACE(::testing::Message() << "class " << c.materialClass << ", mode " << c.offcutMode);
         EXPECT_EQ(isMaterialControlEnabled(mc::texture, c.materialClass, c.offcutMode), c.texture);
         EXPECT_EQ(isMaterialControlEnabled(mc::offcutMode, c.materialClass, c.offcutMode), c.texture);
         EXPECT_EQ(isMaterialControlEnabled(mc::minOffcutWidth, c.materialClass, c.offcutMode), c.minSizes);

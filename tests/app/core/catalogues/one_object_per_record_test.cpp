@@ -24,10 +24,6 @@ namespace {
 using StockRecords = StoredRecords<pvn::SheetBalanceClass>;
 using MaterialRecords = StoredRecords<pvn::MaterialClass>;
 
-std::shared_ptr<SheetBalance> asStock(const catalogue::Record& record) {
-    return catalogue::recordAs<SheetBalance>(record);
-}
-
 template <class Backend>
 class OneObjectPerRecordTest : public OrderOperationsTest<Backend> {
 protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/catalogues/catalogue_records.h"
 #include "app/core/database/app_database_fixture.h"
 #include "app/core/orders/busy_status.h"
 #include "app/core/orders/order_operations.h"
@@ -17,6 +18,11 @@ namespace qz::Tavrin::testing {
 
 using cutting::SheetBatchScheme;
 using pvn::SheetBalance;
+
+// The stock record a catalogue row holds.
+inline std::shared_ptr<SheetBalance> asStock(const catalogue::Record& record) {
+    return catalogue::recordAs<SheetBalance>(record);
+}
 
 class RecordingBusyStatus : public IBusyStatus {
 public:

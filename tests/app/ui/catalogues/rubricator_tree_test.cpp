@@ -167,11 +167,6 @@ TYPED_TEST(RubricatorTreeTest, ANewFolderIsSortedAfterEnterAndStaysWhereItWasAft
     EXPECT_EQ(names, sorted);
 }
 
-// A row of another table refers to "Ящики", as a table of the database's
-// own may, so the database refuses to delete it: the user reads why in
-// Russian, as for any refused deletion, then the driver's words; the folder
-// stays in the tree and in the stored tree, and the next change of its
-// parent stores only that change.
 // A page closed while a folder's name is in edit drops the edit, as Escape
 // does: the folder keeps its stored name, and the tree's handlers are not
 // called on a tree half destroyed (the sanitizers watch).
@@ -188,6 +183,11 @@ TYPED_TEST(RubricatorTreeTest, APageClosedWhileAFolderIsRenamedKeepsTheStoredNam
     EXPECT_EQ(this->storedPaths(), (std::vector<std::wstring>{L"Ящики", L"Фасады"}));
 }
 
+// A row of another table refers to "Ящики", as a table of the database's
+// own may, so the database refuses to delete it: the user reads why in
+// Russian, as for any refused deletion, then the driver's words; the folder
+// stays in the tree and in the stored tree, and the next change of its
+// parent stores only that change.
 TYPED_TEST(RubricatorTreeTest, AFolderTheDatabaseRefusesToDeleteIsExplainedAndStays) {
     RubricatorTree* tree = this->treeWithTwoFolders();
     const std::wstring boxes = std::to_wstring(tree->rubricOf(itemNamed(tree, L"Ящики"))->getId());
