@@ -61,7 +61,7 @@ ProgramRun::~ProgramRun() {
 
 bool ProgramRun::waitForLog(const std::string& line) const {
     const auto begun = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - begun < 60s) {
+    while (std::chrono::steady_clock::now() - begun < std::chrono::milliseconds(programStartMs)) {
         if (readText(folder_ / "qz.log.txt").find(line) != std::string::npos) return true;
         std::this_thread::sleep_for(50ms);
     }

@@ -19,6 +19,11 @@ std::string prepareCommand(const std::filesystem::path& folder);
 
 std::string readText(const std::filesystem::path& file);
 
+// How long the program may take to start, in milliseconds: under the
+// sanitizers on a busy machine, and its first window comes after the log's
+// last start-up line.
+constexpr long programStartMs = 60000;
+
 // One start of the program in its folder, its errors in "stderr.txt" there.
 // A process still running when the object goes is killed.
 class ProgramRun {

@@ -2,6 +2,8 @@
 
 #include "support/wx_test.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -173,7 +175,7 @@ std::optional<ActiveWindow> activeWindow() {
 }
 
 std::optional<ActiveWindow> waitSteadyActive(
-    const std::function<bool(const ActiveWindow&)>& sought) {
+    const std::function<bool(const ActiveWindow&)>& sought, long limitMs) {
     std::optional<ActiveWindow> last;
     const auto same = [](const ActiveWindow& one, const ActiveWindow& other) {
         return one.title == other.title && one.inside == other.inside && one.frame == other.frame;
@@ -184,8 +186,15 @@ std::optional<ActiveWindow> waitSteadyActive(
         const bool still = now && last && sought(*now) && same(*now, *last);
         last = now;
         return still;
-    });
-    return steady ? last : std::nullopt;
+    }, limitMs);
+    if (steady) return last;
+    // What the screen showed instead, for the failure the caller reports.
+    std::ostringstream shown;
+    shown << "no steady active window of the kind sought; active: "
+          << (last ? "\"" + last->title.utf8_string() + "\"" : std::string("none")) << "; on screen:";
+    for (const auto& title : screenTitles()) shown << " \"" << title << '"';
+    ADD_FAILURE() << shown.str();
+    return std::nullopt;
 }
 
 std::vector<std::string> screenTitles() {

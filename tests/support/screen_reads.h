@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/wx_test.h"
+
 namespace qz::wx::testing {
 
 // A top-level window of the screen as X has it: its title and where its
@@ -55,9 +57,9 @@ std::optional<ActiveWindow> activeWindow();
 
 // The active window once `sought` accepts it and it stands still where the
 // manager put it (two reads the same, frame included); empty after the
-// deadline.
+// deadline (`limitMs`), with a test failure naming what the screen showed.
 std::optional<ActiveWindow> waitSteadyActive(
-    const std::function<bool(const ActiveWindow&)>& sought);
+    const std::function<bool(const ActiveWindow&)>& sought, long limitMs = deadlineMs);
 
 // The titles of the top-level windows on the display, of every program.
 std::vector<std::string> screenTitles();

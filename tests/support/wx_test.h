@@ -67,8 +67,10 @@ bool waitPlaced(const wxWindow* window);
 wxPoint screenCentre(const wxWindow* window);
 // Runs the events that are pending and the idle updates after them.
 void settle();
-// Yields until done() holds; false after the deadline.
-bool waitUntil(const std::function<bool()>& done);
+// Long enough for a machine busy with other builds; only a failure waits it out.
+constexpr long deadlineMs = 15000;
+// Yields until done() holds; false after `limitMs`.
+bool waitUntil(const std::function<bool()>& done, long limitMs = deadlineMs);
 // Runs a loop of the toolkit's own until done() holds, false after
 // `limitMs`: what the keys sent before it start then runs from a loop, as a
 // user's action does in the program, not inside a yield (where the program

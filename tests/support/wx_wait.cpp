@@ -23,8 +23,6 @@
 namespace qz::wx::testing {
 namespace {
 
-// Long enough for a machine busy with other builds; only a failure waits it out.
-constexpr long deadlineMs = 15000;
 // A manager on a busy machine maps, places and activates a window late.
 constexpr long placingMs = 20000;
 
@@ -294,10 +292,10 @@ bool runWhileUserWaits(const std::function<bool()>& done, long limitMs) {
     return true;
 }
 
-bool waitUntil(const std::function<bool()>& done) {
+bool waitUntil(const std::function<bool()>& done, long limitMs) {
     wxStopWatch watch;
     while (!done()) {
-        if (watch.Time() >= deadlineMs) return false;
+        if (watch.Time() >= limitMs) return false;
         yieldOnce();
     }
     return true;

@@ -60,6 +60,25 @@ bool drag(const wxPoint& from, const wxPoint& by, const std::function<bool()>& r
     return followed;
 }
 
+// Drags the bottom-right corner of the active window that `sought` accepts
+// until its inside is `wanted`. The corner is read again before each press:
+// the first dialog of a run is centred once more when the manager has framed
+// it, which on a busy machine comes after it first looked still, and a user
+// takes the corner where it stands now.
+bool dragCornerTo(const std::function<bool(const ActiveWindow&)>& sought, const wxSize& wanted) {
+    for (int press = 0; press < 3; ++press) {
+        const auto now = wx::testing::waitSteadyActive(sought);
+        if (!now) return false;
+        const wxSize by = wanted - now->inside.GetSize();
+        const bool followed = drag(now->frame.GetBottomRight(), wxPoint(by.x, by.y), [&] {
+            const auto shown = wx::testing::activeWindow();
+            return shown && sought(*shown) && shown->inside.GetSize() == wanted;
+        });
+        if (followed) return true;
+    }
+    return false;
+}
+
 struct Kept {
     int width;
     int height;
@@ -89,7 +108,7 @@ std::optional<JournalShown> runOnce(const qz::testing::TempFolder& folder,
     ProgramRun program(folder.path());
     EXPECT_TRUE(program.spawned());
     EXPECT_TRUE(program.waitForLog()) << readText(folder.file("stderr.txt"));
-    const auto frame = wx::testing::waitSteadyActive(isMainFrame);
+    const auto frame = wx::testing::waitSteadyActive(isMainFrame, qz::testing::programStartMs);
     EXPECT_TRUE(frame) << "the main frame did not take the keyboard";
     if (!frame) return std::nullopt;
     onFrame(*frame);
@@ -125,18 +144,15 @@ TEST(KeptSizesProgramTest, TheJournalAndTheSashComeBackAsTheyWereAtClosing) {
 
     const auto nothing = [](const ActiveWindow&) {};
     // First run: the journal made larger with the mouse.
-    const wxPoint cornerMove(60, 40);
+    const wxSize cornerGrowth(60, 40);
     const auto first = runOnce(folder, nothing, [&](const ActiveWindow& journal) {
-        const wxSize wanted = journal.inside.GetSize() + wxSize(cornerMove.x, cornerMove.y);
-        EXPECT_TRUE(drag(journal.frame.GetBottomRight(), cornerMove, [&] {
-            const auto now = wx::testing::activeWindow();
-            return now && isJournal(*now) && now->inside.GetSize() == wanted;
-        })) << "the journal did not follow its frame's corner";
+        EXPECT_TRUE(dragCornerTo(isJournal, journal.inside.GetSize() + cornerGrowth))
+            << "the journal did not follow its frame's corner";
     });
     ASSERT_TRUE(first);
     // A fresh settings file gives the journal 640 × 480 inside the frame.
     EXPECT_EQ(first->opened.inside.GetSize(), wxSize(640, 480));
-    ASSERT_EQ(first->closed.inside.GetSize(), first->opened.inside.GetSize() + wxSize(60, 40))
+    ASSERT_EQ(first->closed.inside.GetSize(), first->opened.inside.GetSize() + cornerGrowth)
         << "the drag did not resize the journal";
     const Kept afterFirst = keptIn(folder);
     EXPECT_EQ(wxSize(afterFirst.width, afterFirst.height), first->closed.inside.GetSize());

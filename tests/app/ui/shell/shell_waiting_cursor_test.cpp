@@ -92,11 +92,18 @@ WaitView readWhileWaiting(ScreenProbe& probe, const CursorLook& busy, const wxPo
         view.turnedBusy = view.onBoxPlace == busy;
         if (!view.turnedBusy) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (!view.turnedBusy && Clock::now() < deadline);
-    view.boxShown = probe.showsWindow(boxTitle);
     probe.movePointer(elsewhere);  // also off the picture read next
     view.elsewhere = probe.cursor();
-    view.boxPlaceChanged =
-        wx::testing::changedShare(box.frameBefore, probe.pixels(box.place), box.place, box.besides);
+    // The pointer turns busy as the program starts to repaint, before the
+    // manager has let go of the box and the frame has painted its place (late
+    // on a busy machine); the lock's wait comes only after that.
+    const auto repainted = Clock::now() + std::chrono::seconds(3);
+    do {
+        view.boxShown = probe.showsWindow(boxTitle);
+        view.boxPlaceChanged =
+            wx::testing::changedShare(box.frameBefore, probe.pixels(box.place), box.place, box.besides);
+        if (view.boxShown || view.boxPlaceChanged >= 0.02) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while ((view.boxShown || view.boxPlaceChanged >= 0.02) && Clock::now() < repainted);
     view.readUntil = Clock::now();
     return view;
 }
