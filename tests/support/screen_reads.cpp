@@ -188,13 +188,29 @@ std::optional<ActiveWindow> waitSteadyActive(
         return still;
     }, limitMs);
     if (steady) return last;
-    // What the screen showed instead, for the failure the caller reports.
-    std::ostringstream shown;
-    shown << "no steady active window of the kind sought; active: "
-          << (last ? "\"" + last->title.utf8_string() + "\"" : std::string("none")) << "; on screen:";
-    for (const auto& title : screenTitles()) shown << " \"" << title << '"';
-    ADD_FAILURE() << shown.str();
+    ADD_FAILURE() << "no steady active window of the kind sought; active: "
+                  << (last ? "\"" + last->title.utf8_string() + "\"" : std::string("none"))
+                  << "; on screen: " << describeScreen();
     return std::nullopt;
+}
+
+std::string describeScreen() {
+    Connection x;
+    if (!x.get()) return "no display";
+    const auto active = longs(x, x.root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    std::ostringstream text;
+    eachClient(x, x.root(), 2, [&](Window window) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(x.get(), window, &attributes);
+        const auto pid = longs(x, window, "_NET_WM_PID", XA_CARDINAL);
+        const auto userTime = longs(x, window, "_NET_WM_USER_TIME", XA_CARDINAL);
+        text << "\n  \"" << *titleOf(x, window) << "\" pid " << (pid.empty() ? 0 : pid[0])
+             << (ofThisProcess(x, window) ? " (this process)" : "")
+             << (attributes.map_state == IsViewable ? " shown" : " not shown");
+        if (!userTime.empty()) text << " user time " << userTime[0];
+        if (active.size() == 1 && active[0] == window) text << " ACTIVE";
+    });
+    return text.str();
 }
 
 std::vector<std::string> screenTitles() {

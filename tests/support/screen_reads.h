@@ -61,6 +61,10 @@ std::optional<ActiveWindow> activeWindow();
 std::optional<ActiveWindow> waitSteadyActive(
     const std::function<bool(const ActiveWindow&)>& sought, long limitMs = deadlineMs);
 
+// Each top-level window on the display, for a failure's message: its title,
+// process, whether shown, its last user time and whether active.
+std::string describeScreen();
+
 // The titles of the top-level windows on the display, of every program.
 std::vector<std::string> screenTitles();
 

@@ -16,8 +16,16 @@ namespace qz::wx::testing {
 // no window manager under Xvfb, so every simulated step needs a few of these.
 void yieldFor(int milliseconds = 50);
 
-// Raises the top-level window of `window`, focuses `window` and yields.
+// Raises the top-level window of `window`, focuses `window` and yields;
+// under a window manager, where the keys go to the active window only, once
+// that top-level window is the active one (waitActive).
 void focusAndYield(wxWindow* window);
+// Under a window manager, waits until the top-level window of `window` is
+// the active one, brought up as a user would when the manager mapped it
+// under another (late on a busy machine, or for an older user time); false,
+// with a test failure, after the deadline. True at once without a manager
+// or for a window the manager does not frame (a pop-up).
+bool waitActive(wxWindow* window);
 
 // Simulated keys through the display (wxUIActionSimulator): each returns
 // once the keys' key-ups have gone through the toolkit and what they queued

@@ -46,6 +46,12 @@ void focusAndYield(wxWindow* window) {
     // Without a window manager the toolkit may never report the focus as
     // its own (the keyboard follows the pointer): give the request its turn.
     yieldFor(50);
+    if (!waitActive(window)) return;
+    // Brought up only now: the focus is asked for again inside it.
+    if (wxWindow::FindFocus() != window) {
+        window->SetFocus();
+        yieldFor(50);
+    }
 }
 
 }  // namespace qz::wx::testing

@@ -99,6 +99,52 @@ void clickAt(const wxPoint& screenPoint) {
     settle();
 }
 
+namespace {
+
+// A window the manager mapped under the active one, as it may when its user
+// time is older, is brought up as a user would: raised after a second,
+// chosen as from a task bar after three.
+class BroughtUp {
+public:
+    explicit BroughtUp(wxWindow* top) : top_(top) {}
+    void step() {
+        if (!raised_ && watch_.Time() >= 1000) {
+            top_->Raise();
+            raised_ = true;
+        } else if (!chosen_ && watch_.Time() >= 3000) {
+            chosen_ = requestActivation(top_->GetLabel());
+        }
+    }
+
+private:
+    wxWindow* top_;
+    wxStopWatch watch_;
+    bool raised_ = false, chosen_ = false;
+};
+
+bool isActiveOnScreen(const wxWindow* top) {
+    const auto active = screenAt(wxPoint()).active;
+    return active && active->title == top->GetLabel().utf8_string();
+}
+
+}  // namespace
+
+bool waitActive(wxWindow* window) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    if (!top || !windowManagerRunning()) return true;
+    BroughtUp user(top);
+    const bool active = waitUntil([&] {
+        yieldFor(20);
+        if (isActiveOnScreen(top)) return true;
+        user.step();
+        return false;
+    }, placingMs);
+    if (!active)
+        ADD_FAILURE() << "\"" << top->GetTitle().utf8_string() << "\" did not become the active window within "
+                      << placingMs << " ms; the active window " << describe(screenAt(wxPoint()).active);
+    return active;
+}
+
 std::optional<wxPoint> aimAt(const wxWindow* target, const wxPoint& clientPoint) {
     auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(const_cast<wxWindow*>(target)));
     if (!top) {
@@ -120,7 +166,7 @@ std::optional<wxPoint> aimAt(const wxWindow* target, const wxPoint& clientPoint)
     };
     std::optional<Reading> last;
     Reading now;
-    bool raised = false, chosen = false;
+    BroughtUp user(top);
     wxStopWatch watch;
     while (watch.Time() < placingMs) {
         yieldFor(50);
@@ -134,16 +180,7 @@ std::optional<wxPoint> aimAt(const wxWindow* target, const wxPoint& clientPoint)
         now.view = screenAt(now.aim);
         if (clickable(now) && last && *last == now) return now.aim;
         last = now;
-        // A window the manager mapped under the active one, as it may when
-        // its user time is older, is brought up as a user would.
-        if (managed && !ours(now.view.active)) {
-            if (!raised && watch.Time() >= 1000) {
-                top->Raise();
-                raised = true;
-            } else if (!chosen && watch.Time() >= 3000) {
-                chosen = requestActivation(top->GetTitle());
-            }
-        }
+        if (managed && !ours(now.view.active)) user.step();
     }
     ADD_FAILURE() << "no steady place to click in \"" << title << "\" within " << placingMs
                   << " ms: aimed at " << now.aim.x << "," << now.aim.y << ", X showed there "

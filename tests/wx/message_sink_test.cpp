@@ -163,6 +163,7 @@ TEST(ToolkitMessages, AShortQuestionShowsItsWholeTitle) {
         {
             auto* wide = new wxDialog(nullptr, wxID_ANY, c.title, wxDefaultPosition, wxSize(500, 150));
             wide->Show();
+            testing::waitActive(wide);
             wholeTitle = titleBarInkColumns(c.title);
             wide->Destroy();
             yieldFor(100);

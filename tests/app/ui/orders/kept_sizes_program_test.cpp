@@ -13,9 +13,11 @@
 #include <optional>
 
 #include <wx/frame.h>
+#include <wx/stopwatch.h>
 #include <wx/uiaction.h>
 
 #include "support/program_run.h"
+#include "support/screen_reads.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "tools/property_registry.h"
@@ -30,7 +32,8 @@ using wx::testing::ActiveWindow;
 
 const wxString journalTitle = wxString::FromUTF8("Выберите заказ");
 
-bool isMainFrame(const ActiveWindow& window) { return window.title.StartsWith("Tavrin Pro"); }
+bool isMainFrameTitle(const wxString& title) { return title.StartsWith("Tavrin Pro"); }
+bool isMainFrame(const ActiveWindow& window) { return isMainFrameTitle(window.title); }
 bool isJournal(const ActiveWindow& window) { return window.title == journalTitle; }
 
 // A press of the left button, moved in steps and released: a user's drag.
@@ -79,6 +82,30 @@ bool dragCornerTo(const std::function<bool(const ActiveWindow&)>& sought, const 
     return false;
 }
 
+// The program's main frame once it is active and stands still. A manager
+// may map it under the window this test worked in last, whose user time is
+// newer; a user then chooses it in a task bar.
+std::optional<ActiveWindow> activeMainFrame() {
+    wxStopWatch watch;
+    long nextChoice = 3000;
+    wx::testing::waitUntil(
+        [&] {
+            wx::testing::yieldFor(150);
+            const auto now = wx::testing::activeWindow();
+            if (now && isMainFrame(*now)) return true;
+            if (watch.Time() >= nextChoice) {
+                nextChoice += 3000;
+                for (const auto& title : wx::testing::screenTitles())
+                    if (isMainFrameTitle(wxString::FromUTF8(title)))
+                        wx::testing::requestActivation(wxString::FromUTF8(title),
+                                                       wx::testing::WindowOwner::anyProcess);
+            }
+            return false;
+        },
+        qz::testing::programStartMs);
+    return wx::testing::waitSteadyActive(isMainFrame, qz::testing::programStartMs);
+}
+
 struct Kept {
     int width;
     int height;
@@ -108,7 +135,7 @@ std::optional<JournalShown> runOnce(const qz::testing::TempFolder& folder,
     ProgramRun program(folder.path());
     EXPECT_TRUE(program.spawned());
     EXPECT_TRUE(program.waitForLog()) << readText(folder.file("stderr.txt"));
-    const auto frame = wx::testing::waitSteadyActive(isMainFrame, qz::testing::programStartMs);
+    const auto frame = activeMainFrame();
     EXPECT_TRUE(frame) << "the main frame did not take the keyboard";
     if (!frame) return std::nullopt;
     onFrame(*frame);
