@@ -136,7 +136,14 @@ TYPED_TEST(OrderStateChoiceTest, AMaterialRenamedElsewhereShowsItsNewNameOnceThe
     this->pressInChoice(WXK_DOWN, TestFixture::answerYes);
     EXPECT_TRUE(sink.boxes.empty()) << tools::toNarrow(sink.boxes[0]);
     ASSERT_EQ(this->shell->getCurrentOrder()->getState(), pvn::inProduction);
-    item = selectorButton(this->frame, this->taskItem());
+    // The label follows on the loop's next idle pass, which a busy machine
+    // brings late; nothing of the test's own wakes it meanwhile.
+    wx::testing::runWhileUserWaits(
+        [&] {
+            item = selectorButton(this->frame, this->taskItem());
+            return item && item->GetLabel() == wxString(L"ЛДСП Бук Пастель");
+        },
+        10000);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetLabel(), wxString(L"ЛДСП Бук Пастель"));
 }
