@@ -46,6 +46,10 @@ public:
     virtual void endChooser() = 0;
     virtual void addFolder(const std::wstring& name) = 0;
     virtual void deleteSelectedFolder() = 0;
+    // The folder tree read anew from the database (a folder another desktop
+    // deleted is gone from it): the selected folder stays selected where it
+    // is still stored, the top folder otherwise; the rows follow.
+    virtual void showStoredFolders() = 0;
 
     // Rows edited in place: stores the cursor's row (false when refused, the
     // reason shown), adds a row with that key, deletes the cursor's row.

@@ -25,6 +25,9 @@ record_changed_elsewhere::record_changed_elsewhere()
 record_deleted_elsewhere::record_deleted_elsewhere(GoneRecordAction action)
     : std::runtime_error(tools::toNarrow(tools::translate(goneRecordText(action)))) {}
 
+folder_deleted_elsewhere::folder_deleted_elsewhere()
+    : std::runtime_error(tools::toNarrow(tools::translate(folderDeletedElsewhereText))) {}
+
 record_held_here::record_held_here()
     : std::runtime_error(tools::toNarrow(tools::translate(recordHeldHereText))) {}
 

@@ -23,6 +23,11 @@ inline constexpr const wchar_t* recordAlreadyDeletedText = odbc::recordAlreadyDe
 inline constexpr const wchar_t* recordHeldHereText =
     L"Запись не удалена: её использует открытый заказ или окно программы.";
 
+// A folder action, or a record filed into a folder, when the folder (or one
+// the action writes) is no longer stored: another desktop deleted it.
+inline constexpr const wchar_t* folderDeletedElsewhereText =
+    L"Папка удалена на другом рабочем месте. Действие не выполнено, показаны сохраненные папки.";
+
 class record_changed_elsewhere : public std::runtime_error {
 public:
     record_changed_elsewhere();
@@ -34,6 +39,11 @@ enum class GoneRecordAction { saving, reading, deleting };
 class record_deleted_elsewhere : public std::runtime_error {
 public:
     explicit record_deleted_elsewhere(GoneRecordAction action = GoneRecordAction::saving);
+};
+
+class folder_deleted_elsewhere : public std::runtime_error {
+public:
+    folder_deleted_elsewhere();
 };
 
 class record_held_here : public std::runtime_error {

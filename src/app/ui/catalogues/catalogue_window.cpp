@@ -242,6 +242,10 @@ void CatalogueWindow::addFolder(const std::wstring& name) { tree_->addRubric(nam
 
 void CatalogueWindow::deleteSelectedFolder() { tree_->deleteSelectedRubric(); }
 
+void CatalogueWindow::showStoredFolders() {
+    if (tree_) tree_->showStoredFolders();
+}
+
 bool CatalogueWindow::storeCursorRow() { return grid_->commitCurrentRow(); }
 
 void CatalogueWindow::appendRow(int key) {

@@ -87,6 +87,7 @@ public:
     void endChooser() override;
     void addFolder(const std::wstring& name) override;
     void deleteSelectedFolder() override;
+    void showStoredFolders() override;
     bool storeCursorRow() override;
     void appendRow(int key) override;
     void deleteCursorRow() override;

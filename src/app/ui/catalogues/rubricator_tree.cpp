@@ -72,6 +72,18 @@ void RubricatorTree::fillTree() {
     fillItems(rootRubric_, root);
 }
 
+void RubricatorTree::showStoredFolders() {
+    const auto selected = getSelectedRubric();
+    const int selectedKey = selected ? selected->peekId() : 0;
+    rootRubric_ = loadRubricRoot(context_.getDataConnection(), rootRubric_->root, rootRubric_->name);
+    fillTree();
+    Expand(GetRootItem());
+    const wxTreeItemId stillStored = selectedKey != 0 ? findRubric(selectedKey) : wxTreeItemId();
+    const wxTreeItemId shown = stillStored.IsOk() ? stillStored : GetRootItem();
+    EnsureVisible(shown);
+    SelectItem(shown);
+}
+
 wxTreeItemId RubricatorTree::appendItem(const wxTreeItemId& parent,
                                         const std::shared_ptr<Rubric>& rubric) {
     return AppendItem(parent, rubric->name, -1, -1, new RubricTreeItemData(rubric));

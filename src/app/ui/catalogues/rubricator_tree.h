@@ -55,6 +55,9 @@ public:
     void dropRubric(const wxTreeItemId& dragged, const wxTreeItemId& target);
 
     void fillTree();
+    // The folders read anew from the database; the selected folder stays
+    // selected where it is still stored, the top folder otherwise.
+    void showStoredFolders();
 
     // Enter on the tree: edit the selected folder's name.
     static constexpr int editLabelCommand = 4097;

@@ -68,6 +68,7 @@ public:
     void endChooser() override { ++chooserEnds; }
     void addFolder(const std::wstring& name) override { addedFolders.push_back(name); }
     void deleteSelectedFolder() override { ++deletedFolders; }
+    void showStoredFolders() override { ++storedFoldersShown; }
     bool storeCursorRow() override {
         ++rowStores;
         return rowStored;
@@ -87,6 +88,7 @@ public:
     std::exception_ptr lastError;
     int refreshesBeforeError = 0;
     int refreshes = 0, errors = 0, chooserEnds = 0, deletedFolders = 0, rowStores = 0, rowDeletes = 0;
+    int storedFoldersShown = 0;
     std::vector<int> selected, appended;
     std::vector<std::wstring> questions, addedFolders;
 };

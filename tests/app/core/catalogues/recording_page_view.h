@@ -41,6 +41,7 @@ public:
     void endChooser() override {}
     void addFolder(const std::wstring&) override {}
     void deleteSelectedFolder() override {}
+    void showStoredFolders() override {}
     bool storeCursorRow() override { return true; }
     void appendRow(int) override {}
     void deleteCursorRow() override {}
