@@ -33,18 +33,25 @@ public:
     void show(const std::wstring& title, const std::wstring& text, MessageIcon icon) override {
         if (screenCentredHolders > 0) {
             // Without a parent the toolkit would still pick the program's window.
-            wxMessageDialog box(nullptr, text, title, wxOK | styleOf(icon) | wxDIALOG_NO_PARENT);
-            box.ShowModal();
+            showBox(nullptr, text, title, wxOK | styleOf(icon) | wxDIALOG_NO_PARENT);
             return;
         }
         // Centred on the program's window and kept above it, never lost behind it.
-        wxMessageDialog box(shownTopWindow(), text, title, wxOK | styleOf(icon));
-        box.ShowModal();
+        showBox(shownTopWindow(), text, title, wxOK | styleOf(icon));
     }
     bool askYesNo(const std::wstring& title, const std::wstring& question,
                   bool yesIsDefault) override {
         QuestionBox box(question, title, yesIsDefault);
         return box.ShowModal() == wxID_YES;
+    }
+
+private:
+    static void showBox(wxWindow* parent, const std::wstring& text, const std::wstring& title, long style) {
+        wxMessageDialog box(parent, text, title, style);
+        // GTK's stock OK speaks the desktop's language ("ОК" or "OK"); a
+        // label of the program's own reads the same on every desktop.
+        box.SetOKLabel(wxS("OK"));
+        box.ShowModal();
     }
 };
 

@@ -11,15 +11,24 @@ namespace qz::testing {
 
 class ScopedProcessLocale {
 public:
-    explicit ScopedProcessLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
-        // LANGUAGE would choose the messages' language over the locale.
-        if (const char* language = std::getenv("LANGUAGE")) language_ = language;
-        ::unsetenv("LANGUAGE");
+    // LANGUAGE chooses the messages' language over the locale's (outside
+    // the C locale): the one given, none by default. Set before the locale,
+    // whose setting makes gettext forget what it translated.
+    explicit ScopedProcessLocale(const char* name, const char* language = nullptr)
+        : previous_(std::setlocale(LC_ALL, nullptr)) {
+        if (const char* previousLanguage = std::getenv("LANGUAGE")) language_ = previousLanguage;
+        if (language)
+            ::setenv("LANGUAGE", language, 1);
+        else
+            ::unsetenv("LANGUAGE");
         set_ = std::setlocale(LC_ALL, name) != nullptr;
     }
     ~ScopedProcessLocale() {
+        if (language_)
+            ::setenv("LANGUAGE", language_->c_str(), 1);
+        else
+            ::unsetenv("LANGUAGE");
         std::setlocale(LC_ALL, previous_.c_str());
-        if (language_) ::setenv("LANGUAGE", language_->c_str(), 1);
     }
     ScopedProcessLocale(const ScopedProcessLocale&) = delete;
     ScopedProcessLocale& operator=(const ScopedProcessLocale&) = delete;

@@ -1,26 +1,16 @@
 // A tool of a native toolbar clicked with the real pointer. wx does not say
 // where GTK laid a tool out, so the place is read from GTK itself: the
 // toolbar's item at the tool's position and its allocation, translated to
-// the toolbar. The functions are looked up at run time, as the tests build
-// without GTK's headers.
-#include <dlfcn.h>
-
+// the toolbar.
 #include <gtest/gtest.h>
 
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include "support/gtk_lookup.h"
 #include "support/wx_test.h"
 
 namespace qz::wx::testing {
-namespace {
-
-template <class F>
-F gtkFunction(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
-
-}  // namespace
 
 std::optional<wxPoint> toolCentre(wxToolBar* bar, int id) {
     using ItemCount = int (*)(void*);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/screen_reads.h"
+#include "support/shown_question.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
 #include "wx/message_sink.h"
@@ -29,6 +30,8 @@
 namespace qz::wx {
 namespace {
 
+using testing::activeQuestion;
+using testing::shownQuestion;
 using testing::yieldFor;
 
 // GTK's stock labels follow the system's language, not the program's.
@@ -79,12 +82,6 @@ TEST(ToolkitMessages, EnterTakesTheDefaultAnswer) {
     frame->Destroy();
 }
 
-QuestionBox* shownQuestion() {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* box = dynamic_cast<QuestionBox*>(window); box && box->IsShown()) return box;
-    return nullptr;
-}
-
 // The columns of the title bar of the active window titled `title` in which
 // the manager drew anything but the bar's own ground (each row's commonest
 // colour): its frame, icon and buttons, and the letters of the title it
@@ -125,20 +122,6 @@ int titleBarInkColumns(const wxString& title) {
     }
     XCloseDisplay(display);
     return columns;
-}
-
-// The question box once the manager has framed it and given it the keyboard
-// (brought up as a user would when the manager left it under another
-// window); null, with a test failure, when no box came up.
-QuestionBox* activeQuestion() {
-    if (!testing::waitUntil([] { return shownQuestion() != nullptr; })) {
-        ADD_FAILURE() << "no question box came up";
-        return nullptr;
-    }
-    QuestionBox* box = shownQuestion();
-    EXPECT_TRUE(testing::waitPlaced(box) && testing::waitUntil([box] { return box->IsActive(); }))
-        << "the question box did not take the keyboard";
-    return box;
 }
 
 // The short questions of the program, shown by the toolkit under a window

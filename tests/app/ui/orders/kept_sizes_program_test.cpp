@@ -136,7 +136,8 @@ std::optional<JournalShown> runOnce(const qz::testing::TempFolder& folder,
     EXPECT_TRUE(program.spawned());
     EXPECT_TRUE(program.waitForLog()) << readText(folder.file("stderr.txt"));
     const auto frame = activeMainFrame();
-    EXPECT_TRUE(frame) << "the main frame did not take the keyboard";
+    EXPECT_TRUE(frame) << "the program's main frame never became the steady active window, even when "
+                          "chosen as from a task bar";
     if (!frame) return std::nullopt;
     onFrame(*frame);
     wxUIActionSimulator keys;
