@@ -17,8 +17,8 @@ bool useToolkitRussianTexts() {
     wxTranslations::Set(translations.release());  // the toolkit owns it from here
     if (!found)
         tools::Logger::instance().log(tools::translate(
-            L"Русский каталог текстов wxWidgets не найден (пакет wx3.2-i18n): окна справки и печати "
-            L"говорят по-английски"));
+            L"Русский каталог текстов wxWidgets не найден (пакет wx3.2-i18n): окно справки и "
+            L"сообщения о печати говорят по-английски"));
     return found;
 }
 

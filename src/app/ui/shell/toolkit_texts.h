@@ -1,8 +1,11 @@
 #pragma once
 // The texts the toolkit itself writes in the program's windows (the help
-// viewer's title, tabs, buttons and status, the printing progress) in
+// viewer's title, tabs, buttons and status, its messages about printing) in
 // Russian, from the toolkit's own Russian catalogue, whatever the desktop's
-// locale: the program's texts are Russian everywhere.
+// locale: the program's texts are Russian everywhere. GTK's own dialogs
+// (the print dialog, the file chooser) speak the desktop's language; a
+// button labelled with the catalogue's word for its standard id would be
+// GTK's stock button, which does too (wx/own_label_button.h).
 
 namespace qz::Tavrin {
 
