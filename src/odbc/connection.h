@@ -64,6 +64,15 @@ public:
     // Set while a piece of database work (database_work.h) holds the
     // connection, so that a second one started inside it is refused.
     bool workRunning = false;
+    // The statement every write (database_work.h) runs first, before it
+    // reads; empty: none. On SQLite it takes the file's write lock: a write
+    // that read first holds the file's shared lock while it asks for the
+    // write lock, and against another desktop's write that waits for that
+    // shared lock to go before it commits, each waits out its busy timeout
+    // for the other. A statement that names a table of the database, so
+    // the program sets it once its tables exist
+    // (odbc_persistence::Dialect::lockWritesFirst).
+    std::wstring writeLockStatement;
     // How long one statement of the session waits for another desktop's
     // lock, as the program set it on PostgreSQL: a write the user started
     // spends at most twice that on all its lock waits there
