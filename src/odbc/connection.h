@@ -65,11 +65,11 @@ public:
     // connection, so that a second one started inside it is refused.
     bool workRunning = false;
     // The statement every write (database_work.h) runs first, before it
-    // reads; empty: none. On SQLite it takes the file's write lock: a write
-    // that read first holds the file's shared lock while it asks for the
-    // write lock, and against another desktop's write that waits for that
-    // shared lock to go before it commits, each waits out its busy timeout
-    // for the other. A statement that names a table of the database, so
+    // reads; empty: none. On SQLite it takes the file's write lock. A write
+    // that read first would hold the file's read lock while it asks for the
+    // write lock; another desktop's write that holds the write lock cannot
+    // commit while that read lock stays, so each would wait out its busy
+    // timeout for the other. The statement names a table of the database:
     // the program sets it once its tables exist
     // (odbc_persistence::Dialect::lockWritesFirst).
     std::wstring writeLockStatement;

@@ -1,5 +1,5 @@
-// A deletion on one desktop while another desktop, a process of its own, is
-// inside a short write of its own: on a shared SQLite file the deletion used
+// A catalogue write (a deletion above all) on one desktop while another
+// desktop, a process of its own, is inside a short write of its own: on a shared SQLite file the deletion used
 // to read first and then ask for the write lock that the other held, while
 // the other's commit waited for the deletion's read to end; each waited out
 // the data source's busy timeout and the deletion gave up. Every write now
@@ -50,8 +50,8 @@ protected:
         AppDatabaseTest<Backend>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
         this->start();
-        const auto tool = cutting::testing::machine(0.004);
-        const auto board = pvn::testing::material(L"ЛДСП Бук");
+        tool = cutting::testing::machine(0.004);
+        board = pvn::testing::material(L"ЛДСП Бук");
         this->template save<cutting::ToolClass>(tool);
         this->template save<pvn::MaterialClass>(board);
         const auto deleted = sheetStockOf(board, tool);
@@ -68,6 +68,8 @@ protected:
     void TearDown() override {
         plates.reset();
         root.reset();
+        board.reset();
+        tool.reset();
         AppDatabaseTest<Backend>::TearDown();
     }
 
@@ -122,6 +124,8 @@ protected:
                   std::vector<std::wstring>{std::to_wstring(7 + writes)});
     }
 
+    std::shared_ptr<cutting::Tool> tool;
+    std::shared_ptr<pvn::Material> board;
     std::int32_t deletedStockKey = 0;
     std::int32_t keptBatchKey = 0;
     std::shared_ptr<Rubric> root;
@@ -131,27 +135,51 @@ protected:
 
 TYPED_TEST_SUITE(DeletionBesideWritesTest, Backends, BackendNames);
 
-// A «Листы» stock record deleted through its page's records, and the folder
-// «Плиты» with its subfolder deleted from the tree (after the connections
-// were opened anew, as after a lost connection), each while the other
-// desktop is inside its write: the deletion waits for that write alone and
-// goes through.
-TYPED_TEST(DeletionBesideWritesTest, ADeletionBesideAnotherDesktopsShortWriteWaitsForItAndGoesThrough) {
+// Each write of the catalogues while the other desktop is inside its write:
+// a «Листы» stock record deleted through its page's records, a new one saved,
+// the folder «Плиты» renamed, then deleted with its subfolder (after the
+// connections were opened anew, as after a lost connection). Each waits for
+// that write alone and goes through.
+TYPED_TEST(DeletionBesideWritesTest, ACatalogueWriteBesideAnotherDesktopsShortWriteWaitsForItAndGoesThrough) {
     odbc::Connection& data = this->app->getDataConnection();
-    {
-        SCOPED_TRACE("a «Листы» stock record deleted");
-        StoredRecords<pvn::SheetBalanceClass> records({data, this->app->getValueRegistry()});
-        this->actBesideAnotherDesktopsWrite([&] { records.remove(this->deletedStockKey); });
-        EXPECT_EQ(this->rows(L"SheetBalance"), 1);
-    }
-    {
-        SCOPED_TRACE("a folder deleted with its subfolder, the connections opened anew before");
-        this->app->reopenConnections();
-        this->actBesideAnotherDesktopsWrite([&] {
-            EXPECT_TRUE(deleteRubric(data, this->root, this->plates, nullptr));
-        });
-        EXPECT_EQ(this->column(L"SELECT COUNT(*) FROM Rubric WHERE name IN ('Плиты', 'ЛДСП')"),
-                  std::vector<std::wstring>{L"0"});
+    StoredRecords<pvn::SheetBalanceClass> records({data, this->app->getValueRegistry()});
+    const auto stored = [&](const std::wstring& query) { return this->column(query); };
+    using Values = std::vector<std::wstring>;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> check;
+    } cases[] = {
+        {"a «Листы» stock record deleted", [&] { records.remove(this->deletedStockKey); },
+         [&] {
+             EXPECT_EQ(stored(L"SELECT COUNT(*) FROM SheetBalance WHERE id = " + std::to_wstring(this->deletedStockKey)),
+                       Values{L"0"});
+         }},
+        {"a new «Листы» stock record saved",
+         [&] {
+             auto added = sheetStockOf(this->board, this->tool);
+             added->sheetBatch->sheetScheme->label = L"L2070N";
+             records.save(added);
+         },
+         [&] { EXPECT_EQ(stored(L"SELECT COUNT(*) FROM SheetScheme WHERE label = 'L2070N'"), Values{L"1"}); }},
+        {"a folder renamed", [&] { EXPECT_TRUE(renameRubric(data, this->plates, L"Плиты 16 мм")); },
+         [&] {
+             EXPECT_EQ(stored(L"SELECT name FROM Rubric WHERE id = " + std::to_wstring(this->plates->getId())),
+                       Values{L"Плиты 16 мм"});
+         }},
+        {"a folder deleted with its subfolder, the connections opened anew before",
+         [&] {
+             this->app->reopenConnections();
+             EXPECT_TRUE(deleteRubric(data, this->root, this->plates, nullptr));
+         },
+         [&] {
+             EXPECT_EQ(stored(L"SELECT COUNT(*) FROM Rubric WHERE name IN ('Плиты 16 мм', 'ЛДСП')"), Values{L"0"});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        this->actBesideAnotherDesktopsWrite(c.act);
+        c.check();
     }
 }
 
