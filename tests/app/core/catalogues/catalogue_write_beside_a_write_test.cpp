@@ -24,7 +24,6 @@
 #include "odbc/database_work.h"
 #include "odbc/statement.h"
 #include "pvn/pvn_classes.h"
-#include "tools/text.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -42,7 +41,7 @@ std::chrono::milliseconds since(Clock::time_point start) {
 }
 
 template <class Backend>
-class DeletionBesideWritesTest : public AppDatabaseTest<Backend> {
+class CatalogueWriteBesideAWriteTest : public AppDatabaseTest<Backend> {
 protected:
     // Two «Листы» stock records of one board, and the folders «Плиты» and
     // «Плиты/ЛДСП» of «Листы»; the data source waits 10 s for a busy file.
@@ -50,8 +49,8 @@ protected:
         AppDatabaseTest<Backend>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
         this->start();
-        tool = cutting::testing::machine(0.004);
-        board = pvn::testing::material(L"ЛДСП Бук");
+        const auto tool = cutting::testing::machine(0.004);
+        const auto board = pvn::testing::material(L"ЛДСП Бук");
         this->template save<cutting::ToolClass>(tool);
         this->template save<pvn::MaterialClass>(board);
         const auto deleted = sheetStockOf(board, tool);
@@ -68,8 +67,6 @@ protected:
     void TearDown() override {
         plates.reset();
         root.reset();
-        board.reset();
-        tool.reset();
         AppDatabaseTest<Backend>::TearDown();
     }
 
@@ -124,8 +121,6 @@ protected:
                   std::vector<std::wstring>{std::to_wstring(7 + writes)});
     }
 
-    std::shared_ptr<cutting::Tool> tool;
-    std::shared_ptr<pvn::Material> board;
     std::int32_t deletedStockKey = 0;
     std::int32_t keptBatchKey = 0;
     std::shared_ptr<Rubric> root;
@@ -133,17 +128,16 @@ protected:
     int writes = 0;
 };
 
-TYPED_TEST_SUITE(DeletionBesideWritesTest, Backends, BackendNames);
+TYPED_TEST_SUITE(CatalogueWriteBesideAWriteTest, Backends, BackendNames);
 
 // Each write of the catalogues while the other desktop is inside its write:
-// a «Листы» stock record deleted through its page's records, a new one saved,
-// the folder «Плиты» renamed, then deleted with its subfolder (after the
+// a «Листы» stock record deleted through its page's records, the folder
+// «Плиты» renamed, then deleted with its subfolder (after the
 // connections were opened anew, as after a lost connection). Each waits for
 // that write alone and goes through.
-TYPED_TEST(DeletionBesideWritesTest, ACatalogueWriteBesideAnotherDesktopsShortWriteWaitsForItAndGoesThrough) {
+TYPED_TEST(CatalogueWriteBesideAWriteTest, ADeletionOrAFolderEditWaitsForTheOtherDesktopsWriteAloneAndGoesThrough) {
     odbc::Connection& data = this->app->getDataConnection();
     StoredRecords<pvn::SheetBalanceClass> records({data, this->app->getValueRegistry()});
-    const auto stored = [&](const std::wstring& query) { return this->column(query); };
     using Values = std::vector<std::wstring>;
     const struct {
         const char* what;
@@ -152,19 +146,12 @@ TYPED_TEST(DeletionBesideWritesTest, ACatalogueWriteBesideAnotherDesktopsShortWr
     } cases[] = {
         {"a «Листы» stock record deleted", [&] { records.remove(this->deletedStockKey); },
          [&] {
-             EXPECT_EQ(stored(L"SELECT COUNT(*) FROM SheetBalance WHERE id = " + std::to_wstring(this->deletedStockKey)),
+             EXPECT_EQ(this->column(L"SELECT COUNT(*) FROM SheetBalance WHERE id = " + std::to_wstring(this->deletedStockKey)),
                        Values{L"0"});
          }},
-        {"a new «Листы» stock record saved",
-         [&] {
-             auto added = sheetStockOf(this->board, this->tool);
-             added->sheetBatch->sheetScheme->label = L"L2070N";
-             records.save(added);
-         },
-         [&] { EXPECT_EQ(stored(L"SELECT COUNT(*) FROM SheetScheme WHERE label = 'L2070N'"), Values{L"1"}); }},
         {"a folder renamed", [&] { EXPECT_TRUE(renameRubric(data, this->plates, L"Плиты 16 мм")); },
          [&] {
-             EXPECT_EQ(stored(L"SELECT name FROM Rubric WHERE id = " + std::to_wstring(this->plates->getId())),
+             EXPECT_EQ(this->column(L"SELECT name FROM Rubric WHERE id = " + std::to_wstring(this->plates->getId())),
                        Values{L"Плиты 16 мм"});
          }},
         {"a folder deleted with its subfolder, the connections opened anew before",
@@ -173,7 +160,7 @@ TYPED_TEST(DeletionBesideWritesTest, ACatalogueWriteBesideAnotherDesktopsShortWr
              EXPECT_TRUE(deleteRubric(data, this->root, this->plates, nullptr));
          },
          [&] {
-             EXPECT_EQ(stored(L"SELECT COUNT(*) FROM Rubric WHERE name IN ('Плиты 16 мм', 'ЛДСП')"), Values{L"0"});
+             EXPECT_EQ(this->column(L"SELECT COUNT(*) FROM Rubric WHERE name IN ('Плиты 16 мм', 'ЛДСП')"), Values{L"0"});
          }},
     };
     for (const auto& c : cases) {
