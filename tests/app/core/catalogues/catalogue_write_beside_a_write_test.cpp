@@ -1,10 +1,11 @@
-// A catalogue write (a deletion above all) on one desktop while another
-// desktop, a process of its own, is inside a short write of its own: on a shared SQLite file the deletion used
+// A catalogue write on one desktop (a «Листы» record's deletion, a folder's
+// rename or deletion) while another desktop, a process of its own, is
+// inside a short write of its own. On a shared SQLite file such a write used
 // to read first and then ask for the write lock that the other held, while
-// the other's commit waited for the deletion's read to end; each waited out
-// the data source's busy timeout and the deletion gave up. Every write now
-// takes the file's write lock before it reads: the deletion waits for the
-// other's write and goes through, and nobody waits longer than that write.
+// the other's commit waited for that read to end: each waited out the data
+// source's busy timeout and the catalogue write gave up. Every write now
+// takes the file's write lock before it reads: it waits for the other's
+// write and goes through, and nobody waits longer than that write.
 #include <gtest/gtest.h>
 
 #include <chrono>
