@@ -64,6 +64,15 @@ public:
     // Set while a piece of database work (database_work.h) holds the
     // connection, so that a second one started inside it is refused.
     bool workRunning = false;
+    // The statement every write (database_work.h) runs first, before it
+    // reads; empty: none. On SQLite it takes the file's write lock. A write
+    // that read first would hold the file's read lock while it asks for the
+    // write lock; another desktop's write that holds the write lock cannot
+    // commit while that read lock stays, so each would wait out its busy
+    // timeout for the other. The statement names a table of the database:
+    // the program sets it once its tables exist
+    // (odbc_persistence::Dialect::lockWritesFirst).
+    std::wstring writeLockStatement;
     // How long one statement of the session waits for another desktop's
     // lock, as the program set it on PostgreSQL: a write the user started
     // spends at most twice that on all its lock waits there

@@ -14,4 +14,11 @@ void beginConsistentRead(Connection& connection) {
     statement.execute(true);
 }
 
+void beginWrite(Connection& connection) {
+    if (connection.writeLockStatement.empty()) return;
+    Statement statement(connection);
+    statement.setText(connection.writeLockStatement);
+    statement.execute(true);
+}
+
 }  // namespace qz::odbc::detail

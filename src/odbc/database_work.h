@@ -54,6 +54,11 @@ auto inTransaction(Connection& connection, Work&& work) {
 // transaction sees one state already.
 void beginConsistentRead(Connection& connection);
 
+// Runs the statement that the connection has every write run first, if any
+// (Connection::writeLockStatement): the write then holds what it will
+// write before it reads.
+void beginWrite(Connection& connection);
+
 }  // namespace detail
 
 // Runs a read and ends its transaction: committed after the work, rolled back
@@ -69,10 +74,16 @@ auto readFromDatabase(Connection& connection, Work&& work) {
 }
 
 // Runs a write: committed when the work ends, rolled back when it or the
-// commit throws (the error passes on). Gives what the work gives.
+// commit throws (the error passes on). Before the work reads anything, the
+// write takes the lock that the connection names for writes (on SQLite the
+// file's write lock), so that it waits for another desktop's write before
+// it starts instead of in the middle. Gives what the work gives.
 template <class Work>
 auto writeToDatabase(Connection& connection, Work&& work) {
-    return detail::inTransaction(connection, std::forward<Work>(work));
+    return detail::inTransaction(connection, [&]() -> decltype(auto) {
+        detail::beginWrite(connection);
+        return std::forward<Work>(work)();
+    });
 }
 
 }  // namespace qz::odbc

@@ -70,12 +70,14 @@ inline constexpr const wchar_t* connectionLostText =
 // exception) or 57P01 to 57P05 (the server shut down or ended the session).
 bool isConnectionLostState(const std::string& state);
 
-// Whether a driver's message tells of a connection gone under a general
-// state: the client library's words, in English or in Russian (it speaks
-// the language of the desktop's locale), for a server that closed the
-// socket or could not be reached any more. psqlODBC passes them on as
-// HY000, for one while it prepares a statement's parameters; the words
-// count where the driver has not also marked the connection dead.
+// Whether a driver's message tells of a connection gone: the client
+// library's words, in English or in Russian (it speaks the language of the
+// desktop's locale), for a server that closed the socket or could not be
+// reached any more. The words count whatever state their record carries
+// (psqlODBC passes them on as the general HY000, for one while it prepares
+// a statement's parameters); an error is asked for them only when none of
+// its states told of the loss and the driver has not marked the connection
+// dead.
 bool isConnectionGoneMessage(const std::wstring& message);
 
 // Whether a SQLSTATE tells of an integrity constraint violation (class 23).

@@ -128,9 +128,7 @@ void DeleteODBCSerializer::readObjects(const meta::IAggregateClass& record, cons
     // connection deleted the row; the rows reached from the roots' rows are
     // there by the schema's keys.
     if (rows.size() != keys.size() && level == Level::roots)
-        throw row_deleted_error(tools::toNarrow(tools::formatMessage(
-            L"Строка объекта класса [%1%] с первичным ключом [%2%] не найдена", record.getTypeName(),
-            missingKey(keys, rows, rs))));
+        throw rowNotFound(record.getTypeName(), missingKey(keys, rows, rs));
     QZ_ASSERT(rows.size() == keys.size());
     if (level == Level::roots)
         for (const std::int32_t key : keys) refuseInUse(record, key);

@@ -60,11 +60,16 @@ std::wstring Dialect::prepareKeyTable(odbc::Connection& keyConnection,
     return qualified;
 }
 
-void Dialect::lockForWriting(odbc::Connection& connection, const std::wstring& table) const {
-    if (kind_ != Kind::sqlite) return;
+std::wstring Dialect::writeLockText(const std::wstring& table) const {
     // No row has an empty key: the statement writes nothing, but it is a write.
+    return kind_ == Kind::sqlite ? L"UPDATE " + table + L" SET id = id WHERE id IS NULL" : std::wstring();
+}
+
+void Dialect::lockForWriting(odbc::Connection& connection, const std::wstring& table) const {
+    const std::wstring text = writeLockText(table);
+    if (text.empty()) return;
     odbc::Statement statement(connection);
-    statement.setText(L"UPDATE " + table + L" SET id = id WHERE id IS NULL");
+    statement.setText(text);
     statement.execute(true);
 }
 

@@ -35,12 +35,24 @@ public:
     // whole file, so two writers never interleave there.
     std::wstring rowLockClause() const { return kind_ == Kind::sqlite ? std::wstring() : L" FOR UPDATE"; }
 
-    // The first statement of a write that reads before it writes. SQLite
-    // starts a transaction as a reader and refuses a reader's move to writing
-    // at once while another connection writes; taking the write lock of the
-    // whole file first makes the write wait for the other's (the busy
-    // timeout) instead. Elsewhere the rows' own locks do, and nothing is run.
-    // table: any table with a key column "id".
+    // The statement that takes the write lock of the whole file at once,
+    // writing nothing, or empty where rows are locked one by one as they
+    // are written (elsewhere than SQLite). SQLite starts a transaction as a
+    // reader, and a reader's move to writing while another connection
+    // writes is refused or waits for a commit that waits for the reader:
+    // a write that takes this lock first waits for the other's (the busy
+    // timeout) before it reads instead. table: any table with a key column
+    // "id".
+    std::wstring writeLockText(const std::wstring& table) const;
+
+    // Makes every write of the connection (odbc::writeToDatabase) begin with
+    // writeLockText(table) where there is one. Set once the table exists:
+    // the writes that create the tables run without it.
+    void lockWritesFirst(odbc::Connection& connection, const std::wstring& table) const {
+        connection.writeLockStatement = writeLockText(table);
+    }
+
+    // Runs writeLockText(table), where there is one, inside the write begun.
     void lockForWriting(odbc::Connection& connection, const std::wstring& table) const;
 
     // The statement that limits, until the transaction ends, how long each

@@ -100,8 +100,7 @@ void InputODBCSerializer::visitPointer(const meta::IXPClass& descriptor, void* o
     // another connection deleted the row; a row that a row read in the same
     // transaction links to or owns is there by the schema's keys.
     if (!rowFound && context.root)
-        throw row_deleted_error(tools::toNarrow(tools::formatMessage(
-            L"Строка объекта класса [%1%] с первичным ключом [%2%] не найдена", typeName, key)));
+        throw rowNotFound(typeName, key);
     QZ_ASSERT(rowFound);
     if (context.root) rootRow.emplace(*rs);
 

@@ -2,7 +2,12 @@
 // How the serializers refuse work on a stored row that is not as the caller
 // took it to be: typed, so that the caller can tell the user what another
 // connection did instead of showing an internal check.
+#include <cstdint>
 #include <stdexcept>
+#include <string>
+
+#include "tools/errors.h"
+#include "tools/text.h"
 
 namespace qz::odbc_persistence {
 
@@ -20,5 +25,11 @@ class row_deleted_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A load's or a deletion's refusal: no row of the class's table has the key.
+inline row_deleted_error rowNotFound(const std::wstring& typeName, std::int32_t key) {
+    return row_deleted_error(tools::toNarrow(tools::formatMessage(
+        L"Строка объекта класса [%1%] с первичным ключом [%2%] не найдена", typeName, key)));
+}
 
 }  // namespace qz::odbc_persistence

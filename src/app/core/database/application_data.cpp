@@ -8,6 +8,7 @@
 #include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
 #include "odbc/statement.h"
+#include "odbc_persistence/dialect.h"
 #include "odbc_persistence/id_generator.h"
 #include "odbc_persistence/mapper.h"
 #include "tools/errors.h"
@@ -84,6 +85,10 @@ void ApplicationData::openDatabase(const std::wstring& homeDir) {
             updateDatabaseStructure(*dataConnection_, number);
         // A database whose creation failed must not pass for a working one.
         checkProgramTables(*dataConnection_);
+        // Only now, on a table every version of the database has: the writes
+        // above make the tables. The setting stays with the connection when
+        // it is opened anew.
+        odbc_persistence::Dialect::of(*dataConnection_).lockWritesFirst(*dataConnection_, L"Orders");
         // Only now: an upgrade that must change a table waits for the
         // table, however long other desktops hold it.
         limitServerWaits(*dataConnection_);

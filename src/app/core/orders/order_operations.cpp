@@ -17,7 +17,6 @@
 #include "odbc/database_work.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
-#include "odbc_persistence/dialect.h"
 #include "odbc_persistence/independent_records.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/keyed_select.h"
@@ -163,10 +162,7 @@ void writeOrderWork(ApplicationData& data, Work work, Undo undo) {
     odbc_persistence::runUserWrite(connection, [&] {
         std::optional<RowSnapshot> written;
         try {
-            odbc::writeToDatabase(connection, [&] {
-                odbc_persistence::Dialect::of(connection).lockForWriting(connection, L"Orders");
-                written = work();
-            });
+            odbc::writeToDatabase(connection, [&] { written = work(); });
             data.setCurrentOrderRow(std::move(*written));
         } catch (const odbc::odbc_error& error) {
             undo();
