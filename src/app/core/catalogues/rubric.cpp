@@ -41,12 +41,12 @@ const std::vector<CatalogueRoot>& catalogueRoots() {
 
 namespace {
 
-// The lowest key of a rubric whose root is key; 0 when there is none. Two
-// desktops on a shared database that once both made a root agree on one.
 std::shared_ptr<odbc::LongDataHolder> keyHolder() {
     return std::make_shared<odbc::LongDataHolder>(L"id", domains::IntegerDomain(L"id", INT32_MIN, INT32_MAX));
 }
 
+// The lowest key of a rubric whose root is key; 0 when there is none. Two
+// desktops on a shared database that once both made a root agree on one.
 std::int32_t findRootKey(odbc::Connection& data, const std::wstring& key) {
     auto id = keyHolder();
     auto root = std::make_shared<odbc::StringDataHolder>(L"root", domains::StringDomain{0, 63});
@@ -87,11 +87,11 @@ void lockStoredFolders(odbc::Connection& data, std::vector<std::int32_t> keys) {
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     if (keys.empty()) return;
-    const auto& dialect = odbc_persistence::Dialect::of(data);
+    const auto dialect = odbc_persistence::Dialect::of(data);
     dialect.lockForWriting(data, L"Rubric");
     auto rubrics = std::make_shared<odbc::Recordset>(L"Rubric", data);
     rubrics->addColumn(std::make_shared<odbc::Column>(keyHolder(), false, true));
-    // A group as large as a tree of a few dozen folders: one statement text.
+    // Up to 32 folders a statement: a larger tree takes several.
     constexpr std::size_t groupSize = 32;
     odbc_persistence::KeyedSelect stored(rubrics, L"id", std::min(groupSize, keys.size()),
                                          dialect.rowLockClause());
