@@ -12,6 +12,7 @@
 
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/core/catalogues/record_refusals.h"
+#include "app/core/catalogues/rubric_edits.h"
 #include "app/core/orders/order_operations_fixture.h"
 #include "app/core/orders/other_desktop.h"
 #include "cutting/cutting_classes.h"
@@ -167,21 +168,25 @@ TYPED_TEST(CatalogueOnTwoDesktopsTest, ARecordDialogShowsTheStoredRecordNotAnOld
     EXPECT_EQ(this->stored(L"SELECT name FROM Material WHERE id = " + std::to_wstring(board)), L"ЛДСП Бук B");
 }
 
-// B changes the format's code, size and folder, then an offcut record of
-// the order; A's order, read before, is saved and changes its state.
+// B changes the format's code, size and folder (one B adds), then an
+// offcut record of the order; A's order, read before, is saved and changes
+// its state.
 TYPED_TEST(CatalogueOnTwoDesktopsTest, AnOrdersSaveAndStateChangeLeaveTheRecordsItReachesAsStoredElsewhere) {
     this->onDesktopB([stockKey = this->stockKey](ApplicationData& data) {
-        editStock(data, stockKey, [](SheetBalance& record) {
+        const auto folder =
+            addRubric(data.getDataConnection(), loadRubricRoot(data.getDataConnection(), L"sheets", L"Листы"), L"Склад B");
+        editStock(data, stockKey, [&folder](SheetBalance& record) {
             auto& format = *record.sheetBatch->sheetScheme;
             format.label = L"L2790B";
             format.setWidth(1.99);
-            format.rubricId = 777;
+            format.rubricId = folder->getId();
         });
     });
-    const auto expectFormatOfB = [this] {
+    const std::wstring folderOfB = this->stored(L"SELECT id FROM Rubric WHERE name = 'Склад B'");
+    const auto expectFormatOfB = [this, folderOfB] {
         EXPECT_EQ(this->formatColumn(L"label"), L"L2790B");
         EXPECT_DOUBLE_EQ(this->formatWidth(), 1.99);
-        EXPECT_EQ(this->formatColumn(L"rubricId"), L"777");
+        EXPECT_EQ(this->formatColumn(L"rubricId"), folderOfB);
     };
     auto order = this->app->getCurrentOrder();
     order->customer = L"Петров";
