@@ -142,7 +142,7 @@ void loadCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
 
 std::int32_t countInFolder(odbc::Connection& data, const std::wstring& countQuery,
                            std::int32_t rubricId) {
-    return odbc::readFromDatabase(data, [&] {
+    const auto counted = [&] {
         const domains::IntegerDomain anyInteger(L"", INT32_MIN, INT32_MAX);
         auto folder = std::make_shared<odbc::LongDataHolder>(L"rubricId", anyInteger);
         folder->setValue(rubricId);
@@ -156,7 +156,10 @@ std::int32_t countInFolder(odbc::Connection& data, const std::wstring& countQuer
         }
         count.closeCursor();
         return result;
-    });
+    };
+    // A folder's deletion counts inside its write, once it locked the
+    // folder's row: a record filed there meanwhile is counted.
+    return data.workRunning ? counted() : odbc::readFromDatabase(data, counted);
 }
 
 }  // namespace qz::Tavrin

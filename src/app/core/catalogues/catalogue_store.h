@@ -116,7 +116,9 @@ void deleteCatalogueRecord(const CatalogueDatabase& db, std::int32_t key) {
 void readAnewAfterRefusal(const std::function<void()>& read);
 
 // What a query counting the records of a folder gives: its one column
-// "idCount", its one parameter ?rubricId?.
+// "idCount", its one parameter ?rubricId?. Read in the work running on the
+// connection, if any (a folder's deletion asks inside its write), else in a
+// read of its own.
 std::int32_t countInFolder(odbc::Connection& data, const std::wstring& countQuery,
                            std::int32_t rubricId);
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/core/catalogues/record_refusals.h"
 #include "meta/string_class.h"
 #include "odbc_persistence/user_write.h"
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
+#include "odbc_persistence/dialect.h"
 #include "odbc_persistence/input_serializer.h"
+#include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/output_serializer.h"
 #include "tools/translation.h"
 
@@ -40,9 +43,12 @@ namespace {
 
 // The lowest key of a rubric whose root is key; 0 when there is none. Two
 // desktops on a shared database that once both made a root agree on one.
+std::shared_ptr<odbc::LongDataHolder> keyHolder() {
+    return std::make_shared<odbc::LongDataHolder>(L"id", domains::IntegerDomain(L"id", INT32_MIN, INT32_MAX));
+}
+
 std::int32_t findRootKey(odbc::Connection& data, const std::wstring& key) {
-    auto id = std::make_shared<odbc::LongDataHolder>(
-        L"id", domains::IntegerDomain(L"id", INT32_MIN, INT32_MAX));
+    auto id = keyHolder();
     auto root = std::make_shared<odbc::StringDataHolder>(L"root", domains::StringDomain{0, 63});
     odbc::Recordset rubrics(L"Rubric", data);
     rubrics.addColumn(std::make_shared<odbc::Column>(id, true, false));
@@ -76,9 +82,33 @@ std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstrin
     });
 }
 
-void saveRubricTree(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric) {
+void lockStoredFolders(odbc::Connection& data, std::vector<std::int32_t> keys) {
+    keys.erase(std::remove(keys.begin(), keys.end(), 0), keys.end());
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    if (keys.empty()) return;
+    const auto& dialect = odbc_persistence::Dialect::of(data);
+    dialect.lockForWriting(data, L"Rubric");
+    auto rubrics = std::make_shared<odbc::Recordset>(L"Rubric", data);
+    rubrics->addColumn(std::make_shared<odbc::Column>(keyHolder(), false, true));
+    // A group as large as a tree of a few dozen folders: one statement text.
+    constexpr std::size_t groupSize = 32;
+    odbc_persistence::KeyedSelect stored(rubrics, L"id", std::min(groupSize, keys.size()),
+                                         dialect.rowLockClause());
+    if (stored.fetchAll(keys).size() != keys.size()) throw folder_deleted_elsewhere();
+}
+
+void saveRubricTree(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
+                    const std::vector<std::int32_t>& alsoStored, const std::function<void()>& insideWrite) {
+    // Taken before the write: a run that the database stopped drew keys for
+    // the new folders, which the run once more must not take for stored ones.
+    std::vector<std::int32_t> stored = alsoStored;
+    stored.push_back(rubric->peekId());
+    for (const auto& below : collectDescendants(*rubric)) stored.push_back(below->peekId());
     odbc_persistence::runUserWrite(data, [&] {
         odbc::writeToDatabase(data, [&] {
+            lockStoredFolders(data, stored);
+            if (insideWrite) insideWrite();
             std::shared_ptr<Rubric> saved = rubric;
             odbc_persistence::OutputODBCSerializer serializer(data, nullptr, nullptr);
             odbc_persistence::saveValue(RubricPointerClass::instance(), serializer, &saved);

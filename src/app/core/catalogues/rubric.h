@@ -3,6 +3,8 @@
 // hardware, part schemes and sheet stock, and the store of their trees. A
 // record lies in a folder through its column rubricId; a folder does not
 // list its records.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,9 +53,22 @@ const std::vector<CatalogueRoot>& catalogueRoots();
 // succeeds or fails.
 std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstring& key,
                                        const std::wstring& rootName);
+// Inside a write: the stored rows of the folders of these keys (0 names
+// none), locked against other writers until the write ends (on SQLite the
+// file's write lock taken first); folder_deleted_elsewhere (record_refusals.h)
+// when one of them has no row: another desktop deleted it.
+void lockStoredFolders(odbc::Connection& data, std::vector<std::int32_t> keys);
+
 // Saves the rubric and its subtree in one transaction; on an error rolls
-// back and raises it again, the objects keeping their changes.
-void saveRubricTree(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric);
+// back and raises it again, the objects keeping their changes. Every folder
+// the save writes that has a key, and those of alsoStored, must be stored:
+// their rows are locked first (lockStoredFolders), and one deleted
+// elsewhere refuses the save with nothing written, so that no save writes a
+// deleted folder again. insideWrite, if given, then runs in the same write
+// before anything is written (throwing refuses the save).
+void saveRubricTree(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
+                    const std::vector<std::int32_t>& alsoStored = {},
+                    const std::function<void()>& insideWrite = {});
 
 // Drops child from parent's list; a pointer not in it changes nothing.
 void removeChild(Rubric& parent, const std::shared_ptr<Rubric>& child);

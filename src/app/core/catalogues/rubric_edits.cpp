@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <locale>
 #include <utility>
+#include <vector>
 
 #include "tools/text.h"
 
@@ -13,13 +15,15 @@ namespace qz::Tavrin {
 
 namespace {
 
-// Saves rubric's subtree. A refused save first runs putBack, which gives the
-// objects back the state that is stored: the edit is then neither shown nor
-// stored unseen by the next save of the tree.
+// Saves rubric's subtree (saveRubricTree: alsoStored, insideWrite). A
+// refused save first runs putBack, which gives the objects back the state
+// that is stored: the edit is then neither shown nor stored unseen by the
+// next save of the tree. A folder deleted elsewhere refuses so too.
 void saveOrPutBack(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
-                   const std::function<void()>& putBack) {
+                   const std::function<void()>& putBack, const std::vector<std::int32_t>& alsoStored = {},
+                   const std::function<void()>& insideWrite = {}) {
     try {
-        saveRubricTree(data, rubric);
+        saveRubricTree(data, rubric, alsoStored, insideWrite);
     } catch (...) {
         putBack();
         throw;
@@ -79,13 +83,21 @@ bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                   const std::shared_ptr<Rubric>& rubric, const DeletionCheck& check) {
     const auto parent = findParent(root, rubric.get());
     if (!parent) return false;
-    if (check) {
-        for (const auto& folder : collectDescendants(*rubric)) check(folder);
+    const auto below = collectDescendants(*rubric);
+    // The deleted folders must be stored still, their rows locked by the
+    // deleting write; the check asks about each inside that write, so that a
+    // record another desktop files into one of them meanwhile is counted
+    // rather than left in a folder that is gone.
+    std::vector<std::int32_t> deleted{rubric->peekId()};
+    for (const auto& folder : below) deleted.push_back(folder->peekId());
+    const auto askEach = [&] {
+        if (!check) return;
+        for (const auto& folder : below) check(folder);
         check(rubric);
-    }
+    };
     // A refused deletion leaves the folder where it was.
     const Place place = takeOut(parent, rubric);
-    saveOrPutBack(data, parent, [&] { putBack(place, rubric); });
+    saveOrPutBack(data, parent, [&] { putBack(place, rubric); }, deleted, askEach);
     return true;
 }
 

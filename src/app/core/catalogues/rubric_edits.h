@@ -22,12 +22,20 @@ std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<
 bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
                   const std::wstring& name);
 
-// Asked of every folder about to be deleted; throwing refuses the deletion.
+// Asked of every folder about to be deleted, inside the deleting write
+// (what it reads on the data connection is read in that write); throwing
+// refuses the deletion.
 using DeletionCheck = std::function<void(const std::shared_ptr<Rubric>&)>;
 // Deletes rubric with its subtree after check passed for each of its
-// descendants (depth first) and itself; the first refusal, of the check or
-// of the database, leaves everything as it was and goes on to the caller.
-// The root is never deleted: false.
+// descendants (depth first) and itself, asked once the rows of the folders
+// were locked; the first refusal, of the check or of the database, leaves
+// everything as it was and goes on to the caller. The root is never
+// deleted: false.
+//
+// Every edit here is refused with folder_deleted_elsewhere, nothing stored
+// and the objects as they were, when a folder it writes (the edited one, its
+// subtree, the deleted ones; for a move, any folder of the tree) is no
+// longer stored: another desktop deleted it (saveRubricTree).
 bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                   const std::shared_ptr<Rubric>& rubric, const DeletionCheck& check);
 
