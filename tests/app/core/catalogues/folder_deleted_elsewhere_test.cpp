@@ -327,5 +327,33 @@ TYPED_TEST(FolderDeletedElsewhereTest, AFolderDeletedWhileARecordIsFiledIntoItCo
     EXPECT_EQ(pathsOf(*tree), (Paths{L"Склад 1", L"Склад 3"}));
 }
 
+// What an earlier version left: R5 filed into «Склад 2» after B deleted it,
+// a material in a folder gone too. The next start files both under the top
+// folder of their catalogue, where the page shows them; a material of
+// folder 0 (made outside the pages) stays as it is.
+TYPED_TEST(FolderDeletedElsewhereTest, TheStartFilesARecordLeftInAFolderGoneUnderTheTopFolder) {
+    const std::wstring goneKey = std::to_wstring(this->gone->getId());
+    const auto unfiled = pvn::testing::material(L"Кромка 2 мм");
+    this->template save<pvn::MaterialClass>(unfiled);
+    const auto lost = pvn::testing::material(L"ЛДСП Белый 16мм");
+    this->template save<pvn::MaterialClass>(lost);
+    this->run(L"UPDATE SheetScheme SET rubricId = " + goneKey + L" WHERE id = " +
+              std::to_wstring(this->stock->sheetBatch->sheetScheme->getId()));
+    this->run(L"UPDATE Material SET rubricId = " + goneKey + L" WHERE id = " + std::to_wstring(lost->getId()));
+    const auto materialFolder = [&](const std::shared_ptr<pvn::Material>& material) {
+        return this->column(L"SELECT rubricId FROM Material WHERE id = " + std::to_wstring(material->getId())).at(0);
+    };
+
+    const LogWatch log;
+    odbc::Connection& data = this->start().getDataConnection();
+    EXPECT_TRUE(containsInOrder(messageLines(log), {L"Записи без папки помещены в корневые папки"}));
+    const std::int32_t sheets = loadRubricRoot(data, L"sheets", L"")->getId();
+    const std::int32_t materials = loadRubricRoot(data, L"materials", L"")->getId();
+    EXPECT_EQ(this->storedFolderOfR5(), std::to_wstring(sheets));
+    EXPECT_EQ(countInFolder(data, queries::sheetStockInFolder, sheets), 1);
+    EXPECT_EQ(materialFolder(lost), std::to_wstring(materials));
+    EXPECT_EQ(materialFolder(unfiled), L"0");
+}
+
 }  // namespace
 }  // namespace qz::Tavrin::testing
