@@ -176,6 +176,12 @@ void CatalogueController::edit(const Record& record) {
     std::optional<std::exception_ptr> outcome;
     const OkStep save = [&] {
         outcome = trySave(record);
+        if (holds<folder_deleted_elsewhere>(*outcome)) {
+            // What was typed stays; the record goes where the page now is.
+            showFolderRefusal(*outcome);
+            if (description_.folders) description_.records.fileIn(record, view_.selectedFolderKey());
+            return false;
+        }
         if (!holds<odbc::concurrent_change_error>(*outcome)) return true;
         view_.showError(*outcome);
         return false;
@@ -186,7 +192,7 @@ void CatalogueController::edit(const Record& record) {
 
 std::exception_ptr CatalogueController::trySave(const Record& record) {
     try {
-        records_.save(record);
+        records_.save(record, folderOf(record));
         return nullptr;
     } catch (...) {
         return std::current_exception();
@@ -202,12 +208,14 @@ bool CatalogueController::afterSave(const Record& record, const std::exception_p
         showRefusal();
     } catch (const record_deleted_elsewhere&) {
         showRefusal();
+    } catch (const folder_deleted_elsewhere&) {
+        showFolderRefusal(std::current_exception());
     } catch (const odbc::concurrent_change_error&) {
         view_.showError(std::current_exception());
     } catch (const odbc::odbc_error& error) {
         // The dialog is closed: what the user gave the record is not thrown
         // away with the connection.
-        auto later = error.isConnectionLost() ? records_.laterSave(record) : nullptr;
+        auto later = error.isConnectionLost() ? records_.laterSave(record, folderOf(record)) : nullptr;
         stands = later && view_.saveOnceReopened(std::move(later));
         if (!stands) view_.showError(std::current_exception());
     }
@@ -220,6 +228,20 @@ void CatalogueController::showRefusal() {
     const std::exception_ptr refusal = std::current_exception();
     refreshRowsShowingFailure();
     view_.showError(refusal);
+}
+
+void CatalogueController::showFolderRefusal(const std::exception_ptr& refusal) {
+    try {
+        view_.showStoredFolders();
+    } catch (...) {
+        view_.showError(std::current_exception());
+    }
+    view_.showError(refusal);
+}
+
+int CatalogueController::folderOf(const Record& record) const {
+    const RecordRules& rules = description_.records;
+    return description_.folders && rules.folderOf ? rules.folderOf(record) : 0;
 }
 
 void CatalogueController::refreshRowsShowingFailure() {
@@ -247,6 +269,8 @@ void CatalogueController::deleteShowingRefusal(const std::function<void()>& dele
         deletion();
     } catch (const record_deleted_elsewhere&) {
         showRefusal();
+    } catch (const folder_deleted_elsewhere&) {
+        showFolderRefusal(std::current_exception());
     } catch (...) {
         view_.showError(explainedDeletionError(std::current_exception()));
     }

@@ -65,14 +65,25 @@ public:
     virtual ~CatalogueRecords() = default;
     // The stored record: a copy in memory may be older.
     virtual Record load(int key) = 0;
-    virtual void save(const Record& record) = 0;
+    // Saves the record. A folderKey other than 0 is the folder the record is
+    // filed in: its row must be stored, checked in the same write, or the
+    // save is refused with folder_deleted_elsewhere (record_refusals.h),
+    // nothing written.
+    void save(const Record& record, int folderKey = 0) { store(record, folderKey); }
     // The save of the record as work of its own, to be run later (after the
     // connection was opened anew), also when the page is gone; empty when
     // these records cannot be saved so.
-    virtual std::function<void()> laterSave(const Record&) { return {}; }
+    std::function<void()> laterSave(const Record& record, int folderKey = 0) {
+        return storeLater(record, folderKey);
+    }
     virtual void remove(int key) = 0;
     // What a query counting the records of a folder ("idCount", ?rubricId?) gives.
     virtual int countInFolder(const std::wstring& countQuery, int folderKey) = 0;
+
+protected:
+    // save and laterSave.
+    virtual void store(const Record& record, int folderKey) = 0;
+    virtual std::function<void()> storeLater(const Record&, int /*folderKey*/) { return {}; }
 };
 
 // "[Копия] " (translated) before text, cut to the column's width.
@@ -106,10 +117,15 @@ public:
     // (odbc::concurrent_change_error) is shown over the dialog, which stays
     // open with what the user typed. A save that met a
     // lost connection is kept, with what the user gave the record, and runs
-    // once the connection is opened anew.
+    // once the connection is opened anew. A save refused for its folder,
+    // which another desktop deleted (folder_deleted_elsewhere), keeps the
+    // dialog open too: the page shows the stored folders, the refusal is
+    // shown, and the record is filed in the folder then selected, where
+    // one more OK stores it.
     void edit(const Record& record);
     // Files the record of the cursor's row in the folder and saves it; a
-    // move that does not stand leaves the record in memory in its folder.
+    // move that does not stand leaves the record in memory in its folder
+    // (a folder deleted elsewhere: the stored folders shown, then why).
     void moveSelected(int folderKey);
     // Refuses (std::invalid_argument, "Невозможно удалить непустую папку
     // [name]") a folder that holds records.
@@ -135,6 +151,11 @@ private:
     // Inside a handler of a save refused for another desktop's change or
     // deletion: the rows read anew, the refusal shown.
     void showRefusal();
+    // An action refused for a folder another desktop deleted: the stored
+    // folders shown (and their rows), then the refusal.
+    void showFolderRefusal(const std::exception_ptr& refusal);
+    // The folder a save of the record requires to be stored, 0 for none.
+    int folderOf(const Record& record) const;
     // The rows read anew; a failure to read them is shown.
     void refreshRowsShowingFailure();
 

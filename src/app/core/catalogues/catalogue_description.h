@@ -120,6 +120,8 @@ struct RecordRules {
     int copyMarkWidth = 63;
     // Files the record in the folder; gives the folder it was filed in.
     std::function<int(const Record&, int folderKey)> fileIn;
+    // The folder the record is filed in, 0 for none.
+    std::function<int(const Record&)> folderOf;
     // Shows the record's dialog: true on OK; the record as it was otherwise.
     // The dialog asks the step on OK, once what was typed is in the record.
     std::function<bool(const Record&, const OkStep&)> edit;

@@ -58,9 +58,11 @@ Description folderCatalogue(const std::wstring& table, const Folders& folders, b
     return d;
 }
 
+// A record filed by its own "rubricId".
 template <class T>
-std::function<int(T&, int)> fileByRubric() {
-    return [](T& record, int folderKey) { return std::exchange(record.rubricId, folderKey); };
+void fileByRubric(TypedRules<T>& rules) {
+    rules.fileIn = [](T& record, int folderKey) { return std::exchange(record.rubricId, folderKey); };
+    rules.folderOf = [](T& record) { return record.rubricId; };
 }
 
 }  // namespace
@@ -76,7 +78,7 @@ Description itemsCatalogue(bool chooseMode, EditRecord<pvn::Item> edit) {
     TypedRules<pvn::Item> rules;
     rules.copyMark = [](pvn::Item& item) -> std::wstring& { return item.name; };
     rules.copyMarkWidth = widthOf(units().catalogueNameText);
-    rules.fileIn = fileByRubric<pvn::Item>();
+    fileByRubric(rules);
     rules.edit = std::move(edit);
     d.records = recordRules(rules);
     return d;
@@ -97,7 +99,7 @@ Description materialsCatalogue(bool chooseMode, EditRecord<pvn::Material> edit) 
     TypedRules<pvn::Material> rules;
     rules.copyMark = [](pvn::Material& material) -> std::wstring& { return material.name; };
     rules.copyMarkWidth = widthOf(units().catalogueNameText);
-    rules.fileIn = fileByRubric<pvn::Material>();
+    fileByRubric(rules);
     rules.edit = std::move(edit);
     d.records = recordRules(rules);
     return d;
@@ -118,7 +120,7 @@ Description partsCatalogue(bool chooseMode, EditRecord<pvn::PartProductionScheme
     TypedRules<pvn::PartProductionScheme> rules;
     rules.copyMark = [](pvn::PartProductionScheme& part) -> std::wstring& { return part.part()->name; };
     rules.copyMarkWidth = widthOf(units().partNameText);
-    rules.fileIn = fileByRubric<pvn::PartProductionScheme>();
+    fileByRubric(rules);
     rules.edit = std::move(edit);
     d.records = recordRules(rules);
     return d;
@@ -149,6 +151,10 @@ Description sheetStockCatalogue(EditRecord<pvn::SheetBalance> edit) {
     rules.fileIn = [](pvn::SheetBalance& stock, int folderKey) {
         ensureStockParts(stock);
         return std::exchange(stock.sheetBatch->sheetScheme->rubricId, folderKey);
+    };
+    rules.folderOf = [](pvn::SheetBalance& stock) {
+        ensureStockParts(stock);
+        return stock.sheetBatch->sheetScheme->rubricId;
     };
     rules.edit = std::move(edit);
     d.records = recordRules(rules);

@@ -27,6 +27,7 @@ struct TypedRules {
     int copyMarkWidth;
     // Gives the folder the record was filed in.
     std::function<int(T&, int folderKey)> fileIn = [](T&, int) { return 0; };
+    std::function<int(T&)> folderOf = [](T&) { return 0; };
     EditRecord<T> edit;
 };
 
@@ -42,6 +43,7 @@ RecordRules recordRules(TypedRules<T> typed) {
     rules.fileIn = [fileIn = typed.fileIn](const Record& record, int folderKey) {
         return fileIn(*recordAs<T>(record), folderKey);
     };
+    rules.folderOf = [folderOf = typed.folderOf](const Record& record) { return folderOf(*recordAs<T>(record)); };
     rules.edit = [edit = typed.edit](const Record& record, const OkStep& onOk) {
         return edit(recordAs<T>(record), onOk);
     };

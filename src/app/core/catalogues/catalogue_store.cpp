@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "app/core/catalogues/records_in_edit.h"
+#include "app/core/catalogues/rubric.h"
 #include "app/core/snapshots/record_snapshot.h"
 #include "meta/class_registry.h"
 #include "odbc/database_work.h"
@@ -23,7 +24,7 @@
 namespace qz::Tavrin {
 
 void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor, void* pointer,
-                         KnownRecordRow* known) {
+                         KnownRecordRow* known, std::int32_t folder) {
     using odbc_persistence::RowSnapshot;
     const std::shared_ptr<void> target = descriptor.get(pointer);
     const meta::IAggregateClass& record = odbc_persistence::pointeeRecord(descriptor);
@@ -42,6 +43,9 @@ void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
                     odbc_persistence::RootRowGuard guard(db.data, record);
                     stored = guard.check(*key, *known);
                 }
+                // After the record's own row: a record changed elsewhere is
+                // refused for that, and read anew, whatever its folder.
+                if (folder != 0) lockStoredFolders(db.data, {folder});
                 odbc_persistence::OutputODBCSerializer serializer(db.data, db.registry, nullptr);
                 if (stored) serializer.expectRootRow(*stored);
                 odbc_persistence::saveValue(descriptor, serializer, pointer);

@@ -39,9 +39,12 @@ using KnownRecordRow = odbc_persistence::KnownRootRow;
 // record_deleted_elsewhere: record_refusals.h); a record never stored
 // passes. known then holds the row as committed, or the row written as
 // unconfirmed when the commit got no answer (the connection lost), so that a
-// repeat takes that row, if stored, for its own.
+// repeat takes that row, if stored, for its own. A folder other than 0 is
+// the folder the record is filed in: its row, read locked against other
+// writers in the same write (lockStoredFolders, rubric.h), must be stored,
+// or the save is refused with folder_deleted_elsewhere, nothing written.
 void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& descriptor, void* pointer,
-                         KnownRecordRow* known = nullptr);
+                         KnownRecordRow* known = nullptr, std::int32_t folder = 0);
 // Deletes the record with that key and what it owns; a record whose row is
 // gone refuses it with record_deleted_elsewhere, one this desktop holds in
 // memory with record_held_here, nothing deleted.
@@ -77,8 +80,8 @@ std::shared_ptr<typename C::Type> loadCatalogueRecord(const CatalogueDatabase& d
 }
 template <class C>
 void saveCatalogueRecord(const CatalogueDatabase& db, std::shared_ptr<typename C::Type> record,
-                         KnownRecordRow* known = nullptr) {
-    saveCatalogueRecord(db, meta::SPClass<C>::instance(), &record, known);
+                         KnownRecordRow* known = nullptr, std::int32_t folder = 0) {
+    saveCatalogueRecord(db, meta::SPClass<C>::instance(), &record, known, folder);
 }
 
 // The rows a catalogue's desktop knows, by record key: what its saves are
@@ -86,13 +89,14 @@ void saveCatalogueRecord(const CatalogueDatabase& db, std::shared_ptr<typename C
 class KnownRecordRows {
 public:
     void read(std::int32_t key, std::optional<odbc_persistence::RowSnapshot> row);
-    // Saves the record under the row known of its key, which then follows
-    // the save (a new record's under the key it was given).
+    // Saves the record (in folder: saveCatalogueRecord) under the row known
+    // of its key, which then follows the save (a new record's under the key
+    // it was given).
     template <class C>
-    void save(const CatalogueDatabase& db, std::shared_ptr<typename C::Type> record) {
+    void save(const CatalogueDatabase& db, std::shared_ptr<typename C::Type> record, std::int32_t folder = 0) {
         KnownRecordRow row = rowOf(record->peekId());
         try {
-            saveCatalogueRecord(db, meta::SPClass<C>::instance(), &record, &row);
+            saveCatalogueRecord(db, meta::SPClass<C>::instance(), &record, &row, folder);
         } catch (...) {
             keep(record->peekId(), std::move(row));
             throw;
@@ -131,26 +135,28 @@ public:
 
     // The stored record, read anew; its row guards its save.
     catalogue::Record load(int key) override { return read(key, RecordInEditRead::takenAsTyped); }
+    void remove(int key) override { deleteCatalogueRecord<C>(db_, key); }
+    int countInFolder(const std::wstring& countQuery, int folderKey) override {
+        return Tavrin::countInFolder(db_.data, countQuery, folderKey);
+    }
+
+protected:
     // Refused for a change made elsewhere, the record in memory is read anew
     // (and the page's rows, by the controller).
-    void save(const catalogue::Record& record) override {
+    void store(const catalogue::Record& record, int folderKey) override {
         const auto typed = catalogue::recordAs<typename C::Type>(record);
         try {
-            known_->save<C>(db_, typed);
+            known_->save<C>(db_, typed, folderKey);
         } catch (const record_changed_elsewhere&) {
             // Read even while its dialog is open: what was typed was refused.
             readAnewAfterRefusal([&] { read(static_cast<int>(typed->peekId()), RecordInEditRead::readAnew); });
             throw;
         }
     }
-    std::function<void()> laterSave(const catalogue::Record& record) override {
-        return [db = db_, known = known_, record = catalogue::recordAs<typename C::Type>(record)] {
-            known->save<C>(db, record);
+    std::function<void()> storeLater(const catalogue::Record& record, int folderKey) override {
+        return [db = db_, known = known_, record = catalogue::recordAs<typename C::Type>(record), folderKey] {
+            known->save<C>(db, record, folderKey);
         };
-    }
-    void remove(int key) override { deleteCatalogueRecord<C>(db_, key); }
-    int countInFolder(const std::wstring& countQuery, int folderKey) override {
-        return Tavrin::countInFolder(db_.data, countQuery, folderKey);
     }
 
 private:

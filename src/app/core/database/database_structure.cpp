@@ -172,8 +172,20 @@ void buildTables(odbc::Connection& data, const std::vector<const meta::IAggregat
 // The table whose rows lie in the folders of each catalogue.
 const wchar_t* const filedTables[] = {L"Item", L"Material", L"PartProductionScheme", L"SheetScheme"};
 
+// The rows of the table that no catalogue page shows for want of a folder:
+// none given (an upgrade #4 that stopped midway), or a folder no longer
+// stored (deleted on another desktop by an earlier version, which let a
+// record be filed into a folder being deleted). 0 is left alone: it is
+// what a row made outside the catalogue pages holds (the sheet format of
+// an order's cut map), and no key.
+std::wstring unfiledRows(const wchar_t* table) {
+    return std::wstring(L" WHERE rubricId IS NULL OR (rubricId <> 0 AND NOT EXISTS "
+                        L"(SELECT id FROM Rubric WHERE Rubric.id = ") +
+           table + L".rubricId))";
+}
+
 // Puts the rows of every catalogue table under the root of its catalogue
-// (only those in no folder when unfiledOnly), the roots made when missing:
+// (only those in no folder, unfiledRows, when unfiledOnly), the roots made when missing:
 // each root is read or made by the catalogue's own work, then the rows are
 // filed in one write.
 void fileUnderRoots(odbc::Connection& data, bool unfiledOnly) {
@@ -184,7 +196,7 @@ void fileUnderRoots(odbc::Connection& data, bool unfiledOnly) {
         for (std::size_t i = 0; i < roots.size(); ++i)
             execute(data,
                     std::wstring(L"UPDATE ") + filedTables[i] + L" SET rubricId = ?rubricId?" +
-                        (unfiledOnly ? L" WHERE rubricId IS NULL" : L""),
+                        (unfiledOnly ? unfiledRows(filedTables[i]) : L""),
                     {longHolder(L"rubricId", rootKeys[i])});
     });
 }
@@ -195,16 +207,15 @@ int countUnfiledRows(odbc::Connection& data) {
         auto count = longHolder(L"unfiled", 0);
         odbc::Recordset rows(L"", data);
         rows.addColumn(std::make_shared<odbc::Column>(count, true, false));
-        rows.executeQuery(std::wstring(L"SELECT COUNT(*) AS unfiled FROM ") + table +
-                          L" WHERE rubricId IS NULL");
+        rows.executeQuery(std::wstring(L"SELECT COUNT(*) AS unfiled FROM ") + table + unfiledRows(table));
         if (rows.fetch()) total += count->getValue();
         rows.closeCursor();
     }
     return total;
 }
 
-// An upgrade #4 that stopped after adding the columns left rows in no
-// folder, which no catalogue page shows: file them under their roots.
+// Rows in no folder (unfiledRows), which no catalogue page shows: filed
+// under their roots, at every start, so that each can be reached again.
 void fileUnfiledRows(odbc::Connection& data) {
     try {
         if (odbc::readFromDatabase(data, [&] { return countUnfiledRows(data); }) == 0) return;

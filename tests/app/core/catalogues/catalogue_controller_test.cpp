@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -60,6 +61,7 @@ public:
         ++errors;
         lastError = error;
         refreshesBeforeError = refreshes;
+        storedFoldersShownBeforeError = storedFoldersShown;
     }
     bool saveOnceReopened(std::function<void()>) override {
         ++keptSaves;
@@ -67,8 +69,14 @@ public:
     }
     void endChooser() override { ++chooserEnds; }
     void addFolder(const std::wstring& name) override { addedFolders.push_back(name); }
-    void deleteSelectedFolder() override { ++deletedFolders; }
-    void showStoredFolders() override { ++storedFoldersShown; }
+    void deleteSelectedFolder() override {
+        ++deletedFolders;
+        if (folderDeletionRefusal) std::rethrow_exception(folderDeletionRefusal);
+    }
+    void showStoredFolders() override {
+        ++storedFoldersShown;
+        if (folderOnceStoredShown) folderKey = *folderOnceStoredShown;
+    }
     bool storeCursorRow() override {
         ++rowStores;
         return rowStored;
@@ -85,10 +93,12 @@ public:
     bool answer = true;
     bool rowStored = true;
     int keptSaves = 0;
-    std::exception_ptr lastError;
+    std::exception_ptr lastError, folderDeletionRefusal;
     int refreshesBeforeError = 0;
     int refreshes = 0, errors = 0, chooserEnds = 0, deletedFolders = 0, rowStores = 0, rowDeletes = 0;
-    int storedFoldersShown = 0;
+    int storedFoldersShown = 0, storedFoldersShownBeforeError = 0;
+    // The folder selected once the tree shows the stored folders, if not the same.
+    std::optional<int> folderOnceStoredShown;
     std::vector<int> selected, appended;
     std::vector<std::wstring> questions, addedFolders;
 };
@@ -106,8 +116,9 @@ std::wstring errorText(const std::exception_ptr& error) {
 class MemoryRecords : public CatalogueRecords {
 public:
     Record load(int key) override { return stored.at(key); }
-    void save(const Record& record) override {
+    void store(const Record& record, int folderKey) override {
         if (failSave) throw databaseError();
+        if (goneFolders.count(folderKey)) throw folder_deleted_elsewhere();
         if (conflictingSaves > 0) {
             --conflictingSaves;
             throw odbc::concurrent_change_error();
@@ -143,6 +154,8 @@ public:
     // the save for its change reads into the record in memory.
     std::optional<int> folderReadAnew;
     std::vector<std::wstring> countQueries;
+    // Folders another desktop deleted: a save that requires one is refused.
+    std::set<int> goneFolders;
 };
 
 class CatalogueControllerTest : public ::testing::Test {
@@ -154,6 +167,7 @@ protected:
         rules.copyMark = [](Card& card) -> std::wstring& { return card.name; };
         rules.copyMarkWidth = 12;
         rules.fileIn = [](Card& card, int folder) { return std::exchange(card.folder, folder); };
+        rules.folderOf = [](Card& card) { return card.folder; };
         // The user types, then presses OK up to okPresses times while the
         // dialog stays open, and cancels after that.
         rules.edit = [this](const std::shared_ptr<Card>& card, const OkStep& onOk) {
@@ -373,6 +387,49 @@ TEST_F(CatalogueControllerTest, ARowDroppedOnAFolderMovesItsRecordWithoutADialog
     view.cursorKey = -1;
     controller().moveSelected(4);
     EXPECT_EQ(records.stored.at(5)->folder, 3);
+}
+
+// Folder 3 was deleted on another desktop; the tree, read anew, then selects
+// the top folder 1. A row dropped on folder 3, a new record's OK in it and
+// the folder's deletion each show the stored folders, then say why, once;
+// nothing is stored there. The dropped record stays in its folder 7 in
+// memory; the new record's dialog stays open with what was typed, and one
+// more OK stores it in folder 1.
+TEST_F(CatalogueControllerTest, AnActionOnAFolderDeletedElsewhereShowsTheStoredFoldersThenSaysSo) {
+    const struct Case {
+        const char* what;
+        int command;  // 0: the row dropped on folder 3
+        int dialogs;
+    } cases[] = {{"a row dropped on it", 0, 0}, {"a new record's OK, then OK again", addRecord, 1},
+                 {"deleted", deleteFolder, 0}};
+    records.goneFolders = {3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        view.cursorKey = 5;
+        view.folderKey = 3;
+        view.folderOnceStoredShown = 1;
+        view.folderDeletionRefusal = std::make_exception_ptr(folder_deleted_elsewhere());
+        edited.clear();
+        namesAtOk.clear();
+        records.saves = 0;
+        typed = L"Комод";
+        okPresses = 2;
+        if (c.command)
+            controller().command(c.command);
+        else
+            controller().moveSelected(3);
+        EXPECT_EQ(edited.size(), static_cast<std::size_t>(c.dialogs));
+        EXPECT_EQ(view.storedFoldersShownBeforeError, 1);
+        ASSERT_EQ(view.errors, 1);
+        EXPECT_EQ(errorText(view.lastError), tools::translate(folderDeletedElsewhereText));
+        EXPECT_EQ(records.stored.at(5)->folder, 7);
+        EXPECT_EQ(records.saves, c.dialogs);
+        if (c.dialogs == 0) continue;
+        EXPECT_EQ(namesAtOk, (std::vector<std::wstring>{L"Комод", L"Комод"}));
+        EXPECT_EQ(records.stored.at(edited[0]->id)->folder, 1);
+        EXPECT_EQ(records.stored.at(edited[0]->id)->name, L"Комод");
+    }
 }
 
 TEST_F(CatalogueControllerTest, AFolderHoldingRecordsIsRefusedByName) {

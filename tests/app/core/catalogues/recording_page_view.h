@@ -4,6 +4,7 @@
 // saves it keeps for the reopening are written down.
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ public:
     int rowCount() const override { return cursorKey > 0 ? 1 : 0; }
     bool folderSelected() const override { return true; }
     bool folderIsRoot() const override { return false; }
-    int selectedFolderKey() override { return 0; }
+    int selectedFolderKey() override { return folderKey; }
     void refreshRows() override { ++refreshes; }
     void selectByKey(int) override {}
     bool ask(const std::wstring&) override { return true; }
@@ -41,13 +42,21 @@ public:
     void endChooser() override {}
     void addFolder(const std::wstring&) override {}
     void deleteSelectedFolder() override {}
-    void showStoredFolders() override {}
+    void showStoredFolders() override {
+        ++storedFoldersShown;
+        if (folderOnceStoredShown) folderKey = *folderOnceStoredShown;
+    }
     bool storeCursorRow() override { return true; }
     void appendRow(int) override {}
     void deleteCursorRow() override {}
 
     int cursorKey = -1;
+    int folderKey = 0;
+    // The folder the tree selects once it shows the stored folders (the top
+    // one when the selected folder is gone), if not the same.
+    std::optional<int> folderOnceStoredShown;
     int refreshes = 0;
+    int storedFoldersShown = 0;
     std::vector<std::wstring> boxes;
     std::vector<std::function<void()>> kept;
 };
