@@ -207,10 +207,9 @@ void RubricatorTree::deleteSelectedRubric() {
             auto asked = folder;
             observer_->onRubricDeleting(asked);
         };
-    bool deleted = false;
-    showingStoredFoldersOnRefusal(
-        [&] { deleted = deleteRubric(context_.getDataConnection(), rootRubric_, rubricOf(selected), check); });
-    if (deleted) Delete(selected);
+    // A deletion refused because another desktop deleted a folder goes on to
+    // the page's controller, which shows the stored folders with the refusal.
+    if (deleteRubric(context_.getDataConnection(), rootRubric_, rubricOf(selected), check)) Delete(selected);
 }
 
 void RubricatorTree::onBeginDrag(wxTreeEvent& event) {
