@@ -4,10 +4,27 @@
 
 #include <wx/accel.h>
 
+#include "app/core/catalogues/record_refusals.h"
 #include "app/core/catalogues/rubric_edits.h"
 #include "app/ui/context/app_context.h"
 
 namespace qz::Tavrin {
+
+namespace {
+
+// Sets a flag for its own lifetime, also when what it spans throws.
+class FlagWhile {
+public:
+    explicit FlagWhile(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagWhile() { flag_ = false; }
+    FlagWhile(const FlagWhile&) = delete;
+    FlagWhile& operator=(const FlagWhile&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
 
 RubricatorTree::RubricatorTree(wxWindow* parent, const std::wstring& key,
                                const std::wstring& rootName, IRubricatorTreeObserver* observer,
@@ -75,13 +92,32 @@ void RubricatorTree::fillTree() {
 void RubricatorTree::showStoredFolders() {
     const auto selected = getSelectedRubric();
     const int selectedKey = selected ? selected->peekId() : 0;
-    rootRubric_ = loadRubricRoot(context_.getDataConnection(), rootRubric_->root, rootRubric_->name);
-    fillTree();
-    Expand(GetRootItem());
-    const wxTreeItemId stillStored = selectedKey != 0 ? findRubric(selectedKey) : wxTreeItemId();
-    const wxTreeItemId shown = stillStored.IsOk() ? stillStored : GetRootItem();
-    EnsureVisible(shown);
-    SelectItem(shown);
+    auto stored = loadRubricRoot(context_.getDataConnection(), rootRubric_->root, rootRubric_->name);
+    wxTreeItemId shown;
+    {
+        // The new root comes selected by the control itself, without the
+        // event: the rows are made to follow the folder once, below.
+        const FlagWhile refilling(refilling_);
+        rootRubric_ = std::move(stored);
+        fillTree();
+        Expand(GetRootItem());
+        const wxTreeItemId stillStored = selectedKey != 0 ? findRubric(selectedKey) : wxTreeItemId();
+        shown = stillStored.IsOk() ? stillStored : GetRootItem();
+        EnsureVisible(shown);
+        SelectItem(shown);
+    }
+    if (auto folder = rubricOf(shown); folder && observer_) observer_->onRubricSelected(folder);
+}
+
+void RubricatorTree::showingStoredFoldersOnRefusal(const std::function<void()>& edit) {
+    try {
+        edit();
+    } catch (const folder_deleted_elsewhere&) {
+        // Built again once the control's own event is over: its handler
+        // may still hold the item being edited or dragged.
+        CallAfter([this] { showStoredFolders(); });
+        throw;
+    }
 }
 
 wxTreeItemId RubricatorTree::appendItem(const wxTreeItemId& parent,
@@ -106,7 +142,7 @@ void RubricatorTree::sortParentOf(const wxTreeItemId& item) {
 
 void RubricatorTree::onSelChanged(wxTreeEvent& event) {
     event.Skip();
-    if (!observer_ || !GetSelection().IsOk()) return;
+    if (refilling_ || !observer_ || !GetSelection().IsOk()) return;
     auto selected = getSelectedRubric();
     observer_->onRubricSelected(selected);
 }
@@ -141,9 +177,12 @@ void RubricatorTree::onEndLabelEdit(wxTreeEvent& event) {
     if (event.IsEditCancelled() && !acceptedByEnter) return;
     const std::wstring label =
         (event.IsEditCancelled() ? GetItemText(item) : event.GetLabel()).ToStdWstring();
-    if (const auto rubric = rubricOf(item)) renameRubric(context_.getDataConnection(), rubric, label);
-    // The control would set the label after this handler: set it now to sort by it.
+    // The control sets no label of its own after this handler, also when the
+    // rename below is refused: the stored name stays shown. A name stored
+    // is set here, to sort by it.
     event.Veto();
+    if (const auto rubric = rubricOf(item))
+        showingStoredFoldersOnRefusal([&] { renameRubric(context_.getDataConnection(), rubric, label); });
     SetItemText(item, label);
     sortParentOf(item);
 }
@@ -151,7 +190,9 @@ void RubricatorTree::onEndLabelEdit(wxTreeEvent& event) {
 void RubricatorTree::addRubric(const std::wstring& name) {
     const wxTreeItemId selected = GetSelection();
     if (!selected.IsOk()) return;
-    const auto made = Tavrin::addRubric(context_.getDataConnection(), rubricOf(selected), name);
+    std::shared_ptr<Rubric> made;
+    showingStoredFoldersOnRefusal(
+        [&] { made = Tavrin::addRubric(context_.getDataConnection(), rubricOf(selected), name); });
     const wxTreeItemId item = appendItem(selected, made);
     EnsureVisible(item);
     EditLabel(item);
@@ -166,6 +207,8 @@ void RubricatorTree::deleteSelectedRubric() {
             auto asked = folder;
             observer_->onRubricDeleting(asked);
         };
+    // A deletion refused because another desktop deleted a folder goes on to
+    // the page's controller, which shows the stored folders with the refusal.
     if (deleteRubric(context_.getDataConnection(), rootRubric_, rubricOf(selected), check)) Delete(selected);
 }
 
@@ -182,7 +225,10 @@ void RubricatorTree::dropRubric(const wxTreeItemId& dragged, const wxTreeItemId&
     const auto into = rubricOf(target);
     // The items follow the objects once the move is stored: a refused move
     // leaves both as they were, as for the other folder edits.
-    if (!moveRubric(context_.getDataConnection(), rootRubric_, moved, into)) return;
+    bool stored = false;
+    showingStoredFoldersOnRefusal(
+        [&] { stored = moveRubric(context_.getDataConnection(), rootRubric_, moved, into); });
+    if (!stored) return;
     Delete(dragged);
     const wxTreeItemId item = appendItem(target, moved);
     fillItems(moved, item);

@@ -3,6 +3,7 @@
 // rubrics sorted by name; the user selects, adds, renames (label editing,
 // Enter), deletes and drags folders. Every change is saved at once; errors
 // and refusals reach the application's dispatcher.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,7 +57,8 @@ public:
 
     void fillTree();
     // The folders read anew from the database; the selected folder stays
-    // selected where it is still stored, the top folder otherwise.
+    // selected where it is still stored, the top folder otherwise, and the
+    // observer is told the folder selected (the grid shows its rows).
     void showStoredFolders();
 
     // Enter on the tree: edit the selected folder's name.
@@ -69,6 +71,10 @@ private:
     void fillItems(const std::shared_ptr<Rubric>& rubric, const wxTreeItemId& item);
     wxTreeItemId appendItem(const wxTreeItemId& parent, const std::shared_ptr<Rubric>& rubric);
     void sortParentOf(const wxTreeItemId& item);
+    // Runs a folder edit; one refused because another desktop deleted a
+    // folder it writes goes on to the caller (the dispatcher shows it), and
+    // the tree then shows the stored folders.
+    void showingStoredFoldersOnRefusal(const std::function<void()>& edit);
 
     void onEndLabelEdit(wxTreeEvent& event);
     void onBeginDrag(wxTreeEvent& event);
@@ -82,6 +88,7 @@ private:
     std::shared_ptr<Rubric> rootRubric_;
     wxTreeItemId draggedItem_;
     bool enterEndsEdit_ = false;  // while Enter, not Escape, ends the label's edit
+    bool refilling_ = false;      // while the stored folders are shown anew
 };
 
 }  // namespace qz::Tavrin

@@ -5,7 +5,9 @@
 // row dragged onto a folder with the mouse, and a material deleted there
 // chosen in the stock dialog's look-up each say in Russian what happened,
 // the page (or the chooser) shows the stored rows, no record dialog opens
-// and nothing is stored back. On «Замены», a row deleted there is not
+// and nothing is stored back. A stock row dragged onto a folder deleted
+// there says so; the tree shows the stored folders and the record stays in
+// its folder. On «Замены», a row deleted there is not
 // stored back when changed here, and Delete on one says it is gone.
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include "app/core/orders/order_operations.h"
 #include "app/core/orders/other_desktop.h"
 #include "app/core/shell/command_rules.h"
+#include "app/ui/catalogues/folder_deleted_there.h"
 #include "app/ui/catalogues/materials_panel.h"
 #include "app/ui/catalogues/record_dialog_helpers.h"
 #include "app/ui/catalogues/rubricator_tree.h"
@@ -119,6 +122,22 @@ protected:
 
     wxPoint cellPoint(int row) const { return rowPoint(this->page()->getGrid(), row); }
 
+    // The row of the code pressed with the mouse, moved a little (a drag
+    // starts) and released over the folder's label.
+    void dragRowOnto(const std::wstring& code, const wxString& folder) {
+        RubricatorTree* tree = this->page()->getTree();
+        const auto codes = shownCodes();
+        const auto found = std::find(codes.begin(), codes.end(), code);
+        ASSERT_NE(found, codes.end()) << tools::toNarrow(code);
+        const wxPoint cell = cellPoint(static_cast<int>(found - codes.begin()));
+        wxRect label;
+        ASSERT_TRUE(tree->GetBoundingRect(itemNamed(tree, folder), label, true));
+        wxWindow* cells = this->page()->getGrid()->GetGridWindow();
+        wx::testing::pressMouseOn(cells, cell);
+        wx::testing::movePointer(cells->ClientToScreen(cell + wxPoint(12, 0)));
+        wx::testing::releaseMouseAt(tree->ClientToScreen(label.GetPosition() + wxPoint(3, label.height / 2)));
+    }
+
     int storedStockRows() {
         const int count = this->countRows(*this->connection, L"SheetBalance");
         this->connection->commit();
@@ -172,21 +191,40 @@ TYPED_TEST(RecordDeletedElsewherePageTest, ARowDeletedElsewhereDraggedOntoAFolde
     tree->fillTree();
     const std::vector<std::wstring> stored = this->shownCodes();
     const std::wstring code = this->listedThenDeletedThere(false, stored);
-    const auto codes = this->shownCodes();
-    const int row = static_cast<int>(std::find(codes.begin(), codes.end(), code) - codes.begin());
-    wxRect label;
-    ASSERT_TRUE(tree->GetBoundingRect(itemNamed(tree, L"Обрезки"), label, true));
 
     ToolkitQuestions sink;
-    wxWindow* cells = this->page()->getGrid()->GetGridWindow();
-    wx::testing::pressMouseOn(cells, this->cellPoint(row));
-    wx::testing::movePointer(cells->ClientToScreen(this->cellPoint(row) + wxPoint(12, 0)));
-    wx::testing::releaseMouseAt(tree->ClientToScreen(label.GetPosition() + wxPoint(3, label.height / 2)));
+    ASSERT_NO_FATAL_FAILURE(this->dragRowOnto(code, L"Обрезки"));
     EXPECT_EQ(sink.boxes, std::vector<std::wstring>{tools::translate(recordNotFoundText)});
     EXPECT_EQ(this->shownCodes(), stored);
     EXPECT_EQ(this->countRows(*this->connection, L"SheetScheme WHERE rubricId = " + std::to_wstring(folder->getId())),
               0);
     this->connection->commit();
+}
+
+// The row of L2800, in the top folder, dragged with the mouse onto the
+// folder «Обрезки», which another desktop deleted: the box says in Russian
+// that the folder is gone, the tree shows the stored folders (without it,
+// the top folder selected), and L2800 stays stored in the top folder and
+// listed there.
+TYPED_TEST(RecordDeletedElsewherePageTest, ARowDraggedOntoAFolderDeletedElsewhereSaysItAndStaysInItsFolder) {
+    RubricatorTree* tree = this->page()->getTree();
+    const std::int32_t top = tree->getRootRubric()->getId();
+    for (const wchar_t* name : {L"Обрезки", L"Склад"})
+        addRubric(this->shell->getDataConnection(), tree->getRootRubric(), name);
+    tree->showStoredFolders();
+    const std::vector<std::wstring> listed = this->shownCodes();
+    ASSERT_NE(std::find(listed.begin(), listed.end(), L"L2800"), listed.end());
+    deleteFolderThere(this->folderText(), L"sheets", L"Листы", L"Обрезки");
+
+    ToolkitQuestions sink;
+    ASSERT_NO_FATAL_FAILURE(this->dragRowOnto(L"L2800", L"Обрезки"));
+    wx::testing::settle();
+    EXPECT_EQ(sink.boxes, std::vector<std::wstring>{tools::translate(folderDeletedElsewhereText)});
+    EXPECT_FALSE(itemNamed(tree, L"Обрезки").IsOk());
+    EXPECT_TRUE(itemNamed(tree, L"Склад").IsOk());
+    EXPECT_EQ(tree->GetSelection(), tree->GetRootItem());
+    EXPECT_EQ(this->shownCodes(), listed);
+    EXPECT_EQ(this->storedStock()->sheetBatch->sheetScheme->rubricId, top);
 }
 
 // The stock dialog of L2800 opened with Enter; the material «ЛДСП Орех»,

@@ -3,22 +3,14 @@
 // a new folder's name accepted with Enter, changed or not, is sorted among
 // its siblings, and Escape leaves a new folder where it was added; a folder
 // the database refuses to delete is explained and stays; a folder dragged
-// with the mouse behind another desktop's lock stays where it was.
+// with the mouse, or renamed with the keys, behind another desktop's lock
+// stays as it is stored.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include <wx/textctrl.h>
-#include <wx/weakref.h>
-#include <wx/uiaction.h>
-
-#include "app/core/catalogues/catalogue_commands.h"
 #include "app/core/catalogues/row_holder.h"
-#include "app/core/catalogues/rubric.h"
-#include "app/core/catalogues/rubric_edits.h"
-#include "app/core/catalogues/rubric_fixtures.h"
-#include "app/ui/catalogues/catalogue_fixture.h"
-#include "app/ui/catalogues/materials_panel.h"
+#include "app/ui/catalogues/rubricator_tree_fixture.h"
 #include "odbc/concurrent_write.h"
 #include "odbc/deletion_refusal.h"
 #include "pvn/fixtures.h"
@@ -30,84 +22,6 @@ namespace qz::Tavrin::testing {
 namespace {
 
 namespace cat = catalogue;
-
-std::vector<std::wstring> childrenOf(wxTreeCtrl* tree, const wxTreeItemId& parent) {
-    std::vector<std::wstring> names;
-    wxTreeItemIdValue cookie;
-    for (auto child = tree->GetFirstChild(parent, cookie); child.IsOk();
-         child = tree->GetNextChild(parent, cookie))
-        names.push_back(tree->GetItemText(child).ToStdWstring());
-    return names;
-}
-
-template <class Backend>
-class RubricatorTreeTest : public CatalogueTest<Backend> {
-protected:
-    RubricatorTree* treeWithTwoFolders() {
-        auto* panel = this->template open<MaterialsPanel>();
-        page = panel;
-        RubricatorTree* tree = panel->getTree();
-        for (const wchar_t* name : {L"Ящики", L"Фасады"})
-            addRubric(this->shell->getDataConnection(), tree->getRootRubric(), name);
-        tree->fillTree();
-        tree->Expand(tree->GetRootItem());
-        tree->SelectItem(tree->GetRootItem());
-        return tree;
-    }
-    // The folder tool of the page: a new folder whose label is in edit.
-    wxTextCtrl* addFolder(RubricatorTree* tree) {
-        this->command(page, cat::addFolder);
-        wx::testing::settle();
-        wxTextCtrl* editor = tree->GetEditControl();
-        if (editor) keyboardTo(editor);
-        return editor;
-    }
-    // The folder tool, then `typed` over the new folder's name in its
-    // editor, which takes the keyboard itself (the manager lets it keep
-    // it), and the key that ends the edit.
-    void addFolderAndEnd(RubricatorTree* tree, const char* typed, int key) {
-        tree->SelectItem(tree->GetRootItem());
-        this->command(page, cat::addFolder);
-        ASSERT_TRUE(wx::testing::waitUntil([tree] {
-            return tree->GetEditControl() && wxWindow::FindFocus() == tree->GetEditControl();
-        })) << "no focused label editor";
-        wxWeakRef<wxTextCtrl> editor(tree->GetEditControl());
-        EXPECT_EQ(editor->GetValue(), L"Новая группа");
-        if (*typed) {
-            editor->SelectAll();
-            wx::testing::typeText(typed);
-        }
-        wx::testing::pressKey(key);
-        EXPECT_EQ(tree->GetEditControl(), nullptr);
-    }
-    // The folder's label dragged onto the target's with the real pointer:
-    // pressed, moved there in steps (the control starts a drag after a few
-    // moves with the button held) and released.
-    static void dragFolder(RubricatorTree* tree, const wxString& folder, const wxString& target) {
-        const wxPoint from = labelCentre(tree, folder), to = labelCentre(tree, target);
-        wx::testing::pressMouseOn(tree, from);
-        constexpr int steps = 4;
-        for (int step = 1; step <= steps; ++step)
-            wx::testing::movePointer(tree->ClientToScreen(from + wxPoint((to.x - from.x) * step / steps,
-                                                                         (to.y - from.y) * step / steps)));
-        wx::testing::releaseMouseAt(tree->ClientToScreen(to));
-    }
-    static wxPoint labelCentre(RubricatorTree* tree, const wxString& name) {
-        wxRect label;
-        EXPECT_TRUE(tree->GetBoundingRect(itemNamed(tree, name), label, true)) << name;
-        return label.GetPosition() + wxPoint(label.width / 2, label.height / 2);
-    }
-    // The folders as stored, read past the tree's objects.
-    std::vector<std::wstring> storedPaths() {
-        return pathsOf(*loadRubricRoot(this->shell->getDataConnection(), L"materials", L"Материалы"));
-    }
-    // Without a window manager the keyboard follows the pointer.
-    static void keyboardTo(wxWindow* window) {
-        wxUIActionSimulator().MouseMove(window->GetScreenRect().GetPosition() + wxPoint(4, 4));
-        wx::testing::focusAndYield(window);
-    }
-    CataloguePanel* page = nullptr;
-};
 
 TYPED_TEST_SUITE(RubricatorTreeTest, Backends, BackendNames);
 
@@ -247,6 +161,36 @@ TYPED_TEST(RubricatorTreeTest, AFolderDraggedBehindAnotherDesktopsLockStaysWhere
     EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), (Names{L"Фасады", L"Новая группа"}));
     EXPECT_EQ(childrenOf(tree, itemNamed(tree, L"Фасады")), Names{L"Ящики"});
     EXPECT_EQ(this->storedPaths(), (Names{L"Фасады", L"Фасады/Ящики", L"Новая группа"}));
+}
+
+// «Ящики» renamed with the keys (Enter on it, a new name, Enter) while
+// another desktop holds its row in a write, on SQLite the whole file: the
+// box says in Russian that another desktop is changing the data, the tree
+// shows the stored name, which the database keeps; once the other desktop
+// let go, the same new name typed again is saved.
+TYPED_TEST(RubricatorTreeTest, AFolderRenamedBehindAnotherDesktopsWriteShowsItsStoredNameAndTheSameNameIsSavedLater) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    this->waitForLocksAboutASecond();
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
+    using Names = std::vector<std::wstring>;
+
+    auto holder = std::make_unique<RowHolder>(this->scratch / "hold", this->folderText(), TestFixture::sqlite,
+                                              L"Rubric", tree->rubricOf(itemNamed(tree, L"Ящики"))->getId());
+    ASSERT_NO_FATAL_FAILURE(this->renameWithKeys(tree, L"Ящики", "Korobki"));
+    EXPECT_EQ(this->errors(), Names{tools::translate(odbc::concurrentChangeText)});
+    EXPECT_EQ(tree->GetItemText(tree->GetSelection()).ToStdWstring(), L"Ящики");
+    EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), (Names{L"Фасады", L"Ящики"}));
+    EXPECT_EQ(pathsOf(*tree->getRootRubric()), (Names{L"Ящики", L"Фасады"}));
+    holder.reset();
+    EXPECT_EQ(this->storedPaths(), (Names{L"Ящики", L"Фасады"}));
+
+    ASSERT_NO_FATAL_FAILURE(this->renameWithKeys(tree, L"Ящики", "Korobki"));
+    EXPECT_EQ(this->errors().size(), 1u);
+    EXPECT_EQ(tree->GetItemText(tree->GetSelection()).ToStdWstring(), L"Korobki");
+    EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), (Names{L"Korobki", L"Фасады"}));
+    EXPECT_EQ(this->storedPaths(), (Names{L"Korobki", L"Фасады"}));
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+// The folder tree's own actions on a folder that another desktop (a process
+// of its own) deleted, on both backends, done as a user does them: a folder
+// added under it with the page's tool, its name changed with the keys,
+// another folder dragged into it with the pointer, the folder deleted with
+// the tool. Each is refused once in Russian; the tree then shows the stored
+// folders, without the gone one, and the grid the rows of the folder then
+// selected; nothing is stored.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/core/catalogues/record_refusals.h"
+#include "app/ui/catalogues/folder_deleted_there.h"
+#include "app/ui/catalogues/rubricator_tree_fixture.h"
+#include "pvn/fixtures.h"
+#include "support/window_manager.h"
+#include "tools/translation.h"
+
+namespace qz::Tavrin::testing {
+namespace {
+
+template <class Backend>
+class FolderDeletedElsewhereTreeTest : public RubricatorTreeTest<Backend> {
+protected:
+    // «Фасады» stored (again) and shown; the other desktop then deletes it.
+    void facadesDeletedThere(RubricatorTree* tree) {
+        if (!itemNamed(tree, L"Фасады").IsOk()) {
+            addRubric(this->shell->getDataConnection(), tree->getRootRubric(), L"Фасады");
+            tree->showStoredFolders();
+        }
+        deleteFolderThere(this->folderText(), L"materials", L"Материалы", L"Фасады");
+    }
+    void selectFolder(RubricatorTree* tree, const wxString& name) {
+        tree->SelectItem(itemNamed(tree, name));
+        wx::testing::settle();
+    }
+};
+
+TYPED_TEST_SUITE(FolderDeletedElsewhereTreeTest, Backends, BackendNames);
+
+TYPED_TEST(FolderDeletedElsewhereTreeTest, EveryFolderActionOnAFolderDeletedElsewhereIsRefusedAndTheStoredFoldersShown) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
+    // A board in the top folder: the grid lists it while the top folder is selected.
+    auto board = pvn::testing::material(L"ЛДСП Бук");
+    board->rubricId = tree->getRootRubric()->getId();
+    this->template save<pvn::MaterialClass>(board);
+    using Names = std::vector<std::wstring>;
+    const Names stored{L"Ящики"};
+    const std::wstring top = tree->GetItemText(tree->GetRootItem()).ToStdWstring();
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::wstring selectedAfter;
+        int rowsAfter;
+    } actions[] = {
+        {"a folder added under it",
+         [&] {
+             this->selectFolder(tree, L"Фасады");
+             this->command(this->page, catalogue::addFolder);
+         },
+         top, 1},
+        {"its name typed anew", [&] { this->renameWithKeys(tree, L"Фасады", "Dveri"); }, top, 1},
+        {"a folder dragged into it",
+         [&] {
+             this->selectFolder(tree, L"Ящики");
+             this->dragFolder(tree, L"Ящики", L"Фасады");
+         },
+         L"Ящики", 0},
+        {"deleted",
+         [&] {
+             this->selectFolder(tree, L"Фасады");
+             this->command(this->page, catalogue::deleteFolder);
+         },
+         top, 1},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.what);
+        this->facadesDeletedThere(tree);
+        this->messages.messages.clear();
+        action.act();
+        wx::testing::settle();
+        EXPECT_EQ(this->errors(), Names{tools::translate(folderDeletedElsewhereText)});
+        EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), stored);
+        EXPECT_EQ(pathsOf(*tree->getRootRubric()), stored);
+        EXPECT_EQ(tree->GetItemText(tree->GetSelection()).ToStdWstring(), action.selectedAfter);
+        EXPECT_EQ(this->page->getGrid()->GetNumberRows(), action.rowsAfter);
+        EXPECT_EQ(this->storedPaths(), stored);
+    }
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::testing
