@@ -65,12 +65,4 @@ std::wstring Dialect::writeLockText(const std::wstring& table) const {
     return kind_ == Kind::sqlite ? L"UPDATE " + table + L" SET id = id WHERE id IS NULL" : std::wstring();
 }
 
-void Dialect::lockForWriting(odbc::Connection& connection, const std::wstring& table) const {
-    const std::wstring text = writeLockText(table);
-    if (text.empty()) return;
-    odbc::Statement statement(connection);
-    statement.setText(text);
-    statement.execute(true);
-}
-
 }  // namespace qz::odbc_persistence

@@ -52,9 +52,6 @@ public:
         connection.writeLockStatement = writeLockText(table);
     }
 
-    // Runs writeLockText(table), where there is one, inside the write begun.
-    void lockForWriting(odbc::Connection& connection, const std::wstring& table) const;
-
     // The statement that limits, until the transaction ends, how long each
     // lock of the next statements may be waited for (milliseconds, above
     // zero), or empty where the wait cannot be limited per statement

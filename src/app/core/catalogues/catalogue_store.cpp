@@ -10,7 +10,6 @@
 #include "odbc/recordset.h"
 #include "odbc_persistence/delete_serializer.h"
 #include "odbc_persistence/input_serializer.h"
-#include "odbc_persistence/dialect.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
 #include "odbc_persistence/row_errors.h"
@@ -37,9 +36,6 @@ void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
                 const auto key = target ? persistence::IdManager::instance().peekKey(record, target.get()) : std::nullopt;
                 std::optional<RowSnapshot> stored;
                 if (known && key.value_or(0) != 0) {
-                    const std::wstring table = odbc_persistence::Mapper::instance().getName(
-                        odbc_persistence::MappingPath(record), odbc_persistence::tableNameKind);
-                    odbc_persistence::Dialect::of(db.data).lockForWriting(db.data, table);
                     odbc_persistence::RootRowGuard guard(db.data, record);
                     stored = guard.check(*key, *known);
                 }

@@ -65,15 +65,21 @@ std::int32_t findRootKey(odbc::Connection& data, const std::wstring& key) {
 
 std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstring& key,
                                        const std::wstring& rootName) {
-    // A root not stored yet is made and stored in the same piece of work.
-    return odbc::writeToDatabase(data, [&] {
+    const auto readRoot = [&] {
         std::shared_ptr<Rubric> result;
         if (const std::int32_t found = findRootKey(data, key)) {
             odbc_persistence::InputODBCSerializer serializer(data, nullptr, nullptr);
             odbc_persistence::loadValue(RubricPointerClass::instance(), serializer, found, &result);
-            return result;
         }
-        result = std::make_shared<Rubric>();
+        return result;
+    };
+    // A stored root is only read: a page that opens takes no write lock (on
+    // SQLite the file's), so it does not wait for another desktop's write.
+    if (auto stored = odbc::readFromDatabase(data, readRoot)) return stored;
+    // A missing root is looked for again inside the write that makes it.
+    return odbc::writeToDatabase(data, [&] {
+        if (auto stored = readRoot()) return stored;
+        auto result = std::make_shared<Rubric>();
         result->root = key;
         result->name = tools::translate(rootName);
         odbc_persistence::OutputODBCSerializer serializer(data, nullptr, nullptr);
@@ -88,7 +94,6 @@ void lockStoredFolders(odbc::Connection& data, std::vector<std::int32_t> keys) {
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     if (keys.empty()) return;
     const auto dialect = odbc_persistence::Dialect::of(data);
-    dialect.lockForWriting(data, L"Rubric");
     auto rubrics = std::make_shared<odbc::Recordset>(L"Rubric", data);
     rubrics->addColumn(std::make_shared<odbc::Column>(keyHolder(), false, true));
     // Up to 32 folders a statement: a larger tree takes several.

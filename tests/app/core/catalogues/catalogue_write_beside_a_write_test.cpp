@@ -19,6 +19,8 @@
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/core/catalogues/rubric.h"
 #include "app/core/catalogues/rubric_edits.h"
+#include "app/core/catalogues/rubric_fixtures.h"
+#include "app/core/catalogues/row_holder.h"
 #include "app/core/database/app_database_fixture.h"
 #include "app/core/orders/desktop_process.h"
 #include "app/core/orders/desktop_signals.h"
@@ -169,6 +171,21 @@ TYPED_TEST(CatalogueWriteBesideAWriteTest, ADeletionOrAFolderEditWaitsForTheOthe
         this->actBesideAnotherDesktopsWrite(c.act);
         c.check();
     }
+}
+
+// A catalogue page's folder tree read while another desktop holds a write
+// (on SQLite the file's write lock): the stored root is only read, so the
+// page opens at once instead of waiting for the other's write.
+TYPED_TEST(CatalogueWriteBesideAWriteTest, AFolderTreeIsReadBesideAnotherDesktopsWriteWithoutWaitingForIt) {
+    RowHolder other(this->scratch / "holding", this->folderText(), std::is_same_v<TypeParam, SqliteBackend>,
+                    L"SheetBalance", this->deletedStockKey);
+    const auto began = Clock::now();
+    std::shared_ptr<Rubric> read;
+    EXPECT_NO_THROW(read = loadRubricRoot(this->app->getDataConnection(), L"sheets", L"Листы"));
+    const auto took = since(began);
+    EXPECT_LT(took.count(), 1000) << "ms the folder tree took";
+    ASSERT_TRUE(read);
+    EXPECT_EQ(namesOf(read->rubrics), std::vector<std::wstring>{L"Плиты"});
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ struct StockEdits {
 };
 
 // "edits <index> <label> <width mm> <added>" per record, one a line.
-std::string reportOf(const std::vector<StockEdits>& edits) {
+std::string editsReport(const std::vector<StockEdits>& edits) {
     std::string text;
     for (std::size_t i = 0; i < edits.size(); ++i)
         text += "\nedits " + std::to_string(i) + " " + tools::toNarrow(edits[i].label.empty() ? L"-" : edits[i].label) +
@@ -354,14 +354,14 @@ std::string workAtRandom(const std::wstring& folder, const std::vector<std::int3
         } catch (const odbc::odbc_error& error) {
             // What it stored before still counts in the checks.
             return std::string("database error ") + doing + ": " + error.what() + " " +
-                   tools::toNarrow(error.getDiagnostics()) + reportOf(edits);
+                   tools::toNarrow(error.getDiagnostics()) + editsReport(edits);
         } catch (const std::exception& error) {
-            return std::string("error ") + doing + ": " + error.what() + reportOf(edits);
+            return std::string("error ") + doing + ": " + error.what() + editsReport(edits);
         }
     }
     return "ok saves " + std::to_string(saves) + ", state changes " + std::to_string(changes) + ", refused " +
            std::to_string(refused) + ", given up " + std::to_string(conflicts) + ", stock records saved " +
-           std::to_string(recordSaves) + ", refused " + std::to_string(recordsRefused) + reportOf(edits);
+           std::to_string(recordSaves) + ", refused " + std::to_string(recordsRefused) + editsReport(edits);
 }
 
 TYPED_TEST(StockOnSeveralDesktopsTest, RandomSavesAndStateChangesOfSeveralDesktopsKeepTheStockTrue) {
