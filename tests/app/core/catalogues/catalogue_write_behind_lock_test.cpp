@@ -166,15 +166,7 @@ TYPED_TEST(CatalogueBehindLockTest, ARecordDialogsOkBehindAHeldRowKeepsWhatWasTy
         SCOPED_TRACE("a new stock record of the material, whose row is held");
         StoredRecords<pvn::SheetBalanceClass> records(this->catalogueA());
         DialogUser<SheetBalance> user;
-        user.type = [&](SheetBalance& record) {
-            record.material = this->board;
-            auto& format = *record.sheetBatch->sheetScheme;
-            format.label = L"L2070N";
-            format.setWidth(2.07);
-            format.setHeight(1.83);
-            format.cutPolicy->tool = this->tool;
-            record.sheetBatch->quantity = 12;
-        };
+        user.type = [&](SheetBalance& record) { typeNewSheetStock(record, this->board, this->tool); };
         user.betweenOks = [&] {
             EXPECT_EQ(this->stored(L"SELECT COUNT(*) FROM SheetScheme WHERE label = 'L2070N'"), L"0");
             this->release();

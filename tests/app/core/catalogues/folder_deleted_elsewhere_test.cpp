@@ -226,13 +226,7 @@ TYPED_TEST(FolderDeletedElsewhereTest, ANewRecordInAFolderGoneIsStoredByTheNextO
 
     TypingUser<pvn::SheetBalance> stockUser;
     stockUser.type = [this](pvn::SheetBalance& record) {
-        record.material = this->board;
-        auto& format = *record.sheetBatch->sheetScheme;
-        format.label = L"L2070N";
-        format.setWidth(2.07);
-        format.setHeight(1.83);
-        format.cutPolicy->tool = this->tool;
-        record.sheetBatch->quantity = 12;
+        typeNewSheetStock(record, this->board, this->tool);
     };
     TypingUser<pvn::Material> materialUser;
     materialUser.type = [](pvn::Material& material) { material.name = L"ЛДСП Белый 16мм"; };

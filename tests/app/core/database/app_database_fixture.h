@@ -59,6 +59,19 @@ inline std::shared_ptr<pvn::SheetBalance> sheetStockOf(std::shared_ptr<pvn::Mate
     return stock;
 }
 
+// What a user types into a new stock record's dialog: 12 sheets «L2070N» of
+// the material, 2.07 × 1.83 metres, cut on the machine.
+inline void typeNewSheetStock(pvn::SheetBalance& record, const std::shared_ptr<pvn::Material>& material,
+                              const std::shared_ptr<cutting::Tool>& tool) {
+    record.material = material;
+    auto& format = *record.sheetBatch->sheetScheme;
+    format.label = L"L2070N";
+    format.setWidth(2.07);
+    format.setHeight(1.83);
+    format.cutPolicy->tool = tool;
+    record.sheetBatch->quantity = 12;
+}
+
 // Saves one record (and what it reaches) in its own transaction.
 template <class C>
 void saveRecord(ApplicationData& data, std::shared_ptr<typename C::Type> object) {

@@ -4,6 +4,7 @@
 // real pointer for a drag, the page's folder tools.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/core/catalogues/rubric.h"
 #include "app/core/catalogues/rubric_edits.h"
 #include "app/core/catalogues/rubric_fixtures.h"
+#include "app/core/catalogues/row_holder.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/materials_panel.h"
 #include "support/wx_test.h"
@@ -44,6 +46,12 @@ protected:
         tree->Expand(tree->GetRootItem());
         tree->SelectItem(tree->GetRootItem());
         return tree;
+    }
+    // Another desktop, a process of its own, holding the folder's row in a
+    // write (on SQLite the whole file) until the holder goes.
+    std::unique_ptr<RowHolder> holdFolderRow(RubricatorTree* tree, const wxString& folder) {
+        return std::make_unique<RowHolder>(this->scratch / "hold", this->folderText(), this->sqlite, L"Rubric",
+                                           tree->rubricOf(itemNamed(tree, folder))->getId());
     }
     // The folder tool, then `typed` over the new folder's name in its
     // editor, which takes the keyboard itself (the manager lets it keep

@@ -143,8 +143,7 @@ TYPED_TEST(RubricatorTreeTest, AFolderDraggedBehindAnotherDesktopsLockStaysWhere
     using Names = std::vector<std::wstring>;
     const Names before{L"Ящики", L"Фасады"};  // as added
 
-    auto holder = std::make_unique<RowHolder>(this->scratch / "hold", this->folderText(), TestFixture::sqlite,
-                                              L"Rubric", tree->rubricOf(itemNamed(tree, L"Ящики"))->getId());
+    auto holder = this->holdFolderRow(tree, L"Ящики");
     this->dragFolder(tree, L"Ящики", L"Фасады");
     EXPECT_EQ(this->errors(), Names{tools::translate(odbc::concurrentChangeText)});
     EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), (Names{L"Фасады", L"Ящики"}));
@@ -176,8 +175,7 @@ TYPED_TEST(RubricatorTreeTest, AFolderRenamedBehindAnotherDesktopsWriteShowsItsS
     ASSERT_TRUE(wx::testing::waitPlaced(tree));
     using Names = std::vector<std::wstring>;
 
-    auto holder = std::make_unique<RowHolder>(this->scratch / "hold", this->folderText(), TestFixture::sqlite,
-                                              L"Rubric", tree->rubricOf(itemNamed(tree, L"Ящики"))->getId());
+    auto holder = this->holdFolderRow(tree, L"Ящики");
     ASSERT_NO_FATAL_FAILURE(this->renameWithKeys(tree, L"Ящики", "Korobki"));
     EXPECT_EQ(this->errors(), Names{tools::translate(odbc::concurrentChangeText)});
     EXPECT_EQ(tree->GetItemText(tree->GetSelection()).ToStdWstring(), L"Ящики");
