@@ -176,7 +176,7 @@ void CatalogueController::edit(const Record& record) {
     std::optional<std::exception_ptr> outcome;
     const OkStep save = [&] {
         outcome = trySave(record);
-        if (holds<folder_deleted_elsewhere>(*outcome)) {
+        if (holds<folder_refused_elsewhere>(*outcome)) {
             // What was typed stays; the record goes where the page now is.
             showFolderRefusal(*outcome);
             if (description_.folders) description_.records.fileIn(record, view_.selectedFolderKey());
@@ -208,7 +208,7 @@ bool CatalogueController::afterSave(const Record& record, const std::exception_p
         showRefusal();
     } catch (const record_deleted_elsewhere&) {
         showRefusal();
-    } catch (const folder_deleted_elsewhere&) {
+    } catch (const folder_refused_elsewhere&) {
         showFolderRefusal(std::current_exception());
     } catch (const odbc::concurrent_change_error&) {
         view_.showError(std::current_exception());
@@ -269,7 +269,7 @@ void CatalogueController::deleteShowingRefusal(const std::function<void()>& dele
         deletion();
     } catch (const record_deleted_elsewhere&) {
         showRefusal();
-    } catch (const folder_deleted_elsewhere&) {
+    } catch (const folder_refused_elsewhere&) {
         showFolderRefusal(std::current_exception());
     } catch (...) {
         view_.showError(explainedDeletionError(std::current_exception()));

@@ -26,7 +26,10 @@ record_deleted_elsewhere::record_deleted_elsewhere(GoneRecordAction action)
     : std::runtime_error(tools::toNarrow(tools::translate(goneRecordText(action)))) {}
 
 folder_deleted_elsewhere::folder_deleted_elsewhere()
-    : std::runtime_error(tools::toNarrow(tools::translate(folderDeletedElsewhereText))) {}
+    : folder_refused_elsewhere(tools::toNarrow(tools::translate(folderDeletedElsewhereText))) {}
+
+folder_changed_elsewhere::folder_changed_elsewhere()
+    : folder_refused_elsewhere(tools::toNarrow(tools::translate(folderChangedElsewhereText))) {}
 
 record_held_here::record_held_here()
     : std::runtime_error(tools::toNarrow(tools::translate(recordHeldHereText))) {}

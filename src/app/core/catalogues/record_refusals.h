@@ -27,6 +27,11 @@ inline constexpr const wchar_t* recordHeldHereText =
 // the action writes) is no longer stored: another desktop deleted it.
 inline constexpr const wchar_t* folderDeletedElsewhereText =
     L"Папка удалена на другом рабочем месте. Действие не выполнено, показаны сохраненные папки.";
+// A folder action when a folder it acts on was renamed or moved on another
+// desktop since this desktop read its tree, or, for a deletion, when folders
+// stored under the deleted one are not those this desktop shows.
+inline constexpr const wchar_t* folderChangedElsewhereText =
+    L"Папки изменены на другом рабочем месте. Действие не выполнено, показаны сохраненные папки.";
 
 class record_changed_elsewhere : public std::runtime_error {
 public:
@@ -41,9 +46,21 @@ public:
     explicit record_deleted_elsewhere(GoneRecordAction action = GoneRecordAction::saving);
 };
 
-class folder_deleted_elsewhere : public std::runtime_error {
+// Every refusal of a folder action for what another desktop did to the
+// folders: nothing was written, and the page shows the stored folders.
+class folder_refused_elsewhere : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class folder_deleted_elsewhere : public folder_refused_elsewhere {
 public:
     folder_deleted_elsewhere();
+};
+
+class folder_changed_elsewhere : public folder_refused_elsewhere {
+public:
+    folder_changed_elsewhere();
 };
 
 class record_held_here : public std::runtime_error {

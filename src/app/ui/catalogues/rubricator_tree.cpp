@@ -112,7 +112,7 @@ void RubricatorTree::showStoredFolders() {
 void RubricatorTree::showingStoredFoldersOnRefusal(const std::function<void()>& edit) {
     try {
         edit();
-    } catch (const folder_deleted_elsewhere&) {
+    } catch (const folder_refused_elsewhere&) {
         // Built again once the control's own event is over: its handler
         // may still hold the item being edited or dragged.
         CallAfter([this] { showStoredFolders(); });
