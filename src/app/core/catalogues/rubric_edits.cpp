@@ -59,8 +59,8 @@ std::shared_ptr<Rubric> findParent(const std::shared_ptr<Rubric>& root, const Ru
     return nullptr;
 }
 
-std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& parent,
-                                  const std::wstring& name) {
+std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& /*root*/,
+                                  const std::shared_ptr<Rubric>& parent, const std::wstring& name) {
     auto made = std::make_shared<Rubric>();
     made->name = name;
     parent->rubrics.push_back(made);
@@ -69,8 +69,8 @@ std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<
     return made;
 }
 
-bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
-                  const std::wstring& name) {
+bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& /*root*/,
+                  const std::shared_ptr<Rubric>& rubric, const std::wstring& name) {
     if (rubric->name == name) return false;
     // A refused name stays the stored one, so that the same name given again
     // is saved.

@@ -13,14 +13,14 @@ namespace qz::Tavrin {
 // rubric not in the tree.
 std::shared_ptr<Rubric> findParent(const std::shared_ptr<Rubric>& root, const Rubric* child);
 
-// Appends a folder named name to parent and saves parent's subtree; a
-// refused save leaves parent as it was.
-std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& parent,
-                                  const std::wstring& name);
-// A new name, saved; false (and nothing saved) when the name is the same.
-// A refused save leaves the stored name in rubric.
-bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
-                  const std::wstring& name);
+// Appends a folder named name to parent (a folder of root's tree) and
+// stores it; a refused save leaves parent as it was.
+std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
+                                  const std::shared_ptr<Rubric>& parent, const std::wstring& name);
+// A new name for a folder of root's tree, stored; false (and nothing saved)
+// when the name is the same. A refused save leaves the stored name in rubric.
+bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
+                  const std::shared_ptr<Rubric>& rubric, const std::wstring& name);
 
 // Asked of every folder about to be deleted, inside the deleting write
 // (what it reads on the data connection is read in that write); throwing

@@ -182,7 +182,7 @@ void RubricatorTree::onEndLabelEdit(wxTreeEvent& event) {
     // is set here, to sort by it.
     event.Veto();
     if (const auto rubric = rubricOf(item))
-        showingStoredFoldersOnRefusal([&] { renameRubric(context_.getDataConnection(), rubric, label); });
+        showingStoredFoldersOnRefusal([&] { renameRubric(context_.getDataConnection(), rootRubric_, rubric, label); });
     SetItemText(item, label);
     sortParentOf(item);
 }
@@ -192,7 +192,7 @@ void RubricatorTree::addRubric(const std::wstring& name) {
     if (!selected.IsOk()) return;
     std::shared_ptr<Rubric> made;
     showingStoredFoldersOnRefusal(
-        [&] { made = Tavrin::addRubric(context_.getDataConnection(), rubricOf(selected), name); });
+        [&] { made = Tavrin::addRubric(context_.getDataConnection(), rootRubric_, rubricOf(selected), name); });
     const wxTreeItemId item = appendItem(selected, made);
     EnsureVisible(item);
     EditLabel(item);

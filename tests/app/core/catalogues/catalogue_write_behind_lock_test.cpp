@@ -235,24 +235,24 @@ TYPED_TEST(CatalogueBehindLockTest, ADeleteBehindAHeldRowSaysSoAndTheNextDeleteD
 TYPED_TEST(CatalogueBehindLockTest, AFolderActionBehindAHeldFolderSaysSoAndTheSameNameIsSavedNext) {
     odbc::Connection& data = this->app->getDataConnection();
     const auto root = loadRubricRoot(data, L"sheets", L"Листы");
-    const auto folder = addRubric(data, root, L"Плиты");
+    const auto folder = addRubric(data, root, root, L"Плиты");
     const std::wstring storedName = L"SELECT name FROM Rubric WHERE id = " + std::to_wstring(folder->getId());
 
     this->holdRow(L"Rubric", folder->getId());
     try {
-        renameRubric(data, folder, L"ЛДСП");
+        renameRubric(data, root, folder, L"ЛДСП");
         ADD_FAILURE() << "the rename went through a held row";
     } catch (const odbc::concurrent_change_error& error) {
         EXPECT_EQ(tools::toWide(error.what()), concurrentText());
     }
     EXPECT_EQ(folder->name, L"Плиты");
-    EXPECT_THROW(addRubric(data, folder, L"Белые"), odbc::concurrent_change_error);
+    EXPECT_THROW(addRubric(data, root, folder, L"Белые"), odbc::concurrent_change_error);
     EXPECT_TRUE(folder->rubrics.empty());
     EXPECT_EQ(this->stored(storedName), L"Плиты");
     EXPECT_EQ(this->rows(L"Rubric"), 2);
     this->release();
 
-    EXPECT_TRUE(renameRubric(data, folder, L"ЛДСП"));
+    EXPECT_TRUE(renameRubric(data, root, folder, L"ЛДСП"));
     EXPECT_EQ(this->stored(storedName), L"ЛДСП");
     EXPECT_EQ(this->rows(L"Rubric"), 2);
 }
@@ -274,9 +274,9 @@ TYPED_TEST(CatalogueBehindLockTest, AFolderMoveBehindAHeldFolderIsPutBackAndNoLa
         SCOPED_TRACE(c.held);
         const auto stored = [&] { return pathsOf(*loadRubricRoot(data, c.catalogue, L"")); };
         const auto root = loadRubricRoot(data, c.catalogue, L"Корень");
-        const auto kitchens = addRubric(data, root, L"Кухни");
-        addRubric(data, root, L"Шкафы");
-        const auto tables = addRubric(data, root, L"Столы");
+        const auto kitchens = addRubric(data, root, root, L"Кухни");
+        addRubric(data, root, root, L"Шкафы");
+        const auto tables = addRubric(data, root, root, L"Столы");
         const Paths before{L"Кухни", L"Шкафы", L"Столы"};
 
         this->holdRow(L"Rubric", (c.draggedHeld ? kitchens : tables)->getId());
@@ -290,7 +290,7 @@ TYPED_TEST(CatalogueBehindLockTest, AFolderMoveBehindAHeldFolderIsPutBackAndNoLa
         this->release();
         EXPECT_EQ(stored(), before);
 
-        addRubric(data, root, L"Новая группа");
+        addRubric(data, root, root, L"Новая группа");
         EXPECT_EQ(stored(), (Paths{L"Кухни", L"Шкафы", L"Столы", L"Новая группа"}));
         EXPECT_TRUE(moveRubric(data, root, kitchens, tables));
         const Paths moved{L"Шкафы", L"Столы", L"Столы/Кухни", L"Новая группа"};
@@ -315,7 +315,8 @@ TYPED_TEST(CatalogueBehindLockTest, ARowDropBehindAHeldRecordLeavesNoFolderForTh
         pvn::testing::rowsPattern(format, {{order->parts.back().partScheme, 2}}), 1);
     ASSERT_NO_THROW(operations.saveOrder());
 
-    const auto folder = addRubric(data, loadRubricRoot(data, L"sheets", L"Листы"), L"Плиты");
+    const auto sheets = loadRubricRoot(data, L"sheets", L"Листы");
+    const auto folder = addRubric(data, sheets, sheets, L"Плиты");
     const std::wstring folderKey = std::to_wstring(folder->getId());
     const auto storedFolder = [&] { return this->stockColumn(L"SheetScheme", L"rubricId", format->getId()); };
     const std::wstring before = storedFolder();

@@ -63,8 +63,8 @@ protected:
         deletedStockKey = deleted->getId();
         keptBatchKey = kept->sheetBatch->getId();
         root = loadRubricRoot(this->app->getDataConnection(), L"sheets", L"Листы");
-        plates = addRubric(this->app->getDataConnection(), root, L"Плиты");
-        addRubric(this->app->getDataConnection(), plates, L"ЛДСП");
+        plates = addRubric(this->app->getDataConnection(), root, root, L"Плиты");
+        addRubric(this->app->getDataConnection(), root, plates, L"ЛДСП");
     }
 
     void TearDown() override {
@@ -152,7 +152,7 @@ TYPED_TEST(CatalogueWriteBesideAWriteTest, ADeletionOrAFolderEditWaitsForTheOthe
              EXPECT_EQ(this->column(L"SELECT COUNT(*) FROM SheetBalance WHERE id = " + std::to_wstring(this->deletedStockKey)),
                        Values{L"0"});
          }},
-        {"a folder renamed", [&] { EXPECT_TRUE(renameRubric(data, this->plates, L"Плиты 16 мм")); },
+        {"a folder renamed", [&] { EXPECT_TRUE(renameRubric(data, this->root, this->plates, L"Плиты 16 мм")); },
          [&] {
              EXPECT_EQ(this->column(L"SELECT name FROM Rubric WHERE id = " + std::to_wstring(this->plates->getId())),
                        Values{L"Плиты 16 мм"});

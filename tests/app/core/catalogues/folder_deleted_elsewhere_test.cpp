@@ -64,9 +64,9 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure()) return;
         odbc::Connection& data = this->start().getDataConnection();
         root = loadRubricRoot(data, L"sheets", L"Листы");
-        first = addRubric(data, root, L"Склад 1");
-        gone = addRubric(data, root, L"Склад 2");
-        goneChild = addRubric(data, gone, L"Ячейка");
+        first = addRubric(data, root, root, L"Склад 1");
+        gone = addRubric(data, root, root, L"Склад 2");
+        goneChild = addRubric(data, root, gone, L"Ячейка");
         tool = cutting::testing::machine(0.004);
         board = pvn::testing::material(L"ЛДСП Бук");
         stock = sheetStockOf(board, tool);
@@ -122,10 +122,10 @@ TYPED_TEST(FolderDeletedElsewhereTest, EveryFolderActionOnAFolderGoneIsRefusedAn
         const char* action;
         std::function<void()> run;
     } cases[] = {
-        {"a folder added under it", [&] { addRubric(data, gone, L"Под-2"); }},
-        {"a folder added under its child", [&] { addRubric(data, goneChild, L"Под-3"); }},
-        {"a folder added beside it", [&] { addRubric(data, root, L"Новая группа"); }},
-        {"renamed", [&] { renameRubric(data, gone, L"Склад 3"); }},
+        {"a folder added under it", [&] { addRubric(data, root, gone, L"Под-2"); }},
+        {"a folder added under its child", [&] { addRubric(data, root, goneChild, L"Под-3"); }},
+        {"a folder added beside it", [&] { addRubric(data, root, root, L"Новая группа"); }},
+        {"renamed", [&] { renameRubric(data, root, gone, L"Склад 3"); }},
         {"a folder dragged into it", [&] { moveRubric(data, root, first, gone); }},
         {"its child dragged out of it", [&] { moveRubric(data, root, goneChild, root); }},
         {"dragged into another folder", [&] { moveRubric(data, root, gone, first); }},
@@ -157,8 +157,8 @@ TYPED_TEST(FolderDeletedElsewhereTest, EveryFolderActionOnAFolderGoneIsRefusedAn
 // beside B's deletion: a folder added under «Склад 1», «Склад 1» renamed.
 TYPED_TEST(FolderDeletedElsewhereTest, ActionsOnStoredFoldersGoOnBesideTheDeletion) {
     odbc::Connection& data = this->app->getDataConnection();
-    EXPECT_NO_THROW(addRubric(data, this->first, L"Полка"));
-    EXPECT_NO_THROW(renameRubric(data, this->first, L"Склад А"));
+    EXPECT_NO_THROW(addRubric(data, this->root, this->first, L"Полка"));
+    EXPECT_NO_THROW(renameRubric(data, this->root, this->first, L"Склад А"));
     EXPECT_EQ(this->stored(), (Paths{L"Склад А", L"Склад А/Полка"}));
 }
 
@@ -207,7 +207,7 @@ TYPED_TEST(FolderDeletedElsewhereTest, ARowDroppedOnAFolderGoneStaysWhereItIsSto
     EXPECT_EQ(this->stock->sheetBatch->sheetScheme->rubricId, this->first->getId());
     EXPECT_EQ(countInFolder(this->app->getDataConnection(), queries::sheetStockInFolder, this->first->getId()), 1);
 
-    EXPECT_THROW(addRubric(this->app->getDataConnection(), this->gone, L"Под-2"), folder_deleted_elsewhere);
+    EXPECT_THROW(addRubric(this->app->getDataConnection(), this->root, this->gone, L"Под-2"), folder_deleted_elsewhere);
     EXPECT_EQ(this->rows(L"Rubric"), folderRows);
     EXPECT_TRUE(statementsStartingWith(log, L"INSERT").empty());
     EXPECT_EQ(nobody.dialogs, 0);
@@ -220,7 +220,7 @@ TYPED_TEST(FolderDeletedElsewhereTest, ARowDroppedOnAFolderGoneStaysWhereItIsSto
 TYPED_TEST(FolderDeletedElsewhereTest, ANewRecordInAFolderGoneIsStoredByTheNextOkInTheFolderThenSelected) {
     odbc::Connection& data = this->app->getDataConnection();
     const auto materials = loadRubricRoot(data, L"materials", L"Материалы");
-    addRubric(data, materials, L"Плиты");
+    addRubric(data, materials, materials, L"Плиты");
     const std::int32_t goneMaterials = materials->rubrics.back()->getId();
     this->deleteOnB(L"materials", L"Плиты");
 
@@ -273,7 +273,7 @@ TYPED_TEST(FolderDeletedElsewhereTest, AFolderDeletedWhileARecordIsFiledIntoItCo
     using namespace std::chrono_literals;
     odbc::Connection& data = this->app->getDataConnection();
     const auto tree = loadRubricRoot(data, L"sheets", L"Листы");  // as the page shows it anew
-    const auto third = addRubric(data, tree, L"Склад 3");
+    const auto third = addRubric(data, tree, tree, L"Склад 3");
     const std::wstring thirdKey = std::to_wstring(third->getId());
     const std::wstring format = std::to_wstring(this->stock->sheetBatch->sheetScheme->getId());
     const bool sqlite = this->onSqlite();

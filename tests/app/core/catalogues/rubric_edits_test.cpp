@@ -75,11 +75,11 @@ TYPED_TEST_SUITE(RubricEditsTest, Backends, BackendNames);
 TYPED_TEST(RubricEditsTest, AddedAndRenamedFoldersComeBack) {
     auto& data = this->open();
     auto root = loadRubricRoot(data, L"items", L"Изделия");
-    const auto kitchens = addRubric(data, root, L"Новая группа");
-    EXPECT_TRUE(renameRubric(data, kitchens, L"Кухни"));
-    EXPECT_FALSE(renameRubric(data, kitchens, L"Кухни"));  // the same name saves nothing
-    addRubric(data, kitchens, L"Фасады");
-    addRubric(data, root, L"Шкафы");
+    const auto kitchens = addRubric(data, root, root, L"Новая группа");
+    EXPECT_TRUE(renameRubric(data, root, kitchens, L"Кухни"));
+    EXPECT_FALSE(renameRubric(data, root, kitchens, L"Кухни"));  // the same name saves nothing
+    addRubric(data, root, kitchens, L"Фасады");
+    addRubric(data, root, root, L"Шкафы");
 
     const auto again = this->reload();
     EXPECT_EQ(namesOf(collectDescendants(*again)),
@@ -90,10 +90,10 @@ TYPED_TEST(RubricEditsTest, AddedAndRenamedFoldersComeBack) {
 TYPED_TEST(RubricEditsTest, MovingASubtreeKeepsItsRows) {
     auto& data = this->open();
     auto root = loadRubricRoot(data, L"items", L"Изделия");
-    const auto a = addRubric(data, root, L"А");
-    const auto a1 = addRubric(data, a, L"А1");
-    addRubric(data, a1, L"А11");
-    const auto b = addRubric(data, root, L"Б");
+    const auto a = addRubric(data, root, root, L"А");
+    const auto a1 = addRubric(data, root, a, L"А1");
+    addRubric(data, root, a1, L"А11");
+    const auto b = addRubric(data, root, root, L"Б");
     const int before = this->rows(L"Rubric");
 
     EXPECT_FALSE(moveRubric(data, root, a, a1));  // into its own subtree
@@ -108,9 +108,9 @@ TYPED_TEST(RubricEditsTest, MovingASubtreeKeepsItsRows) {
 TYPED_TEST(RubricEditsTest, DeletingASubtreeRemovesItsRowsUnlessRefused) {
     auto& data = this->open();
     auto root = loadRubricRoot(data, L"items", L"Изделия");
-    const auto a = addRubric(data, root, L"А");
-    const auto a1 = addRubric(data, a, L"А1");
-    addRubric(data, root, L"Б");
+    const auto a = addRubric(data, root, root, L"А");
+    const auto a1 = addRubric(data, root, a, L"А1");
+    addRubric(data, root, root, L"Б");
 
     std::vector<std::wstring> asked;
     const auto refuseA1 = [&](const std::shared_ptr<Rubric>& f) {
@@ -134,9 +134,9 @@ TYPED_TEST(RubricEditsTest, DeletingASubtreeRemovesItsRowsUnlessRefused) {
 TYPED_TEST(RubricEditsTest, AFailedMoveLeavesTheDatabaseAndTheFoldersAsTheyWere) {
     auto& data = this->open();
     auto root = loadRubricRoot(data, L"items", L"Изделия");
-    const auto a = addRubric(data, root, L"А");
-    const auto b = addRubric(data, root, L"Б");
-    addRubric(data, root, L"В");
+    const auto a = addRubric(data, root, root, L"А");
+    const auto b = addRubric(data, root, root, L"Б");
+    addRubric(data, root, root, L"В");
     this->run(L"DROP TABLE rubricsOfRubric");
     for (const auto& target : {b, root}) {
         EXPECT_THROW(moveRubric(data, root, a, target), odbc::odbc_error);

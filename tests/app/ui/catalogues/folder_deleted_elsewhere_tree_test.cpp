@@ -27,7 +27,7 @@ protected:
     // «Фасады» stored (again) and shown; the other desktop then deletes it.
     void facadesDeletedThere(RubricatorTree* tree) {
         if (!itemNamed(tree, L"Фасады").IsOk()) {
-            addRubric(this->shell->getDataConnection(), tree->getRootRubric(), L"Фасады");
+            addRubric(this->shell->getDataConnection(), tree->getRootRubric(), tree->getRootRubric(), L"Фасады");
             tree->showStoredFolders();
         }
         deleteFolderThere(this->folderText(), L"materials", L"Материалы", L"Фасады");

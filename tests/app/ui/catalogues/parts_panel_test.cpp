@@ -54,7 +54,7 @@ TYPED_TEST(PartsPanelTest, AFolderListsItsOwnPartsByCodeThenName) {
     auto door = pvn::testing::catalogPart(L"А-1", board, 0.716, 0.396);
     door->partScheme->name = L"Дверь";
     auto* panel = this->openWith({withoutBoard, door});
-    auto inner = addRubric(this->shell->getDataConnection(), panel->getTree()->getRootRubric(), L"Ящики");
+    auto inner = addRubric(this->shell->getDataConnection(), panel->getTree()->getRootRubric(), panel->getTree()->getRootRubric(), L"Ящики");
     auto drawer = pvn::testing::catalogPart(L"Я-1", board);
     drawer->rubricId = inner->getId();  // its board is stored with the door
     this->template save<pvn::PartProductionSchemeClass>(drawer);

@@ -187,7 +187,7 @@ TYPED_TEST(RecordDeletedElsewherePageTest, KeysOnARowDeletedElsewhereSayItAndThe
 // «Обрезки»: the box, the stored rows, and no record in the folder.
 TYPED_TEST(RecordDeletedElsewherePageTest, ARowDeletedElsewhereDraggedOntoAFolderSaysItAndMovesNothing) {
     RubricatorTree* tree = this->page()->getTree();
-    const auto folder = addRubric(this->shell->getDataConnection(), tree->getRootRubric(), L"Обрезки");
+    const auto folder = addRubric(this->shell->getDataConnection(), tree->getRootRubric(), tree->getRootRubric(), L"Обрезки");
     tree->fillTree();
     const std::vector<std::wstring> stored = this->shownCodes();
     const std::wstring code = this->listedThenDeletedThere(false, stored);
@@ -210,7 +210,7 @@ TYPED_TEST(RecordDeletedElsewherePageTest, ARowDraggedOntoAFolderDeletedElsewher
     RubricatorTree* tree = this->page()->getTree();
     const std::int32_t top = tree->getRootRubric()->getId();
     for (const wchar_t* name : {L"Обрезки", L"Склад"})
-        addRubric(this->shell->getDataConnection(), tree->getRootRubric(), name);
+        addRubric(this->shell->getDataConnection(), tree->getRootRubric(), tree->getRootRubric(), name);
     tree->showStoredFolders();
     const std::vector<std::wstring> listed = this->shownCodes();
     ASSERT_NE(std::find(listed.begin(), listed.end(), L"L2800"), listed.end());

@@ -41,7 +41,7 @@ protected:
         page = panel;
         RubricatorTree* tree = panel->getTree();
         for (const wchar_t* name : {L"Ящики", L"Фасады"})
-            addRubric(this->shell->getDataConnection(), tree->getRootRubric(), name);
+            addRubric(this->shell->getDataConnection(), tree->getRootRubric(), tree->getRootRubric(), name);
         tree->fillTree();
         tree->Expand(tree->GetRootItem());
         tree->SelectItem(tree->GetRootItem());

@@ -79,7 +79,7 @@ TYPED_TEST(SheetBalancePanelTest, RowsWithoutStockShowOnlyWhenAskedYetKeepTheirF
 
     // A folder whose only stock is used up looks empty and is still refused.
     auto& data = this->shell->getDataConnection();
-    auto used = addRubric(data, panel->getTree()->getRootRubric(), L"Израсходовано");
+    auto used = addRubric(data, panel->getTree()->getRootRubric(), panel->getTree()->getRootRubric(), L"Израсходовано");
     auto empty = stock(L"Л-9", 1, 1, 0, beech);
     empty->sheetBatch->sheetScheme->rubricId = used->getId();
     this->template save<pvn::SheetBalanceClass>(empty);
@@ -96,7 +96,7 @@ TYPED_TEST(SheetBalancePanelTest, RowsWithoutStockShowOnlyWhenAskedYetKeepTheirF
 
 TYPED_TEST(SheetBalancePanelTest, ARowDroppedOnAFolderMovesItsFormatThere) {
     auto* panel = this->openWith({stock(L"Л-1", 2.8, 2.07, 5, nullptr), stock(L"Л-2", 2.8, 2.07, 2, nullptr)});
-    auto offcuts = addRubric(this->shell->getDataConnection(), panel->getTree()->getRootRubric(), L"Обрезки");
+    auto offcuts = addRubric(this->shell->getDataConnection(), panel->getTree()->getRootRubric(), panel->getTree()->getRootRubric(), L"Обрезки");
     panel->getGrid()->SetGridCursor(1, 0);
     const auto moved = panel->getSelectedId();
     std::shared_ptr<Rubric> target = offcuts;
