@@ -173,9 +173,8 @@ TYPED_TEST(CatalogueOnTwoDesktopsTest, ARecordDialogShowsTheStoredRecordNotAnOld
 // its state.
 TYPED_TEST(CatalogueOnTwoDesktopsTest, AnOrdersSaveAndStateChangeLeaveTheRecordsItReachesAsStoredElsewhere) {
     this->onDesktopB([stockKey = this->stockKey](ApplicationData& data) {
-        const auto folder =
-            const auto root = loadRubricRoot(data.getDataConnection(), L"sheets", L"Листы");
-            addRubric(data.getDataConnection(), root, root, L"Склад B");
+        const auto root = loadRubricRoot(data.getDataConnection(), L"sheets", L"Листы");
+        const auto folder = addRubric(data.getDataConnection(), root, root, L"Склад B");
         editStock(data, stockKey, [&folder](SheetBalance& record) {
             auto& format = *record.sheetBatch->sheetScheme;
             format.label = L"L2790B";
