@@ -6,29 +6,19 @@
 #include <cstdlib>
 #include <functional>
 #include <locale>
+#include <set>
 #include <utility>
 #include <vector>
 
+#include "app/core/catalogues/record_refusals.h"
+#include "app/core/catalogues/stored_folders.h"
+#include "odbc/database_work.h"
+#include "odbc_persistence/user_write.h"
 #include "tools/text.h"
 
 namespace qz::Tavrin {
 
 namespace {
-
-// Saves rubric's subtree (saveRubricTree: alsoStored, insideWrite). A
-// refused save first runs putBack, which gives the objects back the state
-// that is stored: the edit is then neither shown nor stored unseen by the
-// next save of the tree. A folder deleted elsewhere refuses so too.
-void saveOrPutBack(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
-                   const std::function<void()>& putBack, const std::vector<std::int32_t>& alsoStored = {},
-                   const std::function<void()>& insideWrite = {}) {
-    try {
-        saveRubricTree(data, rubric, alsoStored, insideWrite);
-    } catch (...) {
-        putBack();
-        throw;
-    }
-}
 
 // Where a folder stood in its parent's list.
 struct Place {
@@ -43,9 +33,46 @@ Place takeOut(const std::shared_ptr<Rubric>& parent, const std::shared_ptr<Rubri
     return place;
 }
 
-void putBack(const Place& place, const std::shared_ptr<Rubric>& child) {
-    auto& children = place.parent->rubrics;
-    children.insert(children.begin() + place.index, child);
+// The name as the table stores it.
+std::wstring storableFolderName(const std::wstring& name) { return name.substr(0, folderNameWidth); }
+
+// Runs one folder edit as a write of the user's: the catalogue's top folder
+// is locked first, so that the folder edits of one catalogue, on every
+// desktop, run one after another and never wait for each other crosswise;
+// then the stored folders are read for the edit to check what it acts on
+// before it writes.
+void runFolderEdit(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
+                   const std::function<void(const StoredFolders&)>& edit) {
+    odbc_persistence::runUserWrite(data, [&] {
+        odbc::writeToDatabase(data, [&] {
+            lockStoredFolders(data, {root->peekId()});
+            edit(readStoredFolders(data));
+        });
+    });
+}
+
+// What an edit asks of a folder it acts on, besides that it is stored.
+struct FolderCheck {
+    static constexpr unsigned place = 1;  // under the parent the tree shows, and no other
+    static constexpr unsigned name = 2;   // the name the tree shows
+    static constexpr unsigned all = place | name;
+};
+
+// Refuses the edit when another desktop deleted the folder, or, as asked,
+// moved it elsewhere (its stored links are not the one the tree shows) or
+// renamed it.
+void checkAsShown(const StoredFolders& folders, const std::shared_ptr<Rubric>& root, const Rubric& folder,
+                  unsigned checks) {
+    const std::int32_t key = folder.peekId();
+    if (!folders.contains(key)) throw folder_deleted_elsewhere();
+    if ((checks & FolderCheck::name) && folders.names.at(key) != folder.name) throw folder_changed_elsewhere();
+    if (!(checks & FolderCheck::place)) return;
+    std::vector<std::int32_t> shownParent;
+    if (const auto parent = findParent(root, &folder)) shownParent.push_back(parent->peekId());
+    const auto storedParents = folders.parents.find(key);
+    const std::vector<std::int32_t> none;
+    if ((storedParents == folders.parents.end() ? none : storedParents->second) != shownParent)
+        throw folder_changed_elsewhere();
 }
 
 }  // namespace
@@ -59,23 +86,29 @@ std::shared_ptr<Rubric> findParent(const std::shared_ptr<Rubric>& root, const Ru
     return nullptr;
 }
 
-std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& /*root*/,
+std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                                   const std::shared_ptr<Rubric>& parent, const std::wstring& name) {
     auto made = std::make_shared<Rubric>();
-    made->name = name;
+    made->name = storableFolderName(name);
+    const std::int32_t key = made->getId();
+    runFolderEdit(data, root, [&](const StoredFolders& folders) {
+        checkAsShown(folders, root, *parent, FolderCheck::all);
+        insertFolder(data, key, made->name, parent->peekId());
+    });
+    // The objects follow what is stored: a refused edit leaves them as they were.
     parent->rubrics.push_back(made);
-    // A folder the database refused is not in the tree.
-    saveOrPutBack(data, parent, [&] { removeChild(*parent, made); });
     return made;
 }
 
-bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& /*root*/,
+bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                   const std::shared_ptr<Rubric>& rubric, const std::wstring& name) {
-    if (rubric->name == name) return false;
-    // A refused name stays the stored one, so that the same name given again
-    // is saved.
-    std::wstring stored = std::exchange(rubric->name, name);
-    saveOrPutBack(data, rubric, [&] { rubric->name = std::move(stored); });
+    const std::wstring newName = storableFolderName(name);
+    if (rubric->name == newName) return false;
+    runFolderEdit(data, root, [&](const StoredFolders& folders) {
+        checkAsShown(folders, root, *rubric, FolderCheck::all);
+        renameFolder(data, rubric->peekId(), newName);
+    });
+    rubric->name = newName;
     return true;
 }
 
@@ -84,20 +117,28 @@ bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
     const auto parent = findParent(root, rubric.get());
     if (!parent) return false;
     const auto below = collectDescendants(*rubric);
-    // The deleted folders must be stored still, their rows locked by the
-    // deleting write; the check asks about each inside that write, so that a
-    // record another desktop files into one of them meanwhile is counted
-    // rather than left in a folder that is gone.
-    std::vector<std::int32_t> deleted{rubric->peekId()};
-    for (const auto& folder : below) deleted.push_back(folder->peekId());
-    const auto askEach = [&] {
-        if (!check) return;
-        for (const auto& folder : below) check(folder);
-        check(rubric);
-    };
-    // A refused deletion leaves the folder where it was.
-    const Place place = takeOut(parent, rubric);
-    saveOrPutBack(data, parent, [&] { putBack(place, rubric); }, deleted, askEach);
+    runFolderEdit(data, root, [&](const StoredFolders& folders) {
+        checkAsShown(folders, root, *rubric, FolderCheck::all);
+        std::set<std::int32_t> shownBelow;
+        for (const auto& folder : below) {
+            checkAsShown(folders, root, *folder, FolderCheck::place);
+            shownBelow.insert(folder->peekId());
+        }
+        // Folders another desktop stored under it would go unasked.
+        if (folders.below(rubric->peekId()) != shownBelow) throw folder_changed_elsewhere();
+        // Their rows are locked before each is asked whether it holds
+        // records, so that a record another desktop files into one of them
+        // meanwhile is counted rather than left in a folder that is gone.
+        std::vector<std::int32_t> deleted{rubric->peekId()};
+        deleted.insert(deleted.end(), shownBelow.begin(), shownBelow.end());
+        lockStoredFolders(data, deleted);
+        if (check) {
+            for (const auto& folder : below) check(folder);
+            check(rubric);
+        }
+        deleteFolders(data, deleted);
+    });
+    takeOut(parent, rubric);
     return true;
 }
 
@@ -113,13 +154,17 @@ bool canDropRubric(const std::shared_ptr<Rubric>& root, const std::shared_ptr<Ru
 bool moveRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                 const std::shared_ptr<Rubric>& dragged, const std::shared_ptr<Rubric>& target) {
     if (!canDropRubric(root, dragged, target)) return false;
-    // A refused move leaves the folder in its place in its old list.
-    const Place place = takeOut(findParent(root, dragged.get()), dragged);
-    target->rubrics.push_back(dragged);
-    saveOrPutBack(data, root, [&] {
-        removeChild(*target, dragged);
-        putBack(place, dragged);
+    runFolderEdit(data, root, [&](const StoredFolders& folders) {
+        checkAsShown(folders, root, *dragged, FolderCheck::all);
+        checkAsShown(folders, root, *target, FolderCheck::all);
+        // The target's way up stands as shown, so the folder never comes
+        // under a folder of its own subtree.
+        for (auto above = findParent(root, target.get()); above; above = findParent(root, above.get()))
+            checkAsShown(folders, root, *above, FolderCheck::place);
+        relinkFolder(data, dragged->peekId(), target->peekId());
     });
+    takeOut(findParent(root, dragged.get()), dragged);
+    target->rubrics.push_back(dragged);
     return true;
 }
 

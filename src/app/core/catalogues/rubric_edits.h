@@ -13,12 +13,24 @@ namespace qz::Tavrin {
 // rubric not in the tree.
 std::shared_ptr<Rubric> findParent(const std::shared_ptr<Rubric>& root, const Rubric* child);
 
+// Every edit here writes only what it changes: a new folder its row and its
+// link under its parent, a rename the folder's name, a move the folder's
+// link, a deletion the rows of the folders stored under the deleted one and
+// their links. It runs as one write of the user's (runUserWrite) that first
+// locks the catalogue's top folder, reads the stored folders and checks the
+// folders it acts on against root's tree, the tree this desktop shows: one
+// that another desktop deleted refuses the edit with folder_deleted_elsewhere,
+// one renamed or moved there with folder_changed_elsewhere (record_refusals.h);
+// nothing is then stored and the objects stay as they were. The objects
+// change only once the edit is stored. A name is stored and kept cut to
+// folderNameWidth characters.
+
 // Appends a folder named name to parent (a folder of root's tree) and
-// stores it; a refused save leaves parent as it was.
+// stores it; parent must be stored as shown.
 std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                                   const std::shared_ptr<Rubric>& parent, const std::wstring& name);
 // A new name for a folder of root's tree, stored; false (and nothing saved)
-// when the name is the same. A refused save leaves the stored name in rubric.
+// when the name is the same. The folder must be stored as shown.
 bool renameRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                   const std::shared_ptr<Rubric>& rubric, const std::wstring& name);
 
@@ -29,13 +41,9 @@ using DeletionCheck = std::function<void(const std::shared_ptr<Rubric>&)>;
 // Deletes rubric with its subtree after check passed for each of its
 // descendants (depth first) and itself, asked once the rows of the folders
 // were locked; the first refusal, of the check or of the database, leaves
-// everything as it was and goes on to the caller. The root is never
-// deleted: false.
-//
-// Every edit here is refused with folder_deleted_elsewhere, nothing stored
-// and the objects as they were, when a folder it writes (the edited one, its
-// subtree, the deleted ones; for a move, any folder of the tree) is no
-// longer stored: another desktop deleted it (saveRubricTree).
+// everything as it was and goes on to the caller. The folder must be stored
+// as shown, and the folders stored under it must be those shown under it,
+// each where it is shown. The root is never deleted: false.
 bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                   const std::shared_ptr<Rubric>& rubric, const DeletionCheck& check);
 
@@ -43,9 +51,9 @@ bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
 // folder, not into itself or its own subtree.
 bool canDropRubric(const std::shared_ptr<Rubric>& root, const std::shared_ptr<Rubric>& dragged,
                    const std::shared_ptr<Rubric>& target);
-// Moves dragged with its subtree to the end of target's list and saves the
-// whole tree, both lists in one transaction; false when the drop is refused.
-// A refused save leaves dragged in its place in its old list.
+// Moves dragged with its subtree to the end of target's list, storing its
+// link alone; false when the drop is refused. Both folders must be stored as
+// shown, and the folders above target where they are shown.
 bool moveRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                 const std::shared_ptr<Rubric>& dragged, const std::shared_ptr<Rubric>& target);
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/core/catalogues/rubric.h"
+#include "app/core/catalogues/stored_folders.h"
 #include "app/core/database/fatal_database_error.h"
 #include "cutting/cutting_classes.h"
 #include "odbc/database_work.h"
@@ -214,19 +215,40 @@ int countUnfiledRows(odbc::Connection& data) {
     return total;
 }
 
-// Rows in no folder (unfiledRows), which no catalogue page shows: filed
-// under their roots, at every start, so that each can be reached again.
-void fileUnfiledRows(odbc::Connection& data) {
+// A repair that each start makes when a read finds it needed (a database
+// error of the read is logged and the repair left for the next start), as
+// a step of its own.
+void repairWhenNeeded(odbc::Connection& data, const std::function<bool()>& needed, const StepTexts& texts,
+                      const std::function<void()>& repair) {
     try {
-        if (odbc::readFromDatabase(data, [&] { return countUnfiledRows(data); }) == 0) return;
+        if (!odbc::readFromDatabase(data, needed)) return;
     } catch (const odbc::odbc_error& error) {
         logRefusal(error);
         return;
     }
-    runStep({L"Записи без папки помещаются в корневые папки...",
-             L"Записи без папки помещены в корневые папки",
-             L"Размещение записей без папки прервано"},
-            [&] { fileUnderRoots(data, true); });
+    runStep(texts, repair);
+}
+
+// A folder an earlier version left under two parents (a whole tree saved
+// from an older copy over another desktop's move) is shown twice and can be
+// neither moved nor deleted: each start keeps one of its links.
+void keepOneParentPerFolder(odbc::Connection& data) {
+    repairWhenNeeded(
+        data, [&] { return !surplusFolderLinks(data).empty(); },
+        {L"Папки с несколькими родительскими папками оставляются в одной...",
+         L"Папки с несколькими родительскими папками оставлены в одной",
+         L"Исправление папок с несколькими родительскими папками прервано"},
+        [&] { dropSurplusFolderLinks(data); });
+}
+
+// Rows in no folder (unfiledRows), which no catalogue page shows: filed
+// under their roots, at every start, so that each can be reached again.
+void fileUnfiledRows(odbc::Connection& data) {
+    repairWhenNeeded(
+        data, [&] { return countUnfiledRows(data) > 0; },
+        {L"Записи без папки помещаются в корневые папки...", L"Записи без папки помещены в корневые папки",
+         L"Размещение записей без папки прервано"},
+        [&] { fileUnderRoots(data, true); });
 }
 
 void addMaxCutLength(odbc::Connection& data, const Dialect&) {
@@ -374,7 +396,10 @@ void updateDatabaseStructure(odbc::Connection& data, int number) {
         odbc::writeToDatabase(data, [&] { upgrade.statements(data, dialect); });
         if (upgrade.thenRun) upgrade.thenRun(data);
     });
-    if (number == 4 && !applied) fileUnfiledRows(data);
+    if (number == 4 && !applied) {
+        keepOneParentPerFolder(data);
+        fileUnfiledRows(data);
+    }
 }
 
 void checkProgramTables(odbc::Connection& data) {

@@ -37,22 +37,6 @@ namespace {
 
 using Paths = std::vector<std::wstring>;
 
-// The folder of that path under root (names joined by "/"), as A's tree holds it.
-std::shared_ptr<Rubric> folderAt(const std::shared_ptr<Rubric>& root, const std::wstring& path) {
-    std::shared_ptr<Rubric> found = root;
-    std::size_t start = 0;
-    while (found && start <= path.size()) {
-        const std::size_t end = std::min(path.find(L'/', start), path.size());
-        const std::wstring name = path.substr(start, end - start);
-        std::shared_ptr<Rubric> next;
-        for (const auto& child : found->rubrics)
-            if (child->name == name) next = child;
-        found = next;
-        start = end + 1;
-    }
-    return found;
-}
-
 template <class Backend>
 class FolderDeletedElsewhereTest : public AppDatabaseTest<Backend> {
 protected:
@@ -107,8 +91,8 @@ protected:
 
 TYPED_TEST_SUITE(FolderDeletedElsewhereTest, Backends, BackendNames);
 
-// Each folder action whose save would write «Склад 2» (or «Ячейка») again:
-// adding a folder under it, beside it, renaming it, dragging a folder into
+// Each folder action that would write «Склад 2» (or «Ячейка») again:
+// adding a folder under it, renaming it, dragging a folder into
 // or out of it, dragging it, deleting it. The words say what happened,
 // A's tree in memory is as it was (for the window to show the stored
 // folders), the rows of the table are B's and no row is inserted.
@@ -124,7 +108,6 @@ TYPED_TEST(FolderDeletedElsewhereTest, EveryFolderActionOnAFolderGoneIsRefusedAn
     } cases[] = {
         {"a folder added under it", [&] { addRubric(data, root, gone, L"Под-2"); }},
         {"a folder added under its child", [&] { addRubric(data, root, goneChild, L"Под-3"); }},
-        {"a folder added beside it", [&] { addRubric(data, root, root, L"Новая группа"); }},
         {"renamed", [&] { renameRubric(data, root, gone, L"Склад 3"); }},
         {"a folder dragged into it", [&] { moveRubric(data, root, first, gone); }},
         {"its child dragged out of it", [&] { moveRubric(data, root, goneChild, root); }},
@@ -153,13 +136,15 @@ TYPED_TEST(FolderDeletedElsewhereTest, EveryFolderActionOnAFolderGoneIsRefusedAn
     }
 }
 
-// Where nothing that A's save writes is gone, the same actions go through
-// beside B's deletion: a folder added under «Склад 1», «Склад 1» renamed.
+// Where nothing that A's edit writes is gone, the same actions go through
+// beside B's deletion: a folder added under «Склад 1» and beside the gone
+// one, «Склад 1» renamed.
 TYPED_TEST(FolderDeletedElsewhereTest, ActionsOnStoredFoldersGoOnBesideTheDeletion) {
     odbc::Connection& data = this->app->getDataConnection();
     EXPECT_NO_THROW(addRubric(data, this->root, this->first, L"Полка"));
+    EXPECT_NO_THROW(addRubric(data, this->root, this->root, L"Новая группа"));
     EXPECT_NO_THROW(renameRubric(data, this->root, this->first, L"Склад А"));
-    EXPECT_EQ(this->stored(), (Paths{L"Склад А", L"Склад А/Полка"}));
+    EXPECT_EQ(this->stored(), (Paths{L"Склад А", L"Склад А/Полка", L"Новая группа"}));
 }
 
 // The user types into a record's dialog, then presses OK; while OK is

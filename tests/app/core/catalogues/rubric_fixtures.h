@@ -1,5 +1,6 @@
 #pragma once
 // Folders made in memory for the tests of the catalogue folders.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,22 @@ inline std::vector<std::wstring> pathsOf(const Rubric& root, const std::wstring&
         for (auto& below : pathsOf(*child, paths.back() + L"/")) paths.push_back(std::move(below));
     }
     return paths;
+}
+
+// The folder of that path under root (names joined by "/"), null when none.
+inline std::shared_ptr<Rubric> folderAt(const std::shared_ptr<Rubric>& root, const std::wstring& path) {
+    std::shared_ptr<Rubric> found = root;
+    std::size_t start = 0;
+    while (found && start <= path.size()) {
+        const std::size_t end = std::min(path.find(L'/', start), path.size());
+        const std::wstring name = path.substr(start, end - start);
+        std::shared_ptr<Rubric> next;
+        for (const auto& child : found->rubrics)
+            if (child->name == name) next = child;
+        found = next;
+        start = end + 1;
+    }
+    return found;
 }
 
 }  // namespace qz::Tavrin::testing

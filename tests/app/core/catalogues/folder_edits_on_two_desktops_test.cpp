@@ -1,0 +1,351 @@
+// Folder edits of desktop A made from a tree read before desktop B, a
+// process of its own, changed the folders, on both databases: each edit
+// writes only what it changes, so what B did stays; an edit is refused, with
+// nothing stored, only where B changed a folder it acts on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/catalogues/record_refusals.h"
+#include "app/core/catalogues/rubric_edits.h"
+#include "app/core/catalogues/rubric_fixtures.h"
+#include "app/core/database/app_database_fixture.h"
+#include "app/core/orders/other_desktop.h"
+#include "odbc/statement.h"
+#include "pvn/pvn_classes.h"
+#include "tools/text.h"
+#include "tools/translation.h"
+
+namespace qz::Tavrin::testing {
+namespace {
+
+using Paths = std::vector<std::wstring>;
+
+// The folders as paths, each once, sorted.
+Paths sorted(Paths paths) {
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+bool isAtOrBelow(const std::wstring& path, const std::wstring& folder) {
+    return path == folder || path.rfind(folder + L"/", 0) == 0;
+}
+
+std::wstring joined(const std::wstring& parent, const std::wstring& name) {
+    return parent.empty() ? name : parent + L"/" + name;
+}
+
+std::wstring parentOf(const std::wstring& path) {
+    const auto slash = path.rfind(L'/');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring lastNameOf(const std::wstring& path) { return path.substr(path.rfind(L'/') + 1); }
+
+// What an edit does to the paths of a tree: the model the stored folders
+// are checked against. A folder is named by its name, unique in the tree
+// (empty: the top folder), wherever either desktop put it.
+using PathEdit = std::function<void(Paths&)>;
+
+std::wstring pathNamed(const Paths& paths, const std::wstring& name) {
+    if (name.empty()) return name;
+    for (const auto& path : paths)
+        if (lastNameOf(path) == name) return path;
+    ADD_FAILURE() << "no path of " << tools::toNarrow(name);
+    return name;
+}
+
+PathEdit added(const std::wstring& parent, const std::wstring& name) {
+    return [=](Paths& paths) { paths.push_back(joined(pathNamed(paths, parent), name)); };
+}
+
+PathEdit movedTo(const std::wstring& folder, const std::function<std::wstring(const Paths&)>& newPlace) {
+    return [=](Paths& paths) {
+        const std::wstring from = pathNamed(paths, folder);
+        const std::wstring to = newPlace(paths);
+        for (auto& path : paths)
+            if (isAtOrBelow(path, from)) path = to + path.substr(from.size());
+    };
+}
+
+PathEdit renamed(const std::wstring& folder, const std::wstring& name) {
+    return movedTo(folder, [=](const Paths& paths) { return joined(parentOf(pathNamed(paths, folder)), name); });
+}
+
+PathEdit movedUnder(const std::wstring& folder, const std::wstring& parent) {
+    return movedTo(folder, [=](const Paths& paths) { return joined(pathNamed(paths, parent), folder); });
+}
+
+PathEdit deleted(const std::wstring& folder) {
+    return [=](Paths& paths) {
+        const std::wstring gone = pathNamed(paths, folder);
+        paths.erase(std::remove_if(paths.begin(), paths.end(),
+                                   [&](const std::wstring& path) { return isAtOrBelow(path, gone); }),
+                    paths.end());
+    };
+}
+
+// One copy of the folders for each of A's edits, so that all of them meet
+// the same change of B's, made on every copy by one process:
+//   Родитель-k / Полка-k, Стеллаж-k;  Сторона-k (the record R-k);  Прочее-k
+struct Copy {
+    std::wstring parent, shelf, rack, side, other;
+};
+
+Copy copyNumbered(int k) {
+    const std::wstring n = std::to_wstring(k);
+    return {L"Родитель-" + n, L"Полка-" + n, L"Стеллаж-" + n, L"Сторона-" + n, L"Прочее-" + n};
+}
+
+// The folder of that name below root, root itself for none.
+std::shared_ptr<Rubric> at(const std::shared_ptr<Rubric>& root, const std::wstring& name) {
+    if (name.empty()) return root;
+    for (const auto& folder : collectDescendants(*root))
+        if (folder->name == name) return folder;
+    ADD_FAILURE() << "no folder " << tools::toNarrow(name);
+    return nullptr;
+}
+
+// What A does on its copy k, from its old tree.
+struct EditHere {
+    const char* what;
+    std::function<void(odbc::Connection&, const std::shared_ptr<Rubric>& root, const Copy&)> run;
+    std::function<PathEdit(const Copy&)> model;
+};
+
+const std::vector<EditHere>& editsHere() {
+    static const std::vector<EditHere> edits = {
+        {"a folder added at the top",
+         [](auto& data, auto& root, const Copy& c) { addRubric(data, root, root, L"А-" + c.side); },
+         [](const Copy& c) { return added(L"", L"А-" + c.side); }},
+        {"a folder added under the parent",
+         [](auto& data, auto& root, const Copy& c) { addRubric(data, root, at(root, c.parent), L"А"); },
+         [](const Copy& c) { return added(c.parent, L"А"); }},
+        {"the parent renamed",
+         [](auto& data, auto& root, const Copy& c) { renameRubric(data, root, at(root, c.parent), c.parent + L" А"); },
+         [](const Copy& c) { return renamed(c.parent, c.parent + L" А"); }},
+        {"a folder dragged into the parent",
+         [](auto& data, auto& root, const Copy& c) { moveRubric(data, root, at(root, c.side), at(root, c.parent)); },
+         [](const Copy& c) { return movedUnder(c.side, c.parent); }},
+        {"a folder dragged out of the parent",
+         [](auto& data, auto& root, const Copy& c) { moveRubric(data, root, at(root, c.shelf), root); },
+         [](const Copy& c) { return movedUnder(c.shelf, L""); }},
+        {"another folder dragged",
+         [](auto& data, auto& root, const Copy& c) { moveRubric(data, root, at(root, c.other), at(root, c.side)); },
+         [](const Copy& c) { return movedUnder(c.other, c.side); }},
+        {"the parent deleted",
+         [](auto& data, auto& root, const Copy& c) { deleteRubric(data, root, at(root, c.parent), nullptr); },
+         [](const Copy& c) { return deleted(c.parent); }},
+    };
+    return edits;
+}
+
+enum class Outcome { stored, changedThere, deletedThere };
+
+// What B did on every copy before A's edits, and how each of A's edits ends.
+struct ChangeThere {
+    const char* what;
+    // On B's own tree; returns where B filed R-k (a path of the copy).
+    std::function<std::wstring(odbc::Connection&, const std::shared_ptr<Rubric>& root, const Copy&)> run;
+    std::function<PathEdit(const Copy&)> model;
+    std::vector<Outcome> outcomes;  // in the order of editsHere()
+};
+
+constexpr Outcome ok = Outcome::stored, changed = Outcome::changedThere, gone = Outcome::deletedThere;
+
+const std::vector<ChangeThere>& changesThere() {
+    static const std::vector<ChangeThere> changes = {
+        {"nothing changed there", [](auto&, auto&, const Copy& c) { return c.side; },
+         [](const Copy&) { return PathEdit([](Paths&) {}); }, {ok, ok, ok, ok, ok, ok, ok}},
+        // B's folders and the record it filed into one stay whatever A does;
+        // only the deletion of their parent, which A shows empty, is refused.
+        {"a folder added there",
+         [](auto& data, auto& root, const Copy& c) {
+             addRubric(data, root, root, L"Б-" + c.side);
+             addRubric(data, root, at(root, c.parent), L"Б-" + c.parent);
+             return L"Б-" + c.parent;
+         },
+         [](const Copy& c) {
+             return PathEdit([c](Paths& paths) {
+                 added(L"", L"Б-" + c.side)(paths);
+                 added(c.parent, L"Б-" + c.parent)(paths);
+             });
+         },
+         {ok, ok, ok, ok, ok, ok, changed}},
+        {"the parent renamed there",
+         [](auto& data, auto& root, const Copy& c) {
+             renameRubric(data, root, at(root, c.parent), c.parent + L" Б");
+             return c.side;
+         },
+         [](const Copy& c) { return renamed(c.parent, c.parent + L" Б"); }, {ok, changed, changed, changed, ok, ok, changed}},
+        {"a folder moved away there",
+         [](auto& data, auto& root, const Copy& c) {
+             moveRubric(data, root, at(root, c.shelf), at(root, c.side));
+             return c.side;
+         },
+         [](const Copy& c) { return movedUnder(c.shelf, c.side); }, {ok, ok, ok, ok, changed, ok, changed}},
+        {"a folder deleted there",
+         [](auto& data, auto& root, const Copy& c) {
+             deleteRubric(data, root, at(root, c.rack), nullptr);
+             return c.side;
+         },
+         [](const Copy& c) { return deleted(c.rack); }, {ok, ok, ok, ok, ok, ok, gone}},
+    };
+    return changes;
+}
+
+const wchar_t* textOf(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::changedThere:
+            return folderChangedElsewhereText;
+        case Outcome::deletedThere:
+            return folderDeletedElsewhereText;
+        default:
+            return L"";
+    }
+}
+
+template <class Backend>
+class FolderEditsOnTwoDesktopsTest : public AppDatabaseTest<Backend> {
+protected:
+    void SetUp() override {
+        AppDatabaseTest<Backend>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->start();
+        tool = cutting::testing::machine(0.004);
+        board = pvn::testing::material(L"ЛДСП Бук");
+        this->template save<cutting::ToolClass>(tool);
+        this->template save<pvn::MaterialClass>(board);
+    }
+
+    // One copy of the folders per edit of A's, numbered from first, each
+    // with its record R-k in Сторона-k: the format keys of the records.
+    std::vector<std::int32_t> makeCopies(int first) {
+        odbc::Connection& data = this->app->getDataConnection();
+        const auto root = loadRubricRoot(data, L"sheets", L"Листы");
+        std::vector<std::int32_t> formats;
+        for (std::size_t j = 0; j < editsHere().size(); ++j) {
+            const Copy c = copyNumbered(first + static_cast<int>(j));
+            const std::pair<std::wstring, std::wstring> made[] = {
+                {L"", c.parent}, {c.parent, c.shelf}, {c.parent, c.rack}, {L"", c.side}, {L"", c.other}};
+            for (const auto& [parent, name] : made) addRubric(data, root, at(root, parent), name);
+            auto stock = sheetStockOf(board, tool);
+            stock->sheetBatch->sheetScheme->label = L"R-" + c.side;
+            stock->sheetBatch->sheetScheme->rubricId = at(root, c.side)->getId();
+            this->template save<pvn::SheetBalanceClass>(stock);
+            formats.push_back(stock->sheetBatch->sheetScheme->getId());
+        }
+        return formats;
+    }
+
+    std::wstring folderOfFormat(std::int32_t format) {
+        return this->column(L"SELECT rubricId FROM SheetScheme WHERE id = " + std::to_wstring(format)).at(0);
+    }
+
+    std::shared_ptr<cutting::Tool> tool;
+    std::shared_ptr<pvn::Material> board;
+};
+
+TYPED_TEST_SUITE(FolderEditsOnTwoDesktopsTest, Backends, BackendNames);
+
+// (a folder added, renamed, moved away, deleted there) × (a folder added at
+// the top and under the parent, the parent renamed, a folder dragged into
+// and out of it, another folder dragged, the parent deleted here): every
+// edit that meets no change of B's to what it acts on is stored beside B's
+// change; the others are refused in the program's words with nothing
+// stored and A's tree as it was. No folder is lost or comes under two
+// parents, and every record stays in the stored folder it was filed in.
+TYPED_TEST(FolderEditsOnTwoDesktopsTest, EachEditKeepsWhatTheOtherDesktopDidAndIsRefusedOnlyWhereItChangedWhatTheEditActsOn) {
+    odbc::Connection& data = this->app->getDataConnection();
+    const auto& edits = editsHere();
+    int first = 1;
+    for (const ChangeThere& there : changesThere()) {
+        SCOPED_TRACE(there.what);
+        const std::vector<std::int32_t> formats = this->makeCopies(first);
+        const auto treeOfA = loadRubricRoot(data, L"sheets", L"Листы");
+        Paths expected = pathsOf(*treeOfA);
+        Paths shownOnA = expected;
+
+        runOnOtherDesktop(this->folderText(), [&](ApplicationData& b) {
+            odbc::Connection& dataOfB = b.getDataConnection();
+            const auto treeOfB = loadRubricRoot(dataOfB, L"sheets", L"Листы");
+            for (std::size_t j = 0; j < edits.size(); ++j) {
+                const std::wstring filed = there.run(dataOfB, treeOfB, copyNumbered(first + static_cast<int>(j)));
+                odbc::Statement move(dataOfB);
+                move.setText(L"UPDATE SheetScheme SET rubricId = " + std::to_wstring(at(treeOfB, filed)->getId()) +
+                             L" WHERE id = " + std::to_wstring(formats[j]));
+                move.execute(true);
+                dataOfB.commit();
+            }
+        });
+        std::vector<std::wstring> filedByB;
+        for (std::size_t j = 0; j < edits.size(); ++j) {
+            there.model(copyNumbered(first + static_cast<int>(j)))(expected);
+            filedByB.push_back(this->folderOfFormat(formats[j]));
+        }
+
+        for (std::size_t j = 0; j < edits.size(); ++j) {
+            SCOPED_TRACE(edits[j].what);
+            const Copy c = copyNumbered(first + static_cast<int>(j));
+            std::wstring told;
+            try {
+                edits[j].run(data, treeOfA, c);
+            } catch (const folder_refused_elsewhere& refusal) {
+                told = tools::toWide(refusal.what());
+            }
+            EXPECT_EQ(told, tools::translate(textOf(there.outcomes[j])));
+            if (there.outcomes[j] == ok) {
+                edits[j].model(c)(expected);
+                edits[j].model(c)(shownOnA);
+            }
+            EXPECT_EQ(sorted(pathsOf(*treeOfA)), sorted(shownOnA));
+        }
+        const auto stored = loadRubricRoot(data, L"sheets", L"Листы");
+        EXPECT_EQ(sorted(pathsOf(*stored)), sorted(expected));
+        // Every record stays where B filed it, in a folder of the tree.
+        std::vector<std::wstring> inTree;
+        for (const auto& folder : collectDescendants(*stored)) inTree.push_back(std::to_wstring(folder->getId()));
+        for (std::size_t j = 0; j < edits.size(); ++j) {
+            SCOPED_TRACE(edits[j].what);
+            EXPECT_EQ(this->folderOfFormat(formats[j]), filedByB[j]);
+            EXPECT_NE(std::find(inTree.begin(), inTree.end(), filedByB[j]), inTree.end());
+        }
+        first += static_cast<int>(edits.size());
+    }
+}
+
+// «Стеллаж», which an earlier version left linked under «Склад 1» and
+// under «Склад 2» too, is shown twice and could be neither moved nor
+// deleted: the next start keeps its first link, after which it is shown
+// once and is moved and deleted as any folder.
+TYPED_TEST(FolderEditsOnTwoDesktopsTest, AFolderLeftUnderTwoParentsIsUnderOneAfterTheStartAndIsMovedAndDeletedThen) {
+    {
+        odbc::Connection& data = this->app->getDataConnection();
+        const auto root = loadRubricRoot(data, L"sheets", L"Листы");
+        const auto first = addRubric(data, root, root, L"Склад 1");
+        const auto second = addRubric(data, root, root, L"Склад 2");
+        const auto rack = addRubric(data, root, first, L"Стеллаж");
+        addRubric(data, root, rack, L"Полка");
+        this->run(L"INSERT INTO rubricsOfRubric (id, ownerId, valueId) VALUES (999000, " +
+                  std::to_wstring(second->getId()) + L", " + std::to_wstring(rack->getId()) + L")");
+        EXPECT_EQ(pathsOf(*loadRubricRoot(data, L"sheets", L"Листы")),
+                  (Paths{L"Склад 1", L"Склад 1/Стеллаж", L"Склад 1/Стеллаж/Полка", L"Склад 2", L"Склад 2/Стеллаж",
+                         L"Склад 2/Стеллаж/Полка"}));
+    }
+    odbc::Connection& data = this->start().getDataConnection();
+    const auto root = loadRubricRoot(data, L"sheets", L"Листы");
+    EXPECT_EQ(pathsOf(*root), (Paths{L"Склад 1", L"Склад 1/Стеллаж", L"Склад 1/Стеллаж/Полка", L"Склад 2"}));
+    EXPECT_TRUE(moveRubric(data, root, at(root, L"Стеллаж"), at(root, L"Склад 2")));
+    EXPECT_EQ(pathsOf(*loadRubricRoot(data, L"sheets", L"Листы")),
+              (Paths{L"Склад 1", L"Склад 2", L"Склад 2/Стеллаж", L"Склад 2/Стеллаж/Полка"}));
+    EXPECT_TRUE(deleteRubric(data, root, at(root, L"Стеллаж"), nullptr));
+    EXPECT_EQ(pathsOf(*loadRubricRoot(data, L"sheets", L"Листы")), (Paths{L"Склад 1", L"Склад 2"}));
+}
+
+}  // namespace
+}  // namespace qz::Tavrin::testing
