@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "odbc/concurrent_write.h"
+#include "odbc_persistence/dialect.h"
 #include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/row_errors.h"
 #include "odbc_persistence/serializer_support.h"
 #include "odbc_persistence/table_writer.h"
 #include "tools/errors.h"
+#include "tools/logger.h"
 
 namespace qz::odbc_persistence {
 namespace {
@@ -25,8 +28,9 @@ struct DeleteContext {
 DeleteContext& contextOf(void* object) { return *static_cast<DeleteContext*>(object); }
 
 // A select of the table by groups of keys of one column, as large as the keys need.
-KeyedSelect selectFor(std::shared_ptr<odbc::Recordset> table, const wchar_t* column, std::size_t keys) {
-    return KeyedSelect(std::move(table), column, std::min(keys, TableWriter::maxValuesPerStatement));
+KeyedSelect selectFor(std::shared_ptr<odbc::Recordset> table, const wchar_t* column, std::size_t keys,
+                      const std::wstring& lockClause = std::wstring()) {
+    return KeyedSelect(std::move(table), column, std::min(keys, TableWriter::maxValuesPerStatement), lockClause);
 }
 
 // The first of keys that no row holds.
@@ -48,7 +52,8 @@ DeleteODBCSerializer::DeleteODBCSerializer(
     odbc::Connection& connection,
     std::shared_ptr<persistence::WeakControlledValueRegistry> liveRegistry,
     std::shared_ptr<persistence::IValueRegistry> callerRegistry)
-    : IODBCSerializer(connection, std::move(liveRegistry), std::move(callerRegistry)) {}
+    : IODBCSerializer(connection, std::move(liveRegistry), std::move(callerRegistry)),
+      lockClause(Dialect::of(connection).rowLockClause()) {}
 
 void DeleteODBCSerializer::collectRoot(const meta::IXPClass& descriptor, std::int32_t key) {
     DeleteContext context{true, key, 0, MappingPath(descriptor), nullptr, nullptr, nullptr};
@@ -121,15 +126,23 @@ void DeleteODBCSerializer::readNoted() {
 
 void DeleteODBCSerializer::readObjects(const meta::IAggregateClass& record, const std::vector<std::int32_t>& keys,
                                        Level level) {
-    KeyedSelect select = selectFor(Mapper::instance().buildTable(connection, record), L"id", keys.size());
+    KeyedSelect select =
+        selectFor(Mapper::instance().buildTable(connection, record), L"id", keys.size(), lockClause);
     const std::vector<RowSnapshot> rows = select.fetchAll(keys);
     odbc::Recordset& rs = select.getRecordset();
-    // A root's key comes from the caller, who may have read it before another
-    // connection deleted the row; the rows reached from the roots' rows are
-    // there by the schema's keys.
-    if (rows.size() != keys.size() && level == Level::roots)
-        throw rowNotFound(record.getTypeName(), missingKey(keys, rows, rs));
-    QZ_ASSERT(rows.size() == keys.size());
+    if (rows.size() != keys.size()) {
+        // A root's key comes from the caller, who may have read it before
+        // another connection deleted the row, or whose deletion of it this
+        // one's lock waited for.
+        if (level == Level::roots) throw rowNotFound(record.getTypeName(), missingKey(keys, rows, rs));
+        // Every row that links to a reached one is locked already, so only a
+        // link the database does not guard can lead nowhere. Nothing is
+        // deleted; the user repeats the action on what is stored then.
+        tools::Logger::instance().log(tools::formatMessage(
+            L"Строка объекта класса [%1%] с первичным ключом [%2%] исчезла во время удаления",
+            record.getTypeName(), missingKey(keys, rows, rs)));
+        throw odbc::concurrent_change_error();
+    }
     if (level == Level::roots)
         for (const std::int32_t key : keys) refuseInUse(record, key);
     OwnersByPath owners;
@@ -146,7 +159,7 @@ void DeleteODBCSerializer::deleteCollections(OwnersByPath& owners) {
     for (auto& [pathKey, collection] : owners) {
         KeyedSelect select = selectFor(
             Mapper::instance().buildElementTable(connection, *collection.descriptor, collection.path), L"ownerId",
-            collection.keys.size());
+            collection.keys.size(), lockClause);
         const std::vector<RowSnapshot> rows = select.fetchAll(collection.keys);
         if (rows.empty()) continue;
         odbc::Recordset& rs = select.getRecordset();

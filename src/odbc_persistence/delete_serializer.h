@@ -7,7 +7,10 @@
 // level of the graph at a time: a few statements per table however many
 // rows go. Collection rows are deleted as soon as their links are known,
 // the object rows in executeDeletes, once every link among them is
-// cleared. Nothing is committed.
+// cleared. Nothing is committed. Every row read is locked against other
+// writers until the transaction ends (on SQLite the write holds the whole
+// file): another deletion of the same objects waits for this one and then
+// finds them gone, and no row this one reached goes before it deletes it.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -44,7 +47,9 @@ public:
     // rows, clears the links of their rows and deletes them. A noted object
     // whose row is gone (another connection deleted it) refuses the
     // deletion with row_deleted_error, one in use with object_in_use_error;
-    // the caller rolls back what went before.
+    // a reached object whose row is gone (a link no key of the database
+    // guards) with odbc::concurrent_change_error. The caller rolls back what
+    // went before.
     void executeDeletes();
 
     void visitString(const meta::IStringClass& descriptor, void* object) override;
@@ -77,6 +82,8 @@ private:
     void readObjects(const meta::IAggregateClass& record, const std::vector<std::int32_t>& keys, Level level);
     void deleteCollections(OwnersByPath& owners);
 
+    // The dialect's row lock, which every read of the deletion takes.
+    const std::wstring lockClause;
     // The objects to delete, by type name, and those of them not yet read.
     std::map<std::wstring, Collected> collected;
     std::map<std::wstring, std::vector<std::int32_t>> unread;

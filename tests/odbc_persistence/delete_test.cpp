@@ -2,9 +2,11 @@
 // every backend: what the database refuses leaves it as it was.
 #include "graph_compare.h"
 #include "model_database.h"
+#include "odbc/concurrent_write.h"
 #include "odbc/odbc_error.h"
 #include "odbc/transaction.h"
 #include "odbc_persistence/row_errors.h"
+#include "pvn/sheet_balance.h"
 
 namespace qz::odbc_persistence::testing {
 namespace {
@@ -89,6 +91,30 @@ TYPED_TEST(DeleteTest, ARootWhoseRowIsGoneIsRefusedAsDeletedAndNothingGoes) {
     this->template remove<pvn::OrderClass>(key);
     EXPECT_THROW(this->template remove<pvn::OrderClass>(key), row_deleted_error);
     EXPECT_EQ(this->rowsOf(L"Orders"), before.at(L"ORDERS") - 1);
+}
+
+// A row the deletion reaches through a link that leads nowhere (only a link
+// no key of the database guards can): the deletion is refused in the
+// program's words, not by an internal check, and nothing goes.
+TYPED_TEST(DeleteTest, ALinkToARowThatIsGoneRefusesTheDeletionAsAConcurrentChangeAndNothingGoes) {
+    const auto tool = cutting::testing::machine(0.004);
+    this->template save<cutting::ToolClass>(tool);
+    auto stock = std::make_shared<pvn::SheetBalance>();
+    stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(cutting::testing::format(tool, 2.0, 1.5), 7);
+    this->template save<pvn::SheetBalanceClass>(stock);
+    const std::int32_t key = stock->getId();
+    const std::wstring batch = std::to_wstring(stock->sheetBatch->getId());
+    stock.reset();
+    {
+        // The database's keys set aside for one statement, on a connection of its own.
+        const auto unguarded = this->openConnection(true);
+        this->run(*unguarded, std::string(TypeParam::name) == "SQLite" ? L"PRAGMA foreign_keys = OFF"
+                                                                       : L"SET session_replication_role = replica");
+        this->run(*unguarded, L"DELETE FROM SheetBatchScheme WHERE id = " + batch);
+    }
+    const auto before = this->tableRows();
+    EXPECT_THROW(this->template remove<pvn::SheetBalanceClass>(key), odbc::concurrent_change_error);
+    EXPECT_EQ(this->tableRows(), before);
 }
 
 // A statement refused in the middle of a save: the rows written before it
