@@ -77,16 +77,6 @@ protected:
         return tree->GetItemText(tree->GetSelection()).ToStdWstring();
     }
 
-    // A click on the folder's label in the tree of the page on show.
-    void clickFolder(const wxString& name) {
-        RubricatorTree* tree = page()->getTree();
-        wxRect label;
-        ASSERT_TRUE(tree->GetBoundingRect(itemNamed(tree, name), label, true)) << name;
-        wx::testing::clickWithMouse(tree, label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
-        wx::testing::settle();
-        wx::testing::yieldFor(200);  // the second run follows the event
-    }
-
     // The centre of the folder's label, on the screen.
     wxPoint labelOnScreen(const wxString& name) const {
         RubricatorTree* tree = page()->getTree();
@@ -94,6 +84,14 @@ protected:
         EXPECT_TRUE(tree->GetBoundingRect(itemNamed(tree, name), label, true)) << name;
         return tree->ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
     }
+    // A click on the folder's label in the tree of the page on show.
+    void clickFolder(const wxString& name) {
+        RubricatorTree* tree = page()->getTree();
+        wx::testing::clickWithMouse(tree, tree->ScreenToClient(labelOnScreen(name)));
+        wx::testing::settle();
+        wx::testing::yieldFor(200);  // the second run follows the event
+    }
+
     // Pressed on a point of a window, moved in steps (the tree starts a drag
     // after a few moves with the button held) and released on the folder.
     void dragOntoFolder(wxWindow* from, const wxPoint& pressed, const wxString& folder) {
