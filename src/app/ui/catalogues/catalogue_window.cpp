@@ -261,7 +261,14 @@ void CatalogueWindow::deleteCursorRow() {
 
 void CatalogueWindow::onRubricSelected(std::shared_ptr<Rubric>& rubric) {
     rows_->setFolder(rubric->getId());
-    refreshRows();
+    try {
+        refreshRows();
+    } catch (...) {
+        // The grid keeps the rows read before, of the folder the tree shows:
+        // the next read is of that folder too.
+        if (const auto shown = tree_->getSelectedRubric()) rows_->setFolder(shown->getId());
+        throw;
+    }
 }
 
 void CatalogueWindow::onRubricDeleting(std::shared_ptr<Rubric>& rubric) {
@@ -302,7 +309,7 @@ void CatalogueWindow::showView(const View& shown) {
     if (tree_ && shown.folderKey > 0) {
         const wxTreeItemId item = tree_->findRubric(shown.folderKey);
         if (item.IsOk()) {
-            tree_->SelectItem(item);
+            tree_->showSelected(item);
             rows_->setFolder(shown.folderKey);
         }
     }

@@ -67,9 +67,7 @@ void GridToRubricatorTreeDnDAgent::onLeftUp(wxMouseEvent& event) {
     if (lastHighlight_.IsOk()) tree_->SetItemDropHighlight(lastHighlight_, false);
     lastHighlight_ = wxTreeItemId();
     const wxTreeItemId item = itemAt(event.GetPosition());
-    if (!item.IsOk() || !tree_->observer()) return;
-    auto folder = tree_->rubricOf(item);
-    tree_->observer()->onRowsDropped(folder);
+    if (item.IsOk()) tree_->dropRowsOn(item);
 }
 
 void GridToRubricatorTreeDnDAgent::onCaptureLost(wxMouseCaptureLostEvent&) {

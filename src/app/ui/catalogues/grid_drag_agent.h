@@ -1,7 +1,7 @@
 #pragma once
 // Lets the user drag the grid's current row onto a folder of the tree: an
-// event handler pushed onto the grid's cell window. It moves nothing itself;
-// the tree's observer (the panel) moves the record on the drop.
+// event handler pushed onto the grid's cell window. It moves nothing itself:
+// the drop is the tree's command, whose observer (the panel) moves the record.
 #include <wx/event.h>
 #include <wx/treebase.h>
 

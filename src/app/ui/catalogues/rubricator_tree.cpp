@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <wx/accel.h>
+#include <wx/textctrl.h>
 
 #include "app/core/catalogues/record_refusals.h"
 #include "app/core/catalogues/rubric_edits.h"
@@ -43,9 +44,14 @@ RubricatorTree::RubricatorTree(wxWindow* parent, const std::wstring& key,
     Bind(wxEVT_TREE_END_LABEL_EDIT, &RubricatorTree::onEndLabelEdit, this);
     Bind(wxEVT_TREE_BEGIN_DRAG, &RubricatorTree::onBeginDrag, this);
     Bind(wxEVT_TREE_END_DRAG, &RubricatorTree::onEndDrag, this);
+    Bind(wxEVT_TREE_SEL_CHANGING, &RubricatorTree::onSelChanging, this);
     Bind(wxEVT_TREE_SEL_CHANGED, &RubricatorTree::onSelChanged, this);
     Bind(wxEVT_MENU, &RubricatorTree::onEnterKey, this, editLabelCommand);
     Bind(wxEVT_CHAR_HOOK, &RubricatorTree::onKeyInEditor, this);
+    Bind(wxEVT_MENU, &RubricatorTree::onChooseFolder, this, chooseFolderCommand);
+    Bind(wxEVT_MENU, &RubricatorTree::onRenameFolder, this, renameFolderCommand);
+    Bind(wxEVT_MENU, &RubricatorTree::onMoveFolder, this, moveFolderCommand);
+    Bind(wxEVT_MENU, &RubricatorTree::onDropRows, this, dropRowsCommand);
 }
 
 RubricatorTree::~RubricatorTree() {
@@ -54,6 +60,7 @@ RubricatorTree::~RubricatorTree() {
     // edited drops the edit, as Escape does, and the tree's handlers are
     // not called on what is left of it.
     Unbind(wxEVT_TREE_END_LABEL_EDIT, &RubricatorTree::onEndLabelEdit, this);
+    Unbind(wxEVT_TREE_SEL_CHANGING, &RubricatorTree::onSelChanging, this);
     Unbind(wxEVT_TREE_SEL_CHANGED, &RubricatorTree::onSelChanged, this);
 }
 
@@ -97,7 +104,7 @@ void RubricatorTree::showStoredFolders() {
     {
         // The new root comes selected by the control itself, without the
         // event: the rows are made to follow the folder once, below.
-        const FlagWhile refilling(refilling_);
+        const FlagWhile refilling(selectingItself_);
         rootRubric_ = std::move(stored);
         fillTree();
         Expand(GetRootItem());
@@ -140,11 +147,44 @@ void RubricatorTree::sortParentOf(const wxTreeItemId& item) {
     if (parent.IsOk()) SortChildren(parent);
 }
 
+void RubricatorTree::showSelected(const wxTreeItemId& item) {
+    const FlagWhile selecting(selectingItself_);
+    SelectItem(item);
+}
+
+void RubricatorTree::sendCommand(int id, int folderKey, long otherKey, const wxString& text) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetInt(folderKey);
+    command.SetExtraLong(otherKey);
+    command.SetString(text);
+    command.SetEventObject(this);
+    HandleWindowEvent(command);
+}
+
+void RubricatorTree::onSelChanging(wxTreeEvent& event) {
+    // With no folder selected (the selected one deleted) the control selects
+    // one itself when idle: let through, lest a failing read be tried again
+    // at every idle; its rows follow once it is selected.
+    if (selectingItself_ || !GetSelection().IsOk()) return;
+    // The item is selected by the command once its rows are read: a read
+    // that fails (a lost connection) leaves the tree on the folder whose
+    // rows the grid still shows.
+    event.Veto();
+    if (const auto folder = rubricOf(event.GetItem())) sendCommand(chooseFolderCommand, folder->peekId());
+}
+
 void RubricatorTree::onSelChanged(wxTreeEvent& event) {
     event.Skip();
-    if (refilling_ || !observer_ || !GetSelection().IsOk()) return;
-    auto selected = getSelectedRubric();
-    observer_->onRubricSelected(selected);
+    if (selectingItself_) return;
+    if (const auto folder = rubricOf(event.GetItem())) sendCommand(chooseFolderCommand, folder->peekId());
+}
+
+void RubricatorTree::onChooseFolder(wxCommandEvent& event) {
+    const wxTreeItemId item = findRubric(event.GetInt());
+    auto folder = rubricOf(item);
+    if (!folder) return;  // no longer shown
+    if (observer_) observer_->onRubricSelected(folder);
+    showSelected(item);
 }
 
 void RubricatorTree::onEnterKey(wxCommandEvent&) {
@@ -175,16 +215,34 @@ void RubricatorTree::onEndLabelEdit(wxTreeEvent& event) {
     // until the tree is built again. Enter files the folder by its name,
     // also a name left as it was, which the control reports as cancelled.
     if (event.IsEditCancelled() && !acceptedByEnter) return;
-    const std::wstring label =
-        (event.IsEditCancelled() ? GetItemText(item) : event.GetLabel()).ToStdWstring();
+    const wxString label = event.IsEditCancelled() ? GetItemText(item) : event.GetLabel();
     // The control sets no label of its own after this handler, also when the
-    // rename below is refused: the stored name stays shown. A name stored
-    // is set here, to sort by it.
+    // rename is refused: the stored name stays shown. The rename runs once
+    // the editor is gone, so that no box shows over the name being typed.
     event.Veto();
+    // Left to be destroyed when the loop is idle, which a box's loop may
+    // not be at once.
+    if (wxTextCtrl* editor = GetEditControl()) editor->Hide();
     if (const auto rubric = rubricOf(item))
-        showingStoredFoldersOnRefusal([&] { renameRubric(context_.getDataConnection(), rootRubric_, rubric, label); });
-    SetItemText(item, label);
+        CallAfter([this, key = rubric->peekId(), label] { sendCommand(renameFolderCommand, key, 0, label); });
+}
+
+void RubricatorTree::onRenameFolder(wxCommandEvent& event) {
+    const wxTreeItemId item = findRubric(event.GetInt());
+    const auto rubric = rubricOf(item);
+    if (!rubric) return;
+    showingStoredFoldersOnRefusal([&] {
+        renameRubric(context_.getDataConnection(), rootRubric_, rubric, event.GetString().ToStdWstring());
+    });
+    // The name as stored, to sort by it.
+    SetItemText(item, rubric->name);
     sortParentOf(item);
+}
+
+wxTextCtrl* RubricatorTree::EditLabel(const wxTreeItemId& item, wxClassInfo* textCtrlClass) {
+    wxTextCtrl* editor = wxTreeCtrl::EditLabel(item, textCtrlClass);
+    if (editor) editor->SetMaxLength(folderNameWidth);
+    return editor;
 }
 
 void RubricatorTree::addRubric(const std::wstring& name) {
@@ -218,7 +276,26 @@ void RubricatorTree::onBeginDrag(wxTreeEvent& event) {
     event.Allow();
 }
 
-void RubricatorTree::onEndDrag(wxTreeEvent& event) { dropRubric(draggedItem_, event.GetItem()); }
+void RubricatorTree::onEndDrag(wxTreeEvent& event) {
+    const auto moved = rubricOf(draggedItem_);
+    const auto into = rubricOf(event.GetItem());
+    if (moved && into) sendCommand(moveFolderCommand, moved->peekId(), into->peekId());
+}
+
+void RubricatorTree::onMoveFolder(wxCommandEvent& event) {
+    const wxTreeItemId dragged = findRubric(event.GetInt());
+    const wxTreeItemId target = findRubric(static_cast<int>(event.GetExtraLong()));
+    if (dragged.IsOk() && target.IsOk()) dropRubric(dragged, target);
+}
+
+void RubricatorTree::dropRowsOn(const wxTreeItemId& item) {
+    if (const auto folder = rubricOf(item)) sendCommand(dropRowsCommand, folder->peekId());
+}
+
+void RubricatorTree::onDropRows(wxCommandEvent& event) {
+    auto folder = rubricOf(findRubric(event.GetInt()));
+    if (folder && observer_) observer_->onRowsDropped(folder);
+}
 
 void RubricatorTree::dropRubric(const wxTreeItemId& dragged, const wxTreeItemId& target) {
     const auto moved = rubricOf(dragged);

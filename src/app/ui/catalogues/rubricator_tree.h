@@ -2,7 +2,11 @@
 // The folder tree on the left of a catalogue panel: shows one catalogue's
 // rubrics sorted by name; the user selects, adds, renames (label editing,
 // Enter), deletes and drags folders. Every change is saved at once; errors
-// and refusals reach the application's dispatcher.
+// and refusals reach the application's dispatcher. What the user does in
+// the tree (a folder chosen, renamed or dragged, the grid's row dropped on
+// a folder) runs as a command sent from the tree, naming the folders by
+// their keys: an action of the user like a tool's, which the program runs
+// once more on a page made anew after a lost connection.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +22,8 @@ class AppContext;
 // What the tree and the grid's drag agent tell their panel.
 class IRubricatorTreeObserver {
 public:
+    // The grid shows the folder's rows. Asked before the tree selects a
+    // folder the user chose: throwing leaves the tree on the one selected before.
     virtual void onRubricSelected(std::shared_ptr<Rubric>& rubric) = 0;
     // Called for each folder about to be deleted; throwing refuses it.
     virtual void onRubricDeleting(std::shared_ptr<Rubric>& rubric) = 0;
@@ -55,6 +61,14 @@ public:
     // Moves the folder of dragged under target (the end of a drag).
     void dropRubric(const wxTreeItemId& dragged, const wxTreeItemId& target);
 
+    // Selects the item without telling the observer: the caller shows its rows.
+    void showSelected(const wxTreeItemId& item);
+    // The grid's cursor row dropped on the folder of item.
+    void dropRowsOn(const wxTreeItemId& item);
+
+    // The label's editor takes no more than a stored name holds.
+    wxTextCtrl* EditLabel(const wxTreeItemId& item, wxClassInfo* textCtrlClass = wxCLASSINFO(wxTextCtrl)) override;
+
     void fillTree();
     // The folders read anew from the database; the selected folder stays
     // selected where it is still stored, the top folder otherwise, and the
@@ -63,6 +77,14 @@ public:
 
     // Enter on the tree: edit the selected folder's name.
     static constexpr int editLabelCommand = 4097;
+    // The tree's own commands; the int names a folder by its key, a move's
+    // target in the extra long, a rename's name in the string.
+    static constexpr int chooseFolderCommand = 4110;
+    static constexpr int renameFolderCommand = 4111;
+    static constexpr int moveFolderCommand = 4112;
+    static constexpr int dropRowsCommand = 4113;
+    // The width of the stored name column.
+    static constexpr int folderNameWidth = 127;
 
 protected:
     int OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second) override;
@@ -76,19 +98,27 @@ private:
     // the tree then shows the stored folders.
     void showingStoredFoldersOnRefusal(const std::function<void()>& edit);
 
+    // Sent from the tree as the user's command.
+    void sendCommand(int id, int folderKey, long otherKey = 0, const wxString& text = wxString());
+
     void onEndLabelEdit(wxTreeEvent& event);
     void onBeginDrag(wxTreeEvent& event);
     void onEndDrag(wxTreeEvent& event);
+    void onSelChanging(wxTreeEvent& event);
     void onSelChanged(wxTreeEvent& event);
     void onEnterKey(wxCommandEvent& event);
     void onKeyInEditor(wxKeyEvent& event);
+    void onChooseFolder(wxCommandEvent& event);
+    void onRenameFolder(wxCommandEvent& event);
+    void onMoveFolder(wxCommandEvent& event);
+    void onDropRows(wxCommandEvent& event);
 
     AppContext& context_;
     IRubricatorTreeObserver* observer_;
     std::shared_ptr<Rubric> rootRubric_;
     wxTreeItemId draggedItem_;
     bool enterEndsEdit_ = false;  // while Enter, not Escape, ends the label's edit
-    bool refilling_ = false;      // while the stored folders are shown anew
+    bool selectingItself_ = false;  // while the tree selects an item without the command
 };
 
 }  // namespace qz::Tavrin

@@ -124,6 +124,7 @@ TEST_F(CataloguePagesTest, FoldersAreAddedRenamedDeletedAndRefused) {
     wxTreeEvent renamed(wxEVT_TREE_END_LABEL_EDIT, tree, added);
     renamed.SetLabel(wxS("Детская"));
     tree->GetEventHandler()->ProcessEvent(renamed);
+    wx::testing::settle();  // the name is stored once the edit's event is over
     EXPECT_EQ(childNames(tree), (std::vector<wxString>{L"Детская", L"Кухни", L"шкафы"}));
     EXPECT_EQ(loadRubricRoot(shell->getDataConnection(), L"items", L"Изделия")->rubrics.back()->name,
               L"Детская");

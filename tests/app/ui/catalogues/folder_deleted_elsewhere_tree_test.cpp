@@ -4,7 +4,8 @@
 // another folder dragged into it with the pointer, the folder deleted with
 // the tool. Each is refused once in Russian; the tree then shows the stored
 // folders, without the gone one, and the grid the rows of the folder then
-// selected; nothing is stored.
+// selected; nothing is stored. A refused rename shows its box with the
+// name's editor closed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include "app/ui/catalogues/folder_deleted_there.h"
 #include "app/ui/catalogues/rubricator_tree_fixture.h"
 #include "pvn/fixtures.h"
+#include "support/recording_message_sink.h"
 #include "support/window_manager.h"
 #include "tools/translation.h"
 
@@ -39,6 +41,24 @@ protected:
 };
 
 TYPED_TEST_SUITE(FolderDeletedElsewhereTreeTest, Backends, BackendNames);
+
+// Records, for each box, whether a label editor of the tree was still up
+// under it.
+class EditorUnderBoxSink : public wx::testing::RecordingMessageSink {
+public:
+    explicit EditorUnderBoxSink(wxTreeCtrl* tree) : tree_(tree) {}
+    void show(const std::wstring& title, const std::wstring& text, wx::MessageIcon icon) override {
+        bool editorShown = tree_->GetEditControl() != nullptr;
+        for (const wxWindow* child : tree_->GetChildren())
+            editorShown = editorShown || (dynamic_cast<const wxTextCtrl*>(child) && child->IsShown());
+        editorsUnderBoxes.push_back(editorShown);
+        RecordingMessageSink::show(title, text, icon);
+    }
+    std::vector<bool> editorsUnderBoxes;
+
+private:
+    wxTreeCtrl* tree_;
+};
 
 TYPED_TEST(FolderDeletedElsewhereTreeTest, EveryFolderActionOnAFolderDeletedElsewhereIsRefusedAndTheStoredFoldersShown) {
     wx::testing::ScopedWindowManager manager;
@@ -92,6 +112,21 @@ TYPED_TEST(FolderDeletedElsewhereTreeTest, EveryFolderActionOnAFolderDeletedElse
         EXPECT_EQ(this->page->getGrid()->GetNumberRows(), action.rowsAfter);
         EXPECT_EQ(this->storedPaths(), stored);
     }
+}
+
+TYPED_TEST(FolderDeletedElsewhereTreeTest, ARefusedRenameShowsItsBoxWithTheNamesEditorClosed) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
+    this->facadesDeletedThere(tree);
+    EditorUnderBoxSink sink(tree);
+    ASSERT_NO_FATAL_FAILURE(this->renameWithKeys(tree, L"Фасады", "Dveri"));
+    wx::testing::settle();
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, tools::translate(folderDeletedElsewhereText));
+    EXPECT_EQ(sink.editorsUnderBoxes, std::vector<bool>{false});
+    EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), std::vector<std::wstring>{L"Ящики"});
 }
 
 }  // namespace

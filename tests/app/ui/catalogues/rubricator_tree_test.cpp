@@ -4,7 +4,7 @@
 // its siblings, and Escape leaves a new folder where it was added; a folder
 // the database refuses to delete is explained and stays; a folder dragged
 // with the mouse, or renamed with the keys, behind another desktop's lock
-// stays as it is stored.
+// stays as it is stored; the editor takes no longer name than is stored.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,6 +189,23 @@ TYPED_TEST(RubricatorTreeTest, AFolderRenamedBehindAnotherDesktopsWriteShowsItsS
     EXPECT_EQ(tree->GetItemText(tree->GetSelection()).ToStdWstring(), L"Korobki");
     EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), (Names{L"Korobki", L"Фасады"}));
     EXPECT_EQ(this->storedPaths(), (Names{L"Korobki", L"Фасады"}));
+}
+
+// A name longer than the stored column typed over a folder's name, Enter:
+// the editor takes no more than the column holds, so the tree shows the
+// name as it is stored.
+TYPED_TEST(RubricatorTreeTest, ANameTypedLongerThanTheStoredColumnIsShownAsStored) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
+    constexpr int columnWidth = 127;  // Rubric.name
+    const std::string typed(columnWidth + 3, 'k');
+    ASSERT_NO_FATAL_FAILURE(this->renameWithKeys(tree, L"Ящики", typed.c_str()));
+    const std::wstring stored(columnWidth, L'k');
+    EXPECT_TRUE(this->errors().empty());
+    EXPECT_EQ(tree->GetItemText(tree->GetSelection()).ToStdWstring(), stored);
+    EXPECT_EQ(this->storedPaths(), (std::vector<std::wstring>{stored, L"Фасады"}));
 }
 
 }  // namespace
