@@ -14,6 +14,7 @@
 #include <wx/treectrl.h>
 
 #include "app/core/catalogues/rubric.h"
+#include "app/core/catalogues/stored_folders.h"
 
 namespace qz::Tavrin {
 
@@ -83,8 +84,6 @@ public:
     static constexpr int renameFolderCommand = 4111;
     static constexpr int moveFolderCommand = 4112;
     static constexpr int dropRowsCommand = 4113;
-    // The width of the stored name column.
-    static constexpr int folderNameWidth = 127;
 
 protected:
     int OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second) override;
