@@ -11,11 +11,9 @@ namespace qz::wx {
 
 class NumberSpinCtrl : public wxSpinCtrl {
 public:
-    NumberSpinCtrl() = default;
-    NumberSpinCtrl(wxWindow* parent, wxWindowID id, const wxSize& size, int min, int max, int initial,
-                   const wxString& name = wxS("wxSpinCtrl"))
+    NumberSpinCtrl(wxWindow* parent, wxWindowID id, const wxSize& size, int min, int max, int initial)
         : wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, size, wxSP_ARROW_KEYS, min, max,
-                     initial, name) {}
+                     initial) {}
 
     // GTK asks this for the number its text stands for (the spin button's
     // "input"), whenever the box is left, spun or read.
