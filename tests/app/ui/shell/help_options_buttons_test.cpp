@@ -18,7 +18,6 @@
 #include "support/gtk_texts.h"
 #include "support/recording_message_sink.h"
 #include "support/scoped_process_locale.h"
-#include "support/screen_reads.h"
 #include "support/source_folder.h"
 #include "support/window_manager.h"
 #include "support/wx_test.h"
