@@ -20,9 +20,8 @@ int spinWidth(wxControl* window, const domains::IntegerDomain& domain) {
 
 IntControl::IntControl(std::shared_ptr<ISingleDataSource> source,
                        std::shared_ptr<IIntDataField> field, wxWindow* parent)
-    : wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                 wxSP_ARROW_KEYS, field->getDomain().min, field->getDomain().max,
-                 field->getDomain().min, wxS("wxSpinCtrl")),
+    : wx::NumberSpinCtrl(parent, wxID_ANY, wxDefaultSize, field->getDomain().min,
+                         field->getDomain().max, field->getDomain().min),
       source_(std::move(source)),
       field_(std::move(field)) {
     showKept();

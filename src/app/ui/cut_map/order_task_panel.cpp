@@ -8,7 +8,6 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
@@ -30,6 +29,7 @@
 #include "tools/property_registry.h"
 #include "tools/translation.h"
 #include "wx/message_sink.h"
+#include "wx/number_spin_ctrl.h"
 #include "wx/transparent_bitmap.h"
 
 namespace qz::Tavrin {
@@ -198,8 +198,8 @@ wxWindow* OrderTaskPanel::createControlsPane() {
     yieldLabel_ = valueLabel(patternBar, wxID_ANY, L"99.9%", 14);
     patternBar->AddControl(yieldLabel_);
     addText(patternBar, L"Количество: ");
-    quantitySpin_ = new wxSpinCtrl(patternBar, cutmap::quantitySpin, wxEmptyString, wxDefaultPosition,
-                                   wxSize(120, -1), wxSP_ARROW_KEYS, 1, CutMapModel::maxQuantity);
+    quantitySpin_ = new wx::NumberSpinCtrl(patternBar, cutmap::quantitySpin, wxSize(120, -1), 1,
+                                           CutMapModel::maxQuantity, 1);
     patternBar->AddControl(quantitySpin_);
     addText(patternBar, L" Лист: ");
     sheetChoice_ = new wxChoice(patternBar, cutmap::sheetChoice, wxDefaultPosition, wxSize(300, -1));

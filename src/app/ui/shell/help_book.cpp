@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
@@ -10,8 +13,11 @@
 #include <wx/notebook.h>
 #include <wx/splitter.h>
 
+#include "app/ui/shell/ok_cancel_sizer.h"
 #include "tools/errors.h"
+#include "tools/translation.h"
 #include "wx/message_sink.h"
+#include "wx/own_label_button.h"
 
 namespace qz::Tavrin {
 namespace {
@@ -52,6 +58,41 @@ void widenSidePaneForItsTabs(wxHtmlHelpFrame* frame) {
     if (splitter->GetSashPosition() < wanted) splitter->SetSashPosition(std::min(wanted, widest));
 }
 
+// The viewer makes the OK and cancel buttons of its own dialogs (its
+// options) without a label: GTK's stock buttons, which speak the desktop's
+// language. Each such dialog is given the program's words as it starts,
+// before GTK first draws it.
+class OwnWordsOnViewerDialogs : public wxEventFilter {
+public:
+    explicit OwnWordsOnViewerDialogs(wxHtmlHelpController& viewer) : viewer_(viewer) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~OwnWordsOnViewerDialogs() override { wxEvtHandler::RemoveFilter(this); }
+    OwnWordsOnViewerDialogs(const OwnWordsOnViewerDialogs&) = delete;
+    OwnWordsOnViewerDialogs& operator=(const OwnWordsOnViewerDialogs&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_INIT_DIALOG) return Event_Skip;
+        auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject());
+        wxWindow* over = dialog ? dialog->GetParent() : nullptr;
+        if (over && viewer_.GetFrame() && wxGetTopLevelParent(over) == viewer_.GetFrame()) giveOwnWords(*dialog);
+        return Event_Skip;
+    }
+
+private:
+    static void giveOwnWords(wxDialog& dialog) {
+        const struct {
+            wxWindowID id;
+            std::wstring label;
+        } words[] = {{wxID_OK, latinOk}, {wxID_CANCEL, tools::translate(L"Отменить")}};
+        for (const auto& word : words)
+            if (auto* button = dynamic_cast<wxButton*>(dialog.FindWindow(word.id)))
+                wx::setOwnLabel(*button, word.label);
+    }
+
+    wxHtmlHelpController& viewer_;
+};
+
 // The toolkit's viewer, whose window is placed over the program's window
 // and laid out before it shows.
 class PlacedHelpController : public wxHtmlHelpController {
@@ -87,6 +128,9 @@ protected:
         layOutNow(frame);
         return frame;
     }
+
+private:
+    OwnWordsOnViewerDialogs ownWords_{*this};
 };
 
 }  // namespace

@@ -3,9 +3,11 @@
 // viewer's title, tabs, buttons and status, its messages about printing) in
 // Russian, from the toolkit's own Russian catalogue, whatever the desktop's
 // locale: the program's texts are Russian everywhere. GTK's own dialogs
-// (the print dialog, the file chooser) speak the desktop's language; a
-// button labelled with the catalogue's word for its standard id would be
-// GTK's stock button, which does too (wx/own_label_button.h).
+// speak the desktop's language: the print dialog, the file chooser of the
+// part imports, and the font and colour choosers that the options dialog
+// opens. A button labelled with the catalogue's word for its standard id
+// would be GTK's stock button, which does too (wx/own_label_button.h); the
+// viewer's own options dialog is given the program's words (help_book.cpp).
 
 namespace qz::Tavrin {
 

@@ -1,0 +1,94 @@
+// The program's spin box as a user types into it under a window manager,
+// with the real pointer and keys: a text left that is no number (GTK
+// refuses letters as they are typed, so the box is left empty or holding a
+// sign) keeps the value, shows it again and tells nobody of a change, also
+// when the box is spun from it; digits are taken and clamped to the range.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include "support/window_manager.h"
+#include "support/wx_test.h"
+#include "wx/dialog_base.h"
+#include "wx/number_spin_ctrl.h"
+
+namespace qz::wx {
+namespace {
+
+class NumberSpinCtrlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(manager.running());
+        dialog = new Dialog(L"Карта");
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        box = new NumberSpinCtrl(dialog, wxID_ANY, wxSize(120, -1), 1, 500, 4);
+        column->Add(box, 0, wxALL, 8);
+        column->Add(new wxTextCtrl(dialog, wxID_ANY, L"Примечание"), 0, wxALL | wxEXPAND, 8);
+        dialog->SetSizerAndFit(column);
+        box->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& event) { changes.push_back(event.GetPosition()); });
+        dialog->Show();
+        ASSERT_TRUE(testing::waitPlaced(dialog));
+    }
+    void TearDown() override {
+        if (dialog) dialog->Destroy();
+        testing::yieldFor(20);
+    }
+
+    // The value 4 shown; the box clicked in its text (the arrows take its
+    // right half), its text selected and typed over, then `then` pressed.
+    void typeOver(const char* text, int then) {
+        box->SetValue(4);
+        changes.clear();
+        const wxSize size = box->GetClientSize();
+        testing::clickWithMouse(box, wxPoint(size.x / 4, size.y / 2));
+        ASSERT_TRUE(testing::waitUntil([&] { return box->HasFocus(); })) << "the click gave the box no focus";
+        testing::pressKey('A', wxMOD_CONTROL);
+        if (*text)
+            testing::typeText(text);
+        else
+            testing::pressKey(WXK_DELETE);
+        testing::pressKey(then);
+        testing::settle();
+    }
+
+    testing::ScopedWindowManager manager;
+    Dialog* dialog = nullptr;
+    NumberSpinCtrl* box = nullptr;
+    std::vector<int> changes;  // the values the box announced
+};
+
+const char* keyName(int key) { return key == WXK_TAB ? "Tab" : key == WXK_RETURN ? "Enter" : "Up"; }
+
+struct Typed {
+    const char* text;
+    int then;  // the key pressed after it
+    int value;
+    std::vector<int> changes;
+};
+
+TEST_F(NumberSpinCtrlTest, ATextThatIsNoNumberKeepsTheValueAndDigitsAreTaken) {
+    const Typed cases[] = {
+        {"abc", WXK_TAB, 4, {}},
+        {"", WXK_TAB, 4, {}},
+        {"-", WXK_RETURN, 4, {}},
+        {"", WXK_UP, 5, {5}},  // spun from the value kept
+        {"12", WXK_TAB, 12, {12}},
+        {"900", WXK_TAB, 500, {500}},
+        {"0", WXK_RETURN, 1, {1}},
+    };
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(std::string("typed [") + c.text + "], then " + keyName(c.then));
+        typeOver(c.text, c.then);
+        EXPECT_EQ(box->GetValue(), c.value);
+        EXPECT_EQ(box->GetTextValue().ToStdWstring(), std::to_wstring(c.value));
+        EXPECT_EQ(changes, c.changes);
+    }
+}
+
+}  // namespace
+}  // namespace qz::wx
