@@ -86,5 +86,30 @@ TEST(HelpOptionsButtons, TheViewersOptionsDialogReadsTheProgramsWordsOnADesktopO
     EXPECT_TRUE(messages.messages.empty());
 }
 
+// The options dialog over the viewer on an English desktop, as a user meets it.
+TEST(ScreenshotHelpOptionsTest, ScreenshotHelpOptionsDialog) {
+    if (!wx::testing::screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    const qz::testing::ScopedProcessLocale desktop("C.UTF-8", nullptr);
+    ASSERT_TRUE(desktop.set());
+    const ScopedToolkitRussianTexts russian;
+    HelpBook book(tools::toWide(qz::testing::sourceTree().string()) + L"/");
+    book.showContents();
+    wxHtmlHelpFrame* viewer = book.controller()->GetFrame();
+    ASSERT_TRUE(wx::testing::waitPlaced(viewer));
+    wxToolBar* tools = toolBarBelow(viewer);
+    ASSERT_NE(tools, nullptr);
+    const DialogAnswer<wxDialog> answer([&](wxDialog& dialog) {
+        ASSERT_TRUE(wx::testing::waitPlaced(&dialog));
+        wx::testing::saveScreenScreenshot("help_options_dialog");
+        wx::testing::clickWithMouse(dialog.FindWindow(wxID_CANCEL));
+    });
+    wx::testing::clickTool(tools, wxID_HTML_OPTIONS);
+    EXPECT_EQ(answer.answered, 1);
+    book.close();
+    wx::testing::yieldFor(100);
+}
+
 }  // namespace
 }  // namespace qz::Tavrin::testing
