@@ -63,7 +63,7 @@ TYPED_TEST(OrderWriteErrorTest, FailedSaveByCtrlSIsShownOnceAndLeavesNoTransacti
     bool logged = false;
     for (const auto& line : messageLines(log))
         logged = logged || line.find(this->errors()[0].substr(0, 10)) == 0;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(logged) << "not in the log: " << tools::toNarrow(this->errors()[0]);
     EXPECT_EQ(this->shell->getCurrentOrder()->label, L"З-8");  // kept in memory to save again
 }
 
