@@ -18,14 +18,17 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// The process's private working folder: "qz.log.txt" is opened there on first
-// use, so parallel test processes never share a log.
+// The process's private working folder, where "qz.log.txt" is written from
+// its first use on, so parallel test processes never share a log.
 class LogFolder {
 public:
     LogFolder() {
         path_ = fs::temp_directory_path() / ("qz_odbc_" + std::string(program_invocation_short_name) + "_" + std::to_string(::getpid()));
         fs::create_directories(path_);
         fs::current_path(path_);
+        // A case that ran first (a shell's start, say) may have opened the
+        // log in the folder the process started in: it moves here.
+        tools::Logger::setProcessLogFile((path_ / "qz.log.txt").string());
         tools::Logger::instance();
     }
     ~LogFolder() {

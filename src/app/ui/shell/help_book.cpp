@@ -88,6 +88,8 @@ private:
         for (const auto& word : words)
             if (auto* button = dynamic_cast<wxButton*>(dialog.FindWindow(word.id)))
                 wx::setOwnLabel(*button, word.label);
+        // The buttons take the room their words need.
+        dialog.Layout();
     }
 
     wxHtmlHelpController& viewer_;

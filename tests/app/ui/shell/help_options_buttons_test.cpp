@@ -67,11 +67,14 @@ TEST(HelpOptionsButtons, TheViewersOptionsDialogReadsTheProgramsWordsOnADesktopO
             title = dialog.GetTitle().utf8_string();
             ok = drawnOn(dialog, wxID_OK);
             cancel = drawnOn(dialog, wxID_CANCEL);
-            wholeWords = true;
-            for (const wxWindowID id : {wxID_OK, wxID_CANCEL}) {
-                wxWindow* button = dialog.FindWindow(id);
-                wholeWords = wholeWords && button && button->GetSize().x >= button->GetBestSize().x;
-            }
+            // As the toolkit gives the buttons their sizes, on a busy machine later.
+            wholeWords = wx::testing::waitUntil([&] {
+                for (const wxWindowID id : {wxID_OK, wxID_CANCEL}) {
+                    wxWindow* button = dialog.FindWindow(id);
+                    if (!button || button->GetSize().x < button->GetBestSize().x) return false;
+                }
+                return true;
+            });
             wx::testing::clickWithMouse(dialog.FindWindow(wxID_CANCEL));
         });
         wx::testing::clickTool(tools, wxID_HTML_OPTIONS);
