@@ -23,6 +23,7 @@
 #include "app/core/catalogues/stored_folders.h"
 #include "app/core/database/app_database_fixture.h"
 #include "app/core/orders/desktop_process.h"
+#include "odbc/concurrent_write.h"
 #include "odbc/database_work.h"
 #include "odbc/statement.h"
 #include "odbc_persistence/user_write.h"
@@ -125,6 +126,11 @@ std::string workOfDesktop(ApplicationData& app, int desktop, const std::vector<s
             }
         } catch (const std::invalid_argument&) {
             // A folder that holds records, as the page refuses it.
+        } catch (const odbc::concurrent_change_error&) {
+            // The program's words for a write that waited past its budget
+            // (on SQLite, the busy timeout of a file others keep writing):
+            // nothing was written, the user repeats it.
+            readAgain = true;
         } catch (const std::exception& error) {
             readAgain = true;
             if (!refusals.count(error.what())) report << "\nE " << error.what();
