@@ -85,4 +85,9 @@ std::optional<std::string> shownMessageBoxButtonText(int response) {
     return firstLabelText(button);
 }
 
+std::string shownButtonText(const wxWindow& window, int id) {
+    const wxWindow* button = window.FindWindow(id);
+    return button ? shownText(*button) : std::string("(no button)");
+}
+
 }  // namespace qz::wx::testing

@@ -1,7 +1,5 @@
 #include "app/core/catalogues/rubric_edits.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -19,19 +17,6 @@
 namespace qz::Tavrin {
 
 namespace {
-
-// Where a folder stood in its parent's list.
-struct Place {
-    std::shared_ptr<Rubric> parent;
-    std::ptrdiff_t index;
-};
-
-Place takeOut(const std::shared_ptr<Rubric>& parent, const std::shared_ptr<Rubric>& child) {
-    auto& children = parent->rubrics;
-    const Place place{parent, std::find(children.begin(), children.end(), child) - children.begin()};
-    removeChild(*parent, child);
-    return place;
-}
 
 // The name as the table stores it.
 std::wstring storableFolderName(const std::wstring& name) { return name.substr(0, folderNameWidth); }
@@ -138,7 +123,7 @@ bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
         }
         deleteFolders(data, deleted);
     });
-    takeOut(parent, rubric);
+    removeChild(*parent, rubric);
     return true;
 }
 
@@ -163,7 +148,7 @@ bool moveRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
             checkAsShown(folders, root, *above, FolderCheck::place);
         relinkFolder(data, dragged->peekId(), target->peekId());
     });
-    takeOut(findParent(root, dragged.get()), dragged);
+    removeChild(*findParent(root, dragged.get()), dragged);
     target->rubrics.push_back(dragged);
     return true;
 }

@@ -34,21 +34,11 @@ wxToolBar* toolBarBelow(wxWindow* window) {
     return nullptr;
 }
 
-std::string drawnOn(wxWindow& dialog, wxWindowID id) {
-    wxWindow* button = dialog.FindWindow(id);
-    return button ? wx::testing::shownText(*button) : std::string("(no button)");
-}
-
 TEST(HelpOptionsButtons, TheViewersOptionsDialogReadsTheProgramsWordsOnADesktopOfAnyLanguage) {
     wx::testing::RecordingMessageSink messages;
     wx::testing::ScopedWindowManager manager;
     ASSERT_TRUE(manager.running());
-    struct Desktop {
-        const char* locale;
-        const char* language;
-    };
-    const Desktop desktops[] = {{"C.UTF-8", nullptr}, {"ru_RU.UTF-8", nullptr}, {"ru_RU.UTF-8", "uk"}};
-    for (const auto& d : desktops) {
+    for (const auto& d : wx::testing::desktopsOfThreeLanguages) {
         SCOPED_TRACE(std::string(d.locale) + " " + (d.language ? d.language : ""));
         const qz::testing::ScopedProcessLocale desktop(d.locale, d.language);
         ASSERT_TRUE(desktop.set());
@@ -65,8 +55,8 @@ TEST(HelpOptionsButtons, TheViewersOptionsDialogReadsTheProgramsWordsOnADesktopO
         bool wholeWords = false;
         const DialogAnswer<wxDialog> answer([&](wxDialog& dialog) {
             title = dialog.GetTitle().utf8_string();
-            ok = drawnOn(dialog, wxID_OK);
-            cancel = drawnOn(dialog, wxID_CANCEL);
+            ok = wx::testing::shownButtonText(dialog, wxID_OK);
+            cancel = wx::testing::shownButtonText(dialog, wxID_CANCEL);
             // As the toolkit gives the buttons their sizes, on a busy machine later.
             wholeWords = wx::testing::waitUntil([&] {
                 for (const wxWindowID id : {wxID_OK, wxID_CANCEL}) {

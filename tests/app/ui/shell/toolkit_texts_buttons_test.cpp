@@ -26,12 +26,6 @@ namespace {
 
 constexpr int gtkResponseOk = -5;  // GTK_RESPONSE_OK
 
-// What GTK drew on the box's button with the id `id`.
-std::string drawnOn(wxWindow& box, wxWindowID id) {
-    wxWindow* button = box.FindWindow(id);
-    return button ? wx::testing::shownText(*button) : std::string("(no button)");
-}
-
 TEST(ToolkitTextsButtons, TheBoxesButtonsReadTheProgramsWordsOnADesktopOfAnyLanguage) {
     const wx::ScopedMessageSink toolkit(wx::toolkitMessageSink());
     wx::testing::ScopedWindowManager manager;
@@ -39,12 +33,7 @@ TEST(ToolkitTextsButtons, TheBoxesButtonsReadTheProgramsWordsOnADesktopOfAnyLang
     // An English, a Russian and a Ukrainian desktop (a language chosen over
     // the locale's, as LANGUAGE does): GTK's stock Yes, No and OK read "Yes",
     // "No", "OK"; "Да", "Нет", "OK"; "Так", "Ні", "Гаразд".
-    struct Desktop {
-        const char* locale;
-        const char* language;
-    };
-    const Desktop desktops[] = {{"C.UTF-8", nullptr}, {"ru_RU.UTF-8", nullptr}, {"ru_RU.UTF-8", "uk"}};
-    for (const auto& d : desktops) {
+    for (const auto& d : wx::testing::desktopsOfThreeLanguages) {
         SCOPED_TRACE(std::string(d.locale) + " " + (d.language ? d.language : ""));
         const qz::testing::ScopedProcessLocale desktop(d.locale, d.language);
         ASSERT_TRUE(desktop.set());
@@ -54,8 +43,8 @@ TEST(ToolkitTextsButtons, TheBoxesButtonsReadTheProgramsWordsOnADesktopOfAnyLang
         std::string yes, no;
         wxTheApp->CallAfter([&] {
             if (wx::QuestionBox* box = wx::testing::activeQuestion()) {
-                yes = drawnOn(*box, wxID_YES);
-                no = drawnOn(*box, wxID_NO);
+                yes = wx::testing::shownButtonText(*box, wxID_YES);
+                no = wx::testing::shownButtonText(*box, wxID_NO);
             }
             wxUIActionSimulator().Char(WXK_RETURN);
         });
