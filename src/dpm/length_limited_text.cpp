@@ -52,4 +52,9 @@ void pasteWhatFits(wxTextCtrl* text, std::size_t maxLength) {
     });
 }
 
+void limitTextLength(wxTextCtrl* text, std::size_t maxLength) {
+    text->SetMaxLength(static_cast<unsigned long>(maxLength));
+    pasteWhatFits(text, maxLength);
+}
+
 }  // namespace qz::dpm

@@ -23,4 +23,8 @@ std::wstring fittingPaste(const std::wstring& pasted, std::size_t held, std::siz
 // a longer clipboard text that fits, instead of nothing.
 void pasteWhatFits(wxTextCtrl* text, std::size_t maxLength);
 
+// The box takes no more than maxLength characters (0: no limit), typed or
+// pasted: typing stops there and a longer paste inserts its start.
+void limitTextLength(wxTextCtrl* text, std::size_t maxLength);
+
 }  // namespace qz::dpm

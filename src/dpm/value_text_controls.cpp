@@ -50,8 +50,7 @@ void TextValueControl::showKept() {
 
 void TextValueControl::limitLength(std::size_t maxLength) {
     maxLength_ = maxLength;
-    SetMaxLength(static_cast<unsigned long>(maxLength));
-    pasteWhatFits(this, maxLength);
+    limitTextLength(this, maxLength);
 }
 
 DoubleControl::DoubleControl(std::shared_ptr<ISingleDataSource> source,

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
@@ -35,13 +34,6 @@ const std::wstring longStart = longName.substr(0, shortName);
 std::shared_ptr<IStringDataField> nameField() {
     return std::make_shared<StringPropertyDataField<Board>>(
         L"Наименование", domains::StringDomain{0, shortName}, &Board::getName, &Board::setName);
-}
-
-void putOnClipboard(const std::wstring& text) {
-    wxClipboardLocker locker;
-    ASSERT_TRUE(!!locker);
-    wxTheClipboard->UsePrimarySelection(false);
-    wxTheClipboard->SetData(new wxTextDataObject(text));
 }
 
 void pressPaste() { testing::press('V', wxMOD_CONTROL); }
@@ -142,7 +134,7 @@ TEST_F(NameBoxTest, CtrlVPastesTheStartThatFits) {
         SCOPED_TRACE(c.name);
         board.name = c.held;
         idle();
-        putOnClipboard(c.pasted);
+        ASSERT_TRUE(wx::testing::putOnClipboard(c.pasted));
         enter();
         if (c.keyBefore) testing::press(c.keyBefore);
         pressPaste();
@@ -204,7 +196,7 @@ TEST_F(NameCellTest, ALongerStoredNameShowsItsStartAndStaysUnlessEdited) {
 }
 
 TEST_F(NameCellTest, CtrlVPastesTheStartThatFits) {
-    putOnClipboard(longName);
+    ASSERT_TRUE(wx::testing::putOnClipboard(longName));
     openEditor();
     pressPaste();
     EXPECT_EQ(editorText(), longStart);

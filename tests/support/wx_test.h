@@ -32,6 +32,9 @@ bool waitActive(wxWindow* window);
 // has run, or fails the test after a deadline. Text: ASCII only.
 void pressKey(int key, int modifiers = 0);
 void typeText(const char* text);
+// The text on the clipboard (not the primary selection), as a user copies
+// it elsewhere; false when the clipboard cannot be opened.
+bool putOnClipboard(const wxString& text);
 // The real pointer through the display. A click is aimed only as a user
 // would: once the target's top-level window is the active one (under a
 // window manager), stands still where X shows it (two reads the same) and is

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/stopwatch.h>
@@ -84,6 +85,13 @@ void pressKey(int key, int modifiers) {
 void typeText(const char* text) {
     sendAndWait([&] { wxUIActionSimulator().Text(text); }, static_cast<int>(std::strlen(text)),
                 text);
+}
+
+bool putOnClipboard(const wxString& text) {
+    wxClipboardLocker locker;
+    if (!locker) return false;
+    wxTheClipboard->UsePrimarySelection(false);
+    return wxTheClipboard->SetData(new wxTextDataObject(text));
 }
 
 void movePointer(const wxPoint& screenPoint) {

@@ -8,6 +8,7 @@
 #include "app/core/catalogues/record_refusals.h"
 #include "app/core/catalogues/rubric_edits.h"
 #include "app/ui/context/app_context.h"
+#include "dpm/length_limited_text.h"
 
 namespace qz::Tavrin {
 
@@ -241,7 +242,7 @@ void RubricatorTree::onRenameFolder(wxCommandEvent& event) {
 
 wxTextCtrl* RubricatorTree::EditLabel(const wxTreeItemId& item, wxClassInfo* textCtrlClass) {
     wxTextCtrl* editor = wxTreeCtrl::EditLabel(item, textCtrlClass);
-    if (editor) editor->SetMaxLength(folderNameWidth);
+    if (editor) dpm::limitTextLength(editor, folderNameWidth);
     return editor;
 }
 

@@ -215,11 +215,7 @@ TEST_F(MachineNameTest, ANameLongerThanTheBoxIsKeptUnlessEditedNeverEmpty) {
             wx::testing::pressKey('A', wxMOD_CONTROL);
             wx::testing::pressKey(WXK_DELETE);
             emptied = box->GetValue();
-            {
-                wxClipboardLocker locker;
-                wxTheClipboard->UsePrimarySelection(false);
-                wxTheClipboard->SetData(new wxTextDataObject(longName));
-            }
+            EXPECT_TRUE(wx::testing::putOnClipboard(longName));
             wx::testing::pressKey('V', wxMOD_CONTROL);
             pasted = box->GetValue();
             clickOk(dialog);

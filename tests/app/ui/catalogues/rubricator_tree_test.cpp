@@ -4,7 +4,8 @@
 // its siblings, and Escape leaves a new folder where it was added; a folder
 // the database refuses to delete is explained and stays; a folder dragged
 // with the mouse, or renamed with the keys, behind another desktop's lock
-// stays as it is stored; the editor takes no longer name than is stored.
+// stays as it is stored; the editor takes no longer name than is stored,
+// typed or pasted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +207,48 @@ TYPED_TEST(RubricatorTreeTest, ANameTypedLongerThanTheStoredColumnIsShownAsStore
     EXPECT_TRUE(this->errors().empty());
     EXPECT_EQ(tree->GetItemText(tree->GetSelection()).ToStdWstring(), stored);
     EXPECT_EQ(this->storedPaths(), (std::vector<std::wstring>{stored, L"Фасады"}));
+}
+
+// A text longer than the stored column pasted with Ctrl+V over the new
+// folder's selected name, then Enter: the editor takes the start that fits,
+// as the record dialogs' name boxes do, and the folder is stored and shown
+// with it (the editor once refused the paste whole and left the name empty).
+TYPED_TEST(RubricatorTreeTest, ANameLongerThanTheStoredColumnPastedOverANewFoldersNameKeepsItsStart) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
+    constexpr std::size_t columnWidth = 127;  // Rubric.name
+    const auto cyrillicText = [](const std::wstring& word, std::size_t length) {
+        std::wstring text;
+        while (text.size() < length) text += word;
+        return text.substr(0, length);
+    };
+    std::vector<std::wstring> stored{L"Фасады", L"Ящики"};
+    for (const std::wstring& pasted : {cyrillicText(L"Кромка ", columnWidth + 1), cyrillicText(L"Полка ", 300)}) {
+        SCOPED_TRACE(pasted.size());
+        tree->SelectItem(tree->GetRootItem());
+        this->command(this->page, cat::addFolder);
+        ASSERT_TRUE(wx::testing::waitUntil([tree] {
+            return tree->GetEditControl() && wxWindow::FindFocus() == tree->GetEditControl();
+        })) << "no focused label editor";
+        wxTextCtrl* editor = tree->GetEditControl();
+        EXPECT_EQ(editor->GetStringSelection(), L"Новая группа");
+        ASSERT_TRUE(wx::testing::putOnClipboard(pasted));
+        wx::testing::pressKey('V', wxMOD_CONTROL);
+        const std::wstring kept = pasted.substr(0, columnWidth);
+        EXPECT_EQ(editor->GetValue().ToStdWstring(), kept);
+        wx::testing::pressKey(WXK_RETURN);
+        ASSERT_TRUE(wx::testing::waitUntil([tree] { return tree->GetEditControl() == nullptr; }))
+            << "the label editor stays";
+        stored.push_back(kept);
+        std::sort(stored.begin(), stored.end());
+        EXPECT_TRUE(wx::testing::waitUntil([&] { return childrenOf(tree, tree->GetRootItem()) == stored; }));
+        auto storedPaths = this->storedPaths();
+        std::sort(storedPaths.begin(), storedPaths.end());
+        EXPECT_EQ(storedPaths, stored);
+    }
+    EXPECT_TRUE(this->errors().empty());
 }
 
 }  // namespace

@@ -280,12 +280,7 @@ TEST_F(TextPartImportsTest, TextFileInWindows1251GoesThroughTheDialog) {
 }
 
 TEST_F(TextPartImportsTest, ClipboardTextGoesThroughTheDialog) {
-    {
-        wxClipboardLocker locker;
-        ASSERT_FALSE(!locker);
-        wxTheClipboard->UsePrimarySelection(false);
-        wxTheClipboard->SetData(new wxTextDataObject(L"К1\tКрышка\t900\t560\nК2\tДно\t900\t540\n"));
-    }
+    ASSERT_TRUE(wx::testing::putOnClipboard(L"К1\tКрышка\t900\t560\nК2\tДно\t900\t540\n"));
     wxTEST_DIALOG(EXPECT_TRUE(shell->importFromClipboard()), ExpectTextImport(wxID_OK));
     ASSERT_EQ(order()->parts.size(), 3u);
     EXPECT_EQ(order()->parts[2].getName(), L"Дно");

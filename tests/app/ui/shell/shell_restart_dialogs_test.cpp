@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/clipbrd.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -124,14 +123,6 @@ TEST_F(LostConnectionDialogTest, AQuestionAnsweredBeforeTheLossIsAnsweredAlikeWh
     }
 }
 
-// The text on the clipboard, as a user copies it from a table.
-bool putOnClipboard(const wchar_t* text) {
-    wxClipboardLocker locker;
-    if (!locker) return false;
-    wxTheClipboard->UsePrimarySelection(false);
-    return wxTheClipboard->SetData(new wxTextDataObject(text));
-}
-
 // "Импортировать" pressed with Enter in the import dialog over the clipboard:
 // the material look-up that meets the restart runs once more with what the
 // dialog was given, the dialog not shown again; with the server still away
@@ -144,7 +135,7 @@ TEST_F(LostConnectionDialogTest, TheClipboardImportRunsAgainWithWhatItsDialogWas
     stored.columns = {ImportedColumn{ImportedColumn::materialCode}, ImportedColumn{ImportedColumn::partLabel},
                       ImportedColumn{ImportedColumn::partLength}, ImportedColumn{ImportedColumn::partWidth}};
     stored.save(tools::PropertyRegistry::instance());
-    ASSERT_TRUE(putOnClipboard(L"L16\tD1\t700\t400\n"));
+    ASSERT_TRUE(wx::testing::putOnClipboard(L"L16\tD1\t700\t400\n"));
     for (const bool serverBack : {true, false}) {
         SCOPED_TRACE(serverBack ? "restarted" : "still away");
         ToolkitQuestions sink;
@@ -209,7 +200,7 @@ dpm::LookupControl* lookupIn(wxWindow& window) {
 // click shows the lost-connection box, and so does the next one; once the
 // server is back, the next click opens the chooser, the dialog still open.
 TEST_F(LostConnectionDialogTest, ALookUpInsideTheImportDialogWorksAfterAnUnseenRestart) {
-    ASSERT_TRUE(putOnClipboard(L"L16\tD1\t700\t400\n"));
+    ASSERT_TRUE(wx::testing::putOnClipboard(L"L16\tD1\t700\t400\n"));
     for (const bool serverBack : {true, false}) {
         SCOPED_TRACE(serverBack ? "restarted" : "stopped");
         ToolkitQuestions sink;
