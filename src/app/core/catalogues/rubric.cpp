@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
+#include <map>
 
 #include "app/core/catalogues/record_refusals.h"
+#include "app/core/catalogues/stored_folders.h"
 #include "meta/string_class.h"
-#include "odbc_persistence/user_write.h"
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/dialect.h"
@@ -61,6 +63,32 @@ std::int32_t findRootKey(odbc::Connection& data, const std::wstring& key) {
     return found;
 }
 
+// A folder an earlier version left under two parents is read into the
+// lists of both: it is shown once, where the next start keeps it, so that
+// the tree the user edits is the one the edits check against.
+void showEachFolderOnce(Rubric& root, const std::vector<FolderLink>& surplus) {
+    if (surplus.empty()) return;
+    std::map<std::int32_t, Rubric*> byKey;
+    std::vector<Rubric*> pending{&root};
+    while (!pending.empty()) {
+        Rubric* folder = pending.back();
+        pending.pop_back();
+        if (!byKey.emplace(folder->peekId(), folder).second) continue;
+        for (const auto& child : folder->rubrics)
+            if (child) pending.push_back(child.get());
+    }
+    for (const FolderLink& link : surplus) {
+        const auto owner = byKey.find(link.owner);
+        if (owner == byKey.end()) continue;
+        // A list holds its folders in the order of their links' keys, and a
+        // surplus link comes after the one kept of the same owner.
+        auto& list = owner->second->rubrics;
+        const auto last = std::find_if(list.rbegin(), list.rend(),
+                                       [&](const auto& child) { return child && child->peekId() == link.folder; });
+        if (last != list.rend()) list.erase(std::next(last).base());
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstring& key,
@@ -70,6 +98,7 @@ std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstrin
         if (const std::int32_t found = findRootKey(data, key)) {
             odbc_persistence::InputODBCSerializer serializer(data, nullptr, nullptr);
             odbc_persistence::loadValue(RubricPointerClass::instance(), serializer, found, &result);
+            if (result) showEachFolderOnce(*result, surplusFolderLinks(data));
         }
         return result;
     };
@@ -101,24 +130,6 @@ void lockStoredFolders(odbc::Connection& data, std::vector<std::int32_t> keys) {
     odbc_persistence::KeyedSelect stored(rubrics, L"id", std::min(groupSize, keys.size()),
                                          dialect.rowLockClause());
     if (stored.fetchAll(keys).size() != keys.size()) throw folder_deleted_elsewhere();
-}
-
-void saveRubricTree(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
-                    const std::vector<std::int32_t>& alsoStored, const std::function<void()>& insideWrite) {
-    // Taken before the write: a run that the database stopped drew keys for
-    // the new folders, which the run once more must not take for stored ones.
-    std::vector<std::int32_t> stored = alsoStored;
-    stored.push_back(rubric->peekId());
-    for (const auto& below : collectDescendants(*rubric)) stored.push_back(below->peekId());
-    odbc_persistence::runUserWrite(data, [&] {
-        odbc::writeToDatabase(data, [&] {
-            lockStoredFolders(data, stored);
-            if (insideWrite) insideWrite();
-            std::shared_ptr<Rubric> saved = rubric;
-            odbc_persistence::OutputODBCSerializer serializer(data, nullptr, nullptr);
-            odbc_persistence::saveValue(RubricPointerClass::instance(), serializer, &saved);
-        });
-    });
 }
 
 void removeChild(Rubric& parent, const std::shared_ptr<Rubric>& child) {

@@ -4,7 +4,6 @@
 // record lies in a folder through its column rubricId; a folder does not
 // list its records.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +47,11 @@ const std::vector<CatalogueRoot>& catalogueRoots();
 
 // The root of the catalogue key with its whole tree, read through a registry
 // of its own (every call gives new objects); of two roots of one key, the
-// one with the lowest key. A missing root is made with the translated
+// one with the lowest key; a folder an earlier version left under two
+// parents only where the next start keeps it. A folder is changed only by
+// the edits of rubric_edits.h, each of which writes what it changes alone:
+// nothing stores a tree from memory, which would bring back what other
+// desktops changed since it was read. A missing root is made with the translated
 // rootName, saved and committed. The read ends its transaction, whether it
 // succeeds or fails.
 std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstring& key,
@@ -58,17 +61,6 @@ std::shared_ptr<Rubric> loadRubricRoot(odbc::Connection& data, const std::wstrin
 // file's write lock taken first); folder_deleted_elsewhere (record_refusals.h)
 // when one of them has no row: another desktop deleted it.
 void lockStoredFolders(odbc::Connection& data, std::vector<std::int32_t> keys);
-
-// Saves the rubric and its subtree in one transaction; on an error rolls
-// back and raises it again, the objects keeping their changes. Every folder
-// the save writes that has a key, and those of alsoStored, must be stored:
-// their rows are locked first (lockStoredFolders), and one deleted
-// elsewhere refuses the save with nothing written, so that no save writes a
-// deleted folder again. insideWrite, if given, then runs in the same write
-// before anything is written (throwing refuses the save).
-void saveRubricTree(odbc::Connection& data, const std::shared_ptr<Rubric>& rubric,
-                    const std::vector<std::int32_t>& alsoStored = {},
-                    const std::function<void()>& insideWrite = {});
 
 // Drops child from parent's list; a pointer not in it changes nothing.
 void removeChild(Rubric& parent, const std::shared_ptr<Rubric>& child);

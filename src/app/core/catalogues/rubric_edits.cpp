@@ -105,8 +105,11 @@ bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
     runFolderEdit(data, root, [&](const StoredFolders& folders) {
         checkAsShown(folders, root, *rubric, FolderCheck::all);
         std::set<std::int32_t> shownBelow;
+        // Each as shown, its name too: a folder renamed there would be
+        // deleted unseen, or refused as holding records under a name
+        // that is no longer stored.
         for (const auto& folder : below) {
-            checkAsShown(folders, root, *folder, FolderCheck::place);
+            checkAsShown(folders, root, *folder, FolderCheck::all);
             shownBelow.insert(folder->peekId());
         }
         // Folders another desktop stored under it would go unasked.

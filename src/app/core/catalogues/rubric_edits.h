@@ -43,7 +43,7 @@ using DeletionCheck = std::function<void(const std::shared_ptr<Rubric>&)>;
 // were locked; the first refusal, of the check or of the database, leaves
 // everything as it was and goes on to the caller. The folder must be stored
 // as shown, and the folders stored under it must be those shown under it,
-// each where it is shown. The root is never deleted: false.
+// each where and as it is shown. The root is never deleted: false.
 bool deleteRubric(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
                   const std::shared_ptr<Rubric>& rubric, const DeletionCheck& check);
 

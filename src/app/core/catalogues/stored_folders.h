@@ -16,7 +16,16 @@ namespace qz::Tavrin {
 // The widest folder name the table holds; a longer one is cut to it.
 inline constexpr std::size_t folderNameWidth = 127;
 
-// Every stored folder with its name and the folders it is linked under.
+// A row of a folder's list of folders: folder is linked under owner.
+struct FolderLink {
+    std::int32_t key;
+    std::int32_t owner;
+    std::int32_t folder;
+};
+
+// Every stored folder with its name and the folders it is linked under; a
+// folder an earlier version left under two parents only where the next
+// start keeps it (surplusFolderLinks).
 struct StoredFolders {
     std::map<std::int32_t, std::wstring> names;
     std::map<std::int32_t, std::vector<std::int32_t>> parents;   // in the order of the links' keys
@@ -45,7 +54,7 @@ void deleteFolders(odbc::Connection& data, const std::vector<std::int32_t>& keys
 // of their keys), so that every folder stays reachable and none comes under
 // itself; folders reached from no top folder keep their links. Returns the
 // links to drop.
-std::vector<std::int32_t> surplusFolderLinks(odbc::Connection& data);
+std::vector<FolderLink> surplusFolderLinks(odbc::Connection& data);
 // Drops those links in one write; the number dropped.
 std::size_t dropSurplusFolderLinks(odbc::Connection& data);
 

@@ -195,6 +195,20 @@ const std::vector<ChangeThere>& changesThere() {
              return c.side;
          },
          [](const Copy& c) { return deleted(c.rack); }, {ok, ok, ok, ok, ok, ok, gone}},
+        // A deletion of their parent would delete B's folder unseen, or be
+        // refused as holding a record under a name no longer stored.
+        {"an empty subfolder renamed there",
+         [](auto& data, auto& root, const Copy& c) {
+             renameRubric(data, root, at(root, c.rack), c.rack + L" Б");
+             return c.side;
+         },
+         [](const Copy& c) { return renamed(c.rack, c.rack + L" Б"); }, {ok, ok, ok, ok, ok, ok, changed}},
+        {"a subfolder renamed there holding a record",
+         [](auto& data, auto& root, const Copy& c) {
+             renameRubric(data, root, at(root, c.shelf), c.shelf + L" Б");
+             return c.shelf + L" Б";
+         },
+         [](const Copy& c) { return renamed(c.shelf, c.shelf + L" Б"); }, {ok, ok, ok, ok, changed, ok, changed}},
     };
     return changes;
 }
@@ -253,7 +267,8 @@ protected:
 
 TYPED_TEST_SUITE(FolderEditsOnTwoDesktopsTest, Backends, BackendNames);
 
-// (a folder added, renamed, moved away, deleted there) × (a folder added at
+// (a folder added, renamed, moved away, deleted there, a subfolder renamed
+// there, empty or holding a record) × (a folder added at
 // the top and under the parent, the parent renamed, a folder dragged into
 // and out of it, another folder dragged, the parent deleted here): every
 // edit that meets no change of B's to what it acts on is stored beside B's
@@ -320,31 +335,49 @@ TYPED_TEST(FolderEditsOnTwoDesktopsTest, EachEditKeepsWhatTheOtherDesktopDidAndI
 }
 
 // «Стеллаж», which an earlier version left linked under «Склад 1» and
-// under «Склад 2» too, is shown twice and could be neither moved nor
-// deleted: the next start keeps its first link, after which it is shown
-// once and is moved and deleted as any folder.
-TYPED_TEST(FolderEditsOnTwoDesktopsTest, AFolderLeftUnderTwoParentsIsUnderOneAfterTheStartAndIsMovedAndDeletedThen) {
-    {
-        odbc::Connection& data = this->app->getDataConnection();
+// under «Склад 2» too, is shown once, under «Склад 1», where the next start
+// keeps it (its first link), by a desktop that started before it was left so
+// and by one started after; either renames it, adds a folder under it,
+// deletes «Склад 2», moves it and deletes it as any folder, at the first
+// try: nothing tells the leftover from another desktop's change.
+TYPED_TEST(FolderEditsOnTwoDesktopsTest, AFolderLeftUnderTwoParentsIsShownOnceWhereTheStartKeepsItAndEditedAsAnyBeforeAndAfterIt) {
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after the next start" : "before the next start");
+        const std::wstring k = restarted ? L"-2" : L"-1";
+        const std::wstring first = L"Склад 1" + k, second = L"Склад 2" + k, rack = L"Стеллаж" + k,
+                           shelf = L"Полка" + k, renamedRack = L"Стеллаж А" + k, box = L"Ящик" + k;
+        {
+            odbc::Connection& data = this->app->getDataConnection();
+            const auto root = loadRubricRoot(data, L"sheets", L"Листы");
+            addRubric(data, root, root, first);
+            addRubric(data, root, root, second);
+            addRubric(data, root, at(root, first), rack);
+            addRubric(data, root, at(root, rack), shelf);
+            this->run(L"INSERT INTO rubricsOfRubric (id, ownerId, valueId) VALUES (99900" + k.substr(1) + L", " +
+                      std::to_wstring(at(root, second)->getId()) + L", " + std::to_wstring(at(root, rack)->getId()) +
+                      L")");
+        }
+        odbc::Connection& data = restarted ? this->start().getDataConnection() : this->app->getDataConnection();
+        const auto stored = [&] {
+            Paths paths;
+            for (const auto& path : pathsOf(*loadRubricRoot(data, L"sheets", L"Листы")))
+                if (path.find(k) != std::wstring::npos) paths.push_back(path);
+            return sorted(paths);
+        };
         const auto root = loadRubricRoot(data, L"sheets", L"Листы");
-        const auto first = addRubric(data, root, root, L"Склад 1");
-        const auto second = addRubric(data, root, root, L"Склад 2");
-        const auto rack = addRubric(data, root, first, L"Стеллаж");
-        addRubric(data, root, rack, L"Полка");
-        this->run(L"INSERT INTO rubricsOfRubric (id, ownerId, valueId) VALUES (999000, " +
-                  std::to_wstring(second->getId()) + L", " + std::to_wstring(rack->getId()) + L")");
-        EXPECT_EQ(pathsOf(*loadRubricRoot(data, L"sheets", L"Листы")),
-                  (Paths{L"Склад 1", L"Склад 1/Стеллаж", L"Склад 1/Стеллаж/Полка", L"Склад 2", L"Склад 2/Стеллаж",
-                         L"Склад 2/Стеллаж/Полка"}));
+        EXPECT_EQ(stored(), sorted({first, first + L"/" + rack, first + L"/" + rack + L"/" + shelf, second}));
+        EXPECT_NO_THROW(renameRubric(data, root, at(root, rack), renamedRack));
+        EXPECT_NO_THROW(addRubric(data, root, at(root, renamedRack), box));
+        const std::wstring kept = first + L"/" + renamedRack;
+        EXPECT_EQ(stored(), sorted({first, kept, kept + L"/" + shelf, kept + L"/" + box, second}));
+        EXPECT_NO_THROW(deleteRubric(data, root, at(root, second), nullptr));
+        EXPECT_EQ(stored(), sorted({first, kept, kept + L"/" + shelf, kept + L"/" + box}));
+        EXPECT_NO_THROW(moveRubric(data, root, at(root, renamedRack), root));
+        EXPECT_EQ(stored(), sorted({first, renamedRack, renamedRack + L"/" + shelf, renamedRack + L"/" + box}));
+        EXPECT_NO_THROW(deleteRubric(data, root, at(root, renamedRack), nullptr));
+        EXPECT_EQ(stored(), Paths{first});
+        EXPECT_EQ(pathsOf(*root), pathsOf(*loadRubricRoot(data, L"sheets", L"Листы")));
     }
-    odbc::Connection& data = this->start().getDataConnection();
-    const auto root = loadRubricRoot(data, L"sheets", L"Листы");
-    EXPECT_EQ(pathsOf(*root), (Paths{L"Склад 1", L"Склад 1/Стеллаж", L"Склад 1/Стеллаж/Полка", L"Склад 2"}));
-    EXPECT_TRUE(moveRubric(data, root, at(root, L"Стеллаж"), at(root, L"Склад 2")));
-    EXPECT_EQ(pathsOf(*loadRubricRoot(data, L"sheets", L"Листы")),
-              (Paths{L"Склад 1", L"Склад 2", L"Склад 2/Стеллаж", L"Склад 2/Стеллаж/Полка"}));
-    EXPECT_TRUE(deleteRubric(data, root, at(root, L"Стеллаж"), nullptr));
-    EXPECT_EQ(pathsOf(*loadRubricRoot(data, L"sheets", L"Листы")), (Paths{L"Склад 1", L"Склад 2"}));
 }
 
 }  // namespace

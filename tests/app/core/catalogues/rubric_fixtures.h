@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/catalogues/rubric.h"
+#include "app/core/catalogues/rubric_edits.h"
 
 namespace qz::Tavrin::testing {
 
@@ -15,6 +16,20 @@ inline std::shared_ptr<Rubric> folder(const std::wstring& name,
     made->name = name;
     made->rubrics = std::move(children);
     return made;
+}
+
+// Stores the folders made in memory, with their subtrees, under parent (a
+// folder of root's tree) through the tree's own edits: the stored folders,
+// in the order given.
+inline std::vector<std::shared_ptr<Rubric>> storeFolders(odbc::Connection& data, const std::shared_ptr<Rubric>& root,
+                                                         const std::shared_ptr<Rubric>& parent,
+                                                         const std::vector<std::shared_ptr<Rubric>>& made) {
+    std::vector<std::shared_ptr<Rubric>> stored;
+    for (const auto& folder : made) {
+        stored.push_back(addRubric(data, root, parent, folder->name));
+        storeFolders(data, root, stored.back(), folder->rubrics);
+    }
+    return stored;
 }
 
 inline std::vector<std::wstring> namesOf(const std::vector<std::shared_ptr<Rubric>>& rubrics) {

@@ -114,34 +114,30 @@ TYPED_TEST(RubricStoreTest, TheReadLeavesNoTransactionOpen) {
     this->expectNoTransactionOn();
 }
 
-TYPED_TEST(RubricStoreTest, SavedTreeLoadsWithItsOrder) {
+TYPED_TEST(RubricStoreTest, StoredTreeLoadsWithItsOrder) {
     auto& data = this->start().getDataConnection();
     auto root = loadRubricRoot(data, L"materials", L"Материалы");
-    root->rubrics = {folder(L"Плиты", {folder(L"ЛДСП"), folder(L"МДФ")}), folder(L"Кромка")};
-    saveRubricTree(data, root);
+    storeFolders(data, root, root, {folder(L"Плиты", {folder(L"ЛДСП"), folder(L"МДФ")}), folder(L"Кромка")});
 
     auto loaded = loadRubricRoot(data, L"materials", L"Материалы");
     EXPECT_EQ(namesOf(collectDescendants(*loaded)),
               (std::vector<std::wstring>{L"Плиты", L"ЛДСП", L"МДФ", L"Кромка"}));
 
-    // A renamed child and a removed one, saved from the parent.
-    loaded->rubrics[0]->name = L"Листовые";
-    removeChild(*loaded->rubrics[0], loaded->rubrics[0]->rubrics[1]);
-    saveRubricTree(data, loaded);
+    // A renamed folder and a deleted one.
+    renameRubric(data, loaded, loaded->rubrics[0], L"Листовые");
+    deleteRubric(data, loaded, loaded->rubrics[0]->rubrics[1], nullptr);
     const auto again = loadRubricRoot(data, L"materials", L"Материалы");
     EXPECT_EQ(namesOf(collectDescendants(*again)),
               (std::vector<std::wstring>{L"Листовые", L"ЛДСП", L"Кромка"}));
 }
 
-TYPED_TEST(RubricStoreTest, FailedSaveLeavesTheDatabaseAsItWas) {
+TYPED_TEST(RubricStoreTest, AFailedAddLeavesTheDatabaseAndTheFoldersAsTheyWere) {
     auto& data = this->start().getDataConnection();
     auto root = loadRubricRoot(data, L"parts", L"Детали");
     this->run(L"DROP TABLE rubricsOfRubric");
-    root->rubrics.push_back(folder(L"Фасады"));
-    EXPECT_THROW(saveRubricTree(data, root), odbc::odbc_error);
+    EXPECT_THROW(addRubric(data, root, root, L"Фасады"), odbc::odbc_error);
     EXPECT_EQ(this->rows(L"Rubric"), 1);
-    ASSERT_EQ(root->rubrics.size(), 1u);  // the objects keep their changes
-    EXPECT_EQ(root->rubrics[0]->name, L"Фасады");
+    EXPECT_TRUE(root->rubrics.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/core/catalogues/rubric.h"
+#include "app/core/catalogues/rubric_edits.h"
 #include "app/core/database/app_database_fixture.h"
 #include "app/core/database/fatal_database_error.h"
 
@@ -215,10 +216,7 @@ TYPED_TEST(DatabaseSetupTest, OldestSchemaIsUpgradedWithItsRowsKept) {
     // No key collisions: the roots took their keys from the key table, and
     // new folders and records take others.
     auto items = loadRubricRoot(this->app->getDataConnection(), L"items", L"Изделия");
-    auto folder = std::make_shared<Rubric>();
-    folder->name = L"Кухни";
-    items->rubrics.push_back(folder);
-    ASSERT_NO_THROW(saveRubricTree(this->app->getDataConnection(), items));
+    ASSERT_NO_THROW(addRubric(this->app->getDataConnection(), items, items, L"Кухни"));
     EXPECT_EQ(this->rows(L"Rubric"), 5);
     // #9: the change count, empty in the rows from before it.
     EXPECT_EQ(this->column(L"SELECT changeCount FROM Material WHERE id = " + std::to_wstring(board->getId()))[0],

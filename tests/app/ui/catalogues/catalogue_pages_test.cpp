@@ -7,6 +7,7 @@
 #include <wx/uiaction.h>
 
 #include "app/core/catalogues/catalogue_commands.h"
+#include "app/core/catalogues/rubric_edits.h"
 #include "app/core/shell/command_rules.h"
 #include "app/ui/catalogues/catalogue_chooser.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
@@ -58,12 +59,8 @@ protected:    static void command(wxWindow* panel, int id) {
     std::shared_ptr<Rubric> productFolders() {
         auto& data = shell->getDataConnection();
         auto root = loadRubricRoot(data, L"items", L"Изделия");
-        auto kitchens = std::make_shared<Rubric>();
-        kitchens->name = L"Кухни";
-        auto wardrobes = std::make_shared<Rubric>();
-        wardrobes->name = L"шкафы";
-        root->rubrics = {wardrobes, kitchens};
-        saveRubricTree(data, root);
+        addRubric(data, root, root, L"шкафы");
+        const auto kitchens = addRubric(data, root, root, L"Кухни");
         item(L"И-1", L"Стол обеденный", root->getId());
         item(L"И-2", L"Кухня угловая", kitchens->getId());
         return root;

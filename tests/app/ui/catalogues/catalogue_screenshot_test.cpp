@@ -54,10 +54,9 @@ protected:
     void fillCatalogues() {
         auto& data = shell->getDataConnection();
         auto root = loadRubricRoot(data, L"items", L"Изделия");
-        kitchens = folder(L"Кухни");
-        kitchens->rubrics = {folder(L"Угловые"), folder(L"Прямые")};
-        root->rubrics = {folder(L"Шкафы-купе"), kitchens, folder(L"Детская мебель"), folder(L"ёлочные игрушки")};
-        saveRubricTree(data, root);
+        kitchens = storeFolders(data, root, root,
+                                {folder(L"Шкафы-купе"), folder(L"Кухни", {folder(L"Угловые"), folder(L"Прямые")}),
+                                 folder(L"Детская мебель"), folder(L"ёлочные игрушки")})[1];
         const wchar_t* products[][2] = {{L"К-101", L"Кухня «Рябина» 2,4 м"},
                                         {L"К-102", L"Кухня «Олива» угловая"},
                                         {L"К-110", L"Шкаф навесной 600 мм"},

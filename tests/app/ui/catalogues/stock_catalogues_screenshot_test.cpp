@@ -43,10 +43,7 @@ protected:
     std::int32_t folderKey(const wchar_t* catalogue, const wchar_t* rootName, const wchar_t* name) {
         auto& data = shell->getDataConnection();
         auto root = loadRubricRoot(data, catalogue, rootName);
-        auto made = folder(name);
-        root->rubrics.push_back(made);
-        saveRubricTree(data, root);
-        return made->getId();
+        return addRubric(data, root, root, name)->getId();
     }
 
     std::shared_ptr<Material> material(const wchar_t* code, const wchar_t* name, std::int32_t class_,
