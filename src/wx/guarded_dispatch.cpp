@@ -107,6 +107,11 @@ std::wstring databaseErrorText(const odbc::odbc_error& error) {
 
 void setActionGate(ActionGate gate) { actionGate() = std::move(gate); }
 
+wxWindow* actionSource(const wxEvent& event, wxEvtHandler* handler) {
+    if (wxObject* named = event.GetEventObject()) return dynamic_cast<wxWindow*>(named);
+    return dynamic_cast<wxWindow*>(handler);
+}
+
 void setActionRepeat(IActionRepeat* repeat) { actionRepeat = repeat; }
 
 void showDatabaseError(const odbc::odbc_error& error) { showUnlessHeld(databaseErrorText(error)); }
@@ -177,7 +182,7 @@ void GuardedApp::dispatch(wxEvtHandler* handler, wxEvent& event, const std::func
         !runGuarded([&] { place = actionRepeat->prepareRepeat(event, handler); }))
         return;
     const auto* command = dynamic_cast<const wxCommandEvent*>(&event);
-    auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
+    wxWindow* source = actionSource(event, handler);
     if (place == RepeatPlace::after && command && source) {
         actionRepeat->repeatLater(std::make_shared<LaterRepeat>(*command, source, std::move(attempt.answers),
                                                                 std::move(attempt.held)));

@@ -44,6 +44,11 @@ std::wstring errorTextOf(const std::exception_ptr& error);
 using ActionGate = std::function<bool(wxEvent& event, wxEvtHandler* handler)>;
 void setActionGate(ActionGate gate);
 
+// The window an action's event comes from: its event object, or, for an
+// event that names none, the window handling it. A key of a window's
+// accelerator table reaches that window as a command naming no window.
+wxWindow* actionSource(const wxEvent& event, wxEvtHandler* handler);
+
 // What the dispatch asks to run an action once more after it met a lost
 // database connection. While an action may still be repeated (mayRepeat of
 // the mark taken before it), the errors it would show are held back; after

@@ -179,10 +179,9 @@ bool ApplicationShell::beforeAction(wxEvent& event, wxEvtHandler* handler) {
         }
         // Held back: a command sent from a window of the page is sent from
         // the same window of the page made anew.
-        if (auto* command = pageCommand(event)) {
-            repeatLater(std::make_shared<wx::LaterRepeat>(
-                *command, static_cast<wxWindow*>(event.GetEventObject()), wx::AnswerBook(),
-                std::vector<std::wstring>()));
+        if (auto* command = pageCommand(event, handler)) {
+            repeatLater(std::make_shared<wx::LaterRepeat>(*command, wx::actionSource(event, handler),
+                                                          wx::AnswerBook(), std::vector<std::wstring>()));
             return false;
         }
         queueReopening();
@@ -197,10 +196,10 @@ bool ApplicationShell::mayReopenUnderDialog() {
            data_.mayReopenInPlace();
 }
 
-const wxCommandEvent* ApplicationShell::pageCommand(const wxEvent& event) const {
+const wxCommandEvent* ApplicationShell::pageCommand(const wxEvent& event, wxEvtHandler* handler) const {
     const TavrinMainFrame* frame = getMainFrame();
     const auto* command = dynamic_cast<const wxCommandEvent*>(&event);
-    if (!frame || !command || !windowPath(frame->page(), dynamic_cast<const wxWindow*>(event.GetEventObject())))
+    if (!frame || !command || !windowPath(frame->page(), wx::actionSource(event, handler)))
         return nullptr;
     return command;
 }
@@ -224,7 +223,7 @@ wx::RepeatPlace ApplicationShell::prepareRepeat(wxEvent& event, wxEvtHandler* ha
     if (ofDialog(event)) return RepeatPlace::none;
     // A command sent from a window of the page runs once more from the same
     // window of the page made anew.
-    if (pageCommand(event)) return RepeatPlace::after;
+    if (pageCommand(event, handler)) return RepeatPlace::after;
     // The action's box tells of the loss: a reopening that still finds no
     // server says nothing more.
     queueReopening(true);

@@ -130,8 +130,9 @@ private:
     // be destroyed under it.
     bool concernsPage(const wxEvent& event, const wxEvtHandler* handler) const;
     // The event as a command sent from a window of the shown page (the page
-    // itself included), null when it is not one.
-    const wxCommandEvent* pageCommand(const wxEvent& event) const;
+    // itself included; a key of its accelerator table from the window that
+    // holds the table), null when it is not one.
+    const wxCommandEvent* pageCommand(const wxEvent& event, wxEvtHandler* handler) const;
     // Whether it is an action of a dialog, maybe over the page.
     bool ofDialog(const wxEvent& event) const;
     // Whether the connections may be opened anew under an open dialog:

@@ -5,7 +5,8 @@
 // its rows, without a box; with the server away the box says so and the
 // tree stays on the folder whose rows the grid shows. A folder renamed or
 // dragged, and a row dragged onto a folder, after a restart the program did
-// not see, are stored at the first try.
+// not see, are stored at the first try; Enter on a folder once the server is
+// back edits its name on the page made anew.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -190,6 +191,44 @@ TEST_F(LostConnectionFolderTreeTest, AFolderClickedAfterAnUnseenRestartWorksAndW
     EXPECT_EQ(sink.boxes.size(), 2u) << tools::toNarrow(sink.boxes.back());
     EXPECT_FALSE(shell->data().isConnectionLost());
     expectShown(topName, Names{L"Board M9"});
+}
+
+// The server stopped: a click on a folder says the connection is lost.
+// Once it is back, Enter on the selected folder, the first key, opens the
+// connections anew and, on the page made anew, the name's editor with the
+// keyboard in it (Enter, a key of the tree's table, once named no window,
+// so that it was dropped and the keyboard left in the grid). The name typed
+// and Enter are stored, and the keyboard stays in the tree.
+TEST_F(LostConnectionFolderTreeTest, EnterOnAFolderOnceTheServerIsBackEditsItsNameOnThePageMadeAnewAndTheKeyboardStaysInTheTree) {
+    ToolkitQuestions sink;
+    clickFolder(L"Фасады");
+    halt();
+    clickFolder(topName);
+    ASSERT_EQ(sink.boxes, Names{lostText});
+    expectShown(L"Фасады", Names{L"Front F1"});
+    resume();
+
+    const wxWeakRef<wxWindow> first = frame->page();
+    wx::testing::focusAndYield(page()->getTree());
+    wx::testing::pressKey(WXK_RETURN);
+    const auto editorFocused = [this] {
+        RubricatorTree* tree = page() ? page()->getTree() : nullptr;
+        return tree && tree->GetEditControl() && wxWindow::FindFocus() == tree->GetEditControl();
+    };
+    ASSERT_TRUE(wx::testing::waitUntil(editorFocused)) << "no label editor with the keyboard";
+    EXPECT_FALSE(first);  // made anew on the reopened connections
+    EXPECT_FALSE(shell->data().isConnectionLost());
+    RubricatorTree* tree = page()->getTree();
+    EXPECT_EQ(tree->GetEditControl()->GetValue(), L"Фасады");
+    tree->GetEditControl()->SelectAll();
+    wx::testing::typeText("Dveri");
+    wx::testing::pressKey(WXK_RETURN);
+    wx::testing::settle();
+    wx::testing::yieldFor(200);
+    EXPECT_EQ(sink.boxes.size(), 1u) << tools::toNarrow(sink.boxes.back());
+    EXPECT_EQ(storedFolders(), (Names{L"Dveri", L"Ящики"}));
+    expectShown(L"Dveri", Names{L"Front F1"});
+    EXPECT_EQ(wxWindow::FindFocus(), tree);
 }
 
 TEST_F(LostConnectionFolderTreeTest, AFolderRenamedOrDraggedAndARowDroppedAfterAnUnseenRestartAreStoredAtTheFirstTry) {
