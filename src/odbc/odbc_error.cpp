@@ -56,6 +56,8 @@ bool isConcurrencyConflictState(const std::string& state) {
     return state == "40001" || state == "40P01" || state == "55P03";
 }
 
+bool isStatementCancelledState(const std::string& state) { return state == "57014"; }
+
 bool reportsDead(SQLHANDLE connection) {
     if (connection == SQL_NULL_HANDLE) return false;
     SQLUINTEGER dead = SQL_CD_FALSE;
@@ -97,6 +99,7 @@ odbc_error::odbc_error(const Handle& handle, const std::string& text)
         if (isConnectionLostState(states_[i])) connectionLost_ = true;
         if (isIntegrityViolationState(states_[i])) integrityViolation_ = true;
         if (isConcurrencyConflictState(states_[i])) concurrencyConflict_ = true;
+        if (isStatementCancelledState(states_[i])) statementCancelled_ = true;
         if (states_[i] != "HY000") continue;
         const SQLINTEGER primaryCode = nativeErrors_[i] & 0xFF;
         if (primaryCode == sqliteConstraint) sqliteConstraintCode = true;
@@ -124,6 +127,12 @@ odbc_error odbc_error::connectionLostAfter(const Handle& handle, const std::stri
     odbc_error error(handle, text);
     error.connectionLost_ = true;
     connectionLostFlag.store(true);
+    return error;
+}
+
+odbc_error odbc_error::asConcurrencyConflict() const {
+    odbc_error error(*this);
+    error.concurrencyConflict_ = true;
     return error;
 }
 

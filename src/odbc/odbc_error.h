@@ -44,6 +44,14 @@ public:
     // which its driver reports under the general state HY000. The same work
     // run once more usually goes through.
     bool isConcurrencyConflict() const { return concurrencyConflict_; }
+    // Whether the server cancelled the statement (state 57014): its
+    // statement_timeout ran out, or someone asked for the cancel. Only who
+    // set the limit can tell what the statement spent its time on.
+    bool isStatementCancelled() const { return statementCancelled_; }
+    // The same error, counted as a concurrency conflict: a statement that
+    // its caller's own limit stopped while it waited for other
+    // transactions' locks.
+    odbc_error asConcurrencyConflict() const;
     // The driver's own words: the diagnostics, or the message when the
     // driver gave no records.
     std::wstring getDriverText() const;
@@ -59,6 +67,7 @@ private:
     bool connectionLost_ = false;
     bool integrityViolation_ = false;
     bool concurrencyConflict_ = false;
+    bool statementCancelled_ = false;
 };
 
 // What the user is told of a lost connection, before the driver's words.
@@ -87,6 +96,11 @@ bool isIntegrityViolationState(const std::string& state);
 // at the same time: 40001 (serialization failure), 40P01 (deadlock) or
 // 55P03 (a lock not granted within the connection's lock wait limit).
 bool isConcurrencyConflictState(const std::string& state);
+
+// Whether a SQLSTATE tells of a statement the server cancelled: 57014 (a
+// statement time limit ran out, or a cancel was asked). No conflict by
+// itself: the statement may have been slow of its own work.
+bool isStatementCancelledState(const std::string& state);
 
 // Whether the driver holds the connection under this native connection
 // handle for dead (SQL_ATTR_CONNECTION_DEAD); false for none. SQLite answers

@@ -52,13 +52,15 @@ public:
         connection.writeLockStatement = writeLockText(table);
     }
 
-    // The statement that limits, until the transaction ends, how long each
-    // lock of the next statements may be waited for (milliseconds, above
-    // zero), or empty where the wait cannot be limited per statement
-    // (SQLite waits for the file as its data source's busy timeout says).
-    std::wstring lockWaitLimitText(long milliseconds) const {
-        return kind_ == Kind::sqlite ? std::wstring()
-                                     : L"SET LOCAL lock_timeout = " + std::to_wstring(milliseconds);
+    // The statements that limit, until the transaction ends, how long each
+    // lock of each next statement may be waited for and how long each next
+    // statement may take in all (milliseconds, above zero), or empty where
+    // the wait cannot be limited per statement (SQLite waits for the file
+    // as its data source's busy timeout says).
+    std::wstring waitLimitsText(long lockMilliseconds, long statementMilliseconds) const {
+        if (kind_ == Kind::sqlite) return std::wstring();
+        return L"SET LOCAL lock_timeout = " + std::to_wstring(lockMilliseconds) +
+               L"; SET LOCAL statement_timeout = " + std::to_wstring(statementMilliseconds);
     }
 
     // The name under which the key connection keeps the key table. SQLite lets

@@ -11,8 +11,8 @@ LockWaitBudget::LockWaitBudget(odbc::Connection& connection, Milliseconds sessio
     : connection_(connection),
       sessionLimit_(sessionLimit),
       deadline_(Clock::now() + total),
-      inForce_(sessionLimit) {
-    if (Dialect::of(connection).lockWaitLimitText(1).empty()) return;
+      inForce_{sessionLimit, noLimit} {
+    if (Dialect::of(connection).waitLimitsText(1, 1).empty()) return;
     connection_.setStatementHook(this);
     installed_ = true;
 }
@@ -25,20 +25,35 @@ bool LockWaitBudget::leavesRoomForAnotherRun() const {
     return deadline_ - Clock::now() >= 2 * shortestLimit;
 }
 
+LockWaitBudget::Milliseconds LockWaitBudget::left() const {
+    return std::chrono::duration_cast<Milliseconds>(deadline_ - Clock::now());
+}
+
 LockWaitBudget::Milliseconds LockWaitBudget::limitNow() const {
-    const auto left = std::chrono::duration_cast<Milliseconds>(deadline_ - Clock::now());
-    return std::clamp(left / 2, shortestLimit, std::max(sessionLimit_, shortestLimit));
+    return std::clamp(left() / 2, shortestLimit, std::max(sessionLimit_, shortestLimit));
+}
+
+LockWaitBudget::Milliseconds LockWaitBudget::statementLimitNow() const {
+    return std::max(left(), shortestLimit);
+}
+
+bool LockWaitBudget::stoppedStatement(const odbc::odbc_error& error) const {
+    return installed_ && error.isStatementCancelled() && inForce_.statement != noLimit &&
+           Clock::now() - statementStart_ >= inForce_.statement;
 }
 
 void LockWaitBudget::beforeStatement(odbc::Connection& connection) {
-    // A limit set for a transaction ended with it.
-    if (!connection.isTransactionOpen()) inForce_ = sessionLimit_;
-    const Milliseconds wanted = limitNow();
-    if (inForce_ - wanted <= tolerance) return;
-    odbc::Statement statement(connection);
-    statement.setText(Dialect::of(connection).lockWaitLimitText(static_cast<long>(wanted.count())));
-    statement.execute(true);
-    inForce_ = wanted;
+    // Limits set for a transaction ended with it.
+    if (!connection.isTransactionOpen()) inForce_ = {sessionLimit_, noLimit};
+    const Limits wanted{limitNow(), statementLimitNow()};
+    if (inForce_.lock - wanted.lock > tolerance || inForce_.statement - wanted.statement > tolerance) {
+        odbc::Statement statement(connection);
+        statement.setText(Dialect::of(connection).waitLimitsText(static_cast<long>(wanted.lock.count()),
+                                                                 static_cast<long>(wanted.statement.count())));
+        statement.execute(true);
+        inForce_ = wanted;
+    }
+    statementStart_ = Clock::now();
 }
 
 }  // namespace qz::odbc_persistence

@@ -4,11 +4,15 @@
 // and one row can make a statement wait twice (first for the desktop queued
 // before it, then for the one holding the row): so while the budget is
 // installed, each statement of the connection may wait for each lock at
-// most half of what is left of it. Where the wait cannot be limited per
-// statement (SQLite), the budget only tells whether another run fits.
+// most half of what is left of it. A statement that locks several rows
+// waits once for each, so it may also take at most what is left in all;
+// the server cancels it there, and such a stop counts as another desktop's
+// (stoppedStatement). Where the wait cannot be limited per statement
+// (SQLite), the budget only tells whether another run fits.
 #include <chrono>
 
 #include "odbc/connection.h"
+#include "odbc/odbc_error.h"
 
 namespace qz::odbc_persistence {
 
@@ -17,15 +21,17 @@ public:
     using Clock = std::chrono::steady_clock;
     using Milliseconds = std::chrono::milliseconds;
 
-    // The shortest limit given to a statement: a long action that ran past
-    // its budget by its own work still waits this long for a lock.
+    // The shortest limit given to a statement, per lock and in all: a long
+    // action that ran past its budget by its own work still waits this long
+    // for a lock.
     static constexpr Milliseconds shortestLimit{500};
     // A limit is set anew once it exceeds what is left by more than this:
     // a statement more every quarter of a second of the action at most.
     static constexpr Milliseconds tolerance{250};
 
-    // sessionLimit: the limit that the connection's session keeps outside
-    // the budget's transactions; total: the budget, starting now.
+    // sessionLimit: the limit per lock that the connection's session keeps
+    // outside the budget's transactions (the session limits no statement
+    // in all); total: the budget, starting now.
     LockWaitBudget(odbc::Connection& connection, Milliseconds sessionLimit, Milliseconds total);
     ~LockWaitBudget() override;
     LockWaitBudget(const LockWaitBudget&) = delete;
@@ -36,15 +42,33 @@ public:
     bool leavesRoomForAnotherRun() const;
     // The limit each lock of a statement run now gets.
     Milliseconds limitNow() const;
+    // The limit a statement run now gets in all.
+    Milliseconds statementLimitNow() const;
+    // Whether error is the connection's last statement, cancelled by the
+    // server once it had run for the whole limit the budget gave it. The
+    // program's statements take a small part of the shortest limit for
+    // their own work: such a statement waited for other desktops' locks,
+    // a stop like a lock not granted within its limit. A cancel that
+    // someone asked for sooner is none.
+    bool stoppedStatement(const odbc::odbc_error& error) const;
 
 private:
+    // The limits the server applies to a statement of the connection.
+    struct Limits {
+        Milliseconds lock;
+        Milliseconds statement;
+    };
+    static constexpr Milliseconds noLimit = Milliseconds::max();
+
+    Milliseconds left() const;
     void beforeStatement(odbc::Connection& connection) override;
 
     odbc::Connection& connection_;
     Milliseconds sessionLimit_;
     Clock::time_point deadline_;
-    // The limit the server applies now.
-    Milliseconds inForce_;
+    Limits inForce_;
+    // When the last statement was about to be sent.
+    Clock::time_point statementStart_;
     bool installed_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "odbc/concurrent_write.h"
+#include "odbc/odbc_error.h"
 #include "odbc_persistence/lock_wait_budget.h"
 
 namespace qz::odbc_persistence {
@@ -40,7 +41,15 @@ void runUserWrite(odbc::Connection& connection, const std::function<void()>& att
     const auto limit = connection.lockWaitLimit;
     if (limit.count() <= 0) return odbc::repeatOnceOnConflict(attempt);
     const LockWaitBudget budget(connection, limit, writeWaitBudget(connection));
-    odbc::repeatOnceOnConflict(attempt, [&budget] { return budget.leavesRoomForAnotherRun(); });
+    const auto budgeted = [&] {
+        try {
+            attempt();
+        } catch (const odbc::odbc_error& error) {
+            if (!budget.stoppedStatement(error)) throw;
+            throw error.asConcurrencyConflict();
+        }
+    };
+    odbc::repeatOnceOnConflict(budgeted, [&budget] { return budget.leavesRoomForAnotherRun(); });
 }
 
 }  // namespace qz::odbc_persistence

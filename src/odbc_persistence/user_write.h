@@ -7,7 +7,9 @@
 // - all its waits for other desktops' locks, every statement and both runs
 //   together, stay within twice the connection's lock wait limit
 //   (LockWaitBudget), so the user waits a bounded time however many
-//   desktops queue for the same rows;
+//   desktops queue for the same rows and however many rows one statement
+//   locks; a statement the budget stopped counts as stopped by another
+//   desktop's transaction;
 // - meanwhile the program shows that it waits (the busy pointer over its
 //   windows), through the display the windows install.
 #include <chrono>
