@@ -11,7 +11,10 @@ wxSpinCtrl::GTKInputResult NumberSpinCtrl::GTKInput(double* value) const {
     const GTKInputResult toolkit = wxSpinCtrl::GTKInput(value);
     if (toolkit != GTKInput_Default) return toolkit;
     const auto typed = domains::number_text::parseDouble(GetTextValue().ToStdWstring());
-    *value = typed ? *typed : gtk_spin_button_get_value(GTK_SPIN_BUTTON(m_widget));
+    const bool taken =
+        typed && (outOfRange_ == OutOfRange::clamped || (*typed >= GetMin() && *typed <= GetMax()));
+    // The value kept is shown again: GTK writes the text anew even when the value stays.
+    *value = taken ? *typed : gtk_spin_button_get_value(GTK_SPIN_BUTTON(m_widget));
     return GTKInput_Converted;
 }
 

@@ -2,7 +2,9 @@
 // with the real pointer and keys: a text left that is no number (GTK
 // refuses letters as they are typed, so the box is left empty or holding a
 // sign) keeps the value, shows it again and tells nobody of a change, also
-// when the box is spun from it; digits are taken and clamped to the range.
+// when the box is spun from it; digits are taken and clamped to the range,
+// or, in a box made to ignore them, a number beyond the range is treated
+// as a text that is no number.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,13 +22,25 @@
 namespace qz::wx {
 namespace {
 
+const char* keyName(int key) { return key == WXK_TAB ? "Tab" : key == WXK_RETURN ? "Enter" : "Up"; }
+
+struct Typed {
+    const char* text;
+    int then;  // the key pressed after it
+    int value;
+    std::vector<int> changes;
+};
+
 class NumberSpinCtrlTest : public ::testing::Test {
 protected:
+    explicit NumberSpinCtrlTest(NumberSpinCtrl::OutOfRange outOfRange = NumberSpinCtrl::OutOfRange::clamped)
+        : outOfRange(outOfRange) {}
+
     void SetUp() override {
         ASSERT_TRUE(manager.running());
         dialog = new Dialog(L"Карта");
         auto* column = new wxBoxSizer(wxVERTICAL);
-        box = new NumberSpinCtrl(dialog, wxID_ANY, wxSize(120, -1), 1, 500, 4);
+        box = new NumberSpinCtrl(dialog, wxID_ANY, wxSize(120, -1), 1, 500, 4, outOfRange);
         column->Add(box, 0, wxALL, 8);
         column->Add(new wxTextCtrl(dialog, wxID_ANY, L"Примечание"), 0, wxALL | wxEXPAND, 8);
         dialog->SetSizerAndFit(column);
@@ -56,20 +70,28 @@ protected:
         testing::settle();
     }
 
+    // Typed over the value 4: the value, the text shown and the changes announced.
+    void expectTyped(const Typed& c);
+
+    const NumberSpinCtrl::OutOfRange outOfRange;
     testing::ScopedWindowManager manager;
     Dialog* dialog = nullptr;
     NumberSpinCtrl* box = nullptr;
     std::vector<int> changes;  // the values the box announced
 };
 
-const char* keyName(int key) { return key == WXK_TAB ? "Tab" : key == WXK_RETURN ? "Enter" : "Up"; }
-
-struct Typed {
-    const char* text;
-    int then;  // the key pressed after it
-    int value;
-    std::vector<int> changes;
+class IgnoringNumberSpinCtrlTest : public NumberSpinCtrlTest {
+protected:
+    IgnoringNumberSpinCtrlTest() : NumberSpinCtrlTest(NumberSpinCtrl::OutOfRange::ignored) {}
 };
+
+void NumberSpinCtrlTest::expectTyped(const Typed& c) {
+    SCOPED_TRACE(std::string("typed [") + c.text + "], then " + keyName(c.then));
+    typeOver(c.text, c.then);
+    EXPECT_EQ(box->GetValue(), c.value);
+    EXPECT_EQ(box->GetTextValue().ToStdWstring(), std::to_wstring(c.value));
+    EXPECT_EQ(changes, c.changes);
+}
 
 TEST_F(NumberSpinCtrlTest, ATextThatIsNoNumberKeepsTheValueAndDigitsAreTaken) {
     const Typed cases[] = {
@@ -81,13 +103,24 @@ TEST_F(NumberSpinCtrlTest, ATextThatIsNoNumberKeepsTheValueAndDigitsAreTaken) {
         {"900", WXK_TAB, 500, {500}},
         {"0", WXK_RETURN, 1, {1}},
     };
-    for (const Typed& c : cases) {
-        SCOPED_TRACE(std::string("typed [") + c.text + "], then " + keyName(c.then));
-        typeOver(c.text, c.then);
-        EXPECT_EQ(box->GetValue(), c.value);
-        EXPECT_EQ(box->GetTextValue().ToStdWstring(), std::to_wstring(c.value));
-        EXPECT_EQ(changes, c.changes);
-    }
+    for (const Typed& c : cases) expectTyped(c);
+}
+
+// Only what the range holds is taken: 0, a negative number or one past
+// the top keeps the value, shows it again and tells nobody; the arrow keys
+// spin from the value kept and stop at the range's ends.
+TEST_F(IgnoringNumberSpinCtrlTest, ANumberBeyondTheRangeKeepsTheValue) {
+    const Typed cases[] = {
+        {"0", WXK_TAB, 4, {}},
+        {"-5", WXK_RETURN, 4, {}},
+        {"501", WXK_TAB, 4, {}},
+        {"900", WXK_UP, 5, {5}},  // spun from the value kept
+        {"abc", WXK_TAB, 4, {}},
+        {"1", WXK_TAB, 1, {1}},
+        {"500", WXK_RETURN, 500, {500}},
+        {"500", WXK_UP, 500, {500}},  // taken, and no step past the top
+    };
+    for (const Typed& c : cases) expectTyped(c);
 }
 
 }  // namespace

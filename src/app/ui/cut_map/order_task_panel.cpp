@@ -19,6 +19,7 @@
 #include "app/core/orders/order_operations.h"
 #include "app/core/shell/task_items.h"
 #include "app/ui/context/app_context.h"
+#include "app/ui/cut_map/toolbar_tab_order.h"
 #include "app/ui/pattern_view/pattern_view.h"
 #include "app/ui/pattern_view/view_fit.h"
 #include "app/ui/shell/page_keys.h"
@@ -113,6 +114,23 @@ void addText(wxToolBar* bar, const std::wstring& text) {
     bar->AddControl(new wxStaticText(bar, wxID_ANY, translate(text)));
 }
 
+// Replaces a choice's items in place. Emptied, even for a moment, GTK's
+// combo box turns its button off, and the keyboard it held goes nowhere.
+void replaceItems(wxChoice* choice, const std::vector<std::wstring>& items) {
+    if (items.empty()) {
+        choice->Clear();
+        return;
+    }
+    const auto count = static_cast<unsigned>(items.size());
+    while (choice->GetCount() > count) choice->Delete(choice->GetCount() - 1);
+    for (unsigned i = 0; i < count; ++i) {
+        if (i == choice->GetCount())
+            choice->Append(items[i]);
+        else if (choice->GetString(i) != items[i])
+            choice->SetString(i, items[i]);
+    }
+}
+
 }  // namespace
 
 OrderTaskPanel::OrderTaskPanel(wxWindow* parent, std::shared_ptr<pvn::OrderTask> task, bool readOnly,
@@ -198,8 +216,10 @@ wxWindow* OrderTaskPanel::createControlsPane() {
     yieldLabel_ = valueLabel(patternBar, wxID_ANY, L"99.9%", 14);
     patternBar->AddControl(yieldLabel_);
     addText(patternBar, L"Количество: ");
+    // A count beyond the range is refused, like any the pattern does not take, not made its bound.
     quantitySpin_ = new wx::NumberSpinCtrl(patternBar, cutmap::quantitySpin, wxSize(120, -1), 1,
-                                           CutMapModel::maxQuantity, 1);
+                                           CutMapModel::maxQuantity, 1,
+                                           wx::NumberSpinCtrl::OutOfRange::ignored);
     patternBar->AddControl(quantitySpin_);
     addText(patternBar, L" Лист: ");
     sheetChoice_ = new wxChoice(patternBar, cutmap::sheetChoice, wxDefaultPosition, wxSize(300, -1));
@@ -283,6 +303,9 @@ void OrderTaskPanel::bindEvents() {
         event.Skip();
     });
 
+    // Tab goes through the page's own controls, from the bars' ones too.
+    bindToolbarTabOrder(this, {showAllBox_, partsGrid_->GetGridWindow(), quantitySpin_, sheetChoice_,
+                               patternWindow_});
     // The count box, the sheet choice and the check box keep the keys they edit and move with.
     bindPageKeys(this, pageKeys, [this](const wxKeyEvent& key) {
         const wxWindow* focus = FindFocus();
@@ -351,8 +374,7 @@ void OrderTaskPanel::refreshSheetChoice() {
     model_->refreshSheetFormats();
     const bool wasShowing = showing_;
     showing_ = true;
-    sheetChoice_->Clear();
-    for (const auto& item : model_->sheetChoiceItems()) sheetChoice_->Append(item);
+    replaceItems(sheetChoice_, model_->sheetChoiceItems());
     sheetChoice_->SetSelection(0);
     showing_ = wasShowing;
 }

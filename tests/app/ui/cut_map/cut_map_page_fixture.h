@@ -1,7 +1,7 @@
 #pragma once
-// The cut-map page opened from the main frame's task item, on a SQLite
-// database holding a machine, a board and ten sheets of it: the order of a
-// cabinet (sides, shelves, doors) on that board.
+// The cut-map page opened from the main frame's task item, on a database of
+// a backend (SQLite for CutMapPageTest) holding a machine, a board and ten
+// sheets of it: the order of a cabinet (sides, shelves, doors) on that board.
 #include <gtest/gtest.h>
 
 #include "app/core/cut_map/cut_map_ids.h"
@@ -12,13 +12,14 @@
 
 namespace qz::Tavrin::testing {
 
-class CutMapPageTest : public ShellTest {
+template <class Backend>
+class BasicCutMapPageTest : public BasicShellTest<Backend> {
 protected:
-    void addPages(PageMakers& makers) override { addCutMapPage(makers, *shell); }
+    void addPages(PageMakers& makers) override { addCutMapPage(makers, *this->shell); }
 
     void SetUp() override {
-        ShellTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        BasicShellTest<Backend>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
         tool->name = L"Раскроечный";
         store<cutting::ToolClass>(tool);
         store<pvn::MaterialClass>(board);
@@ -27,17 +28,17 @@ protected:
         stock->sheetBatch = std::make_shared<cutting::SheetBatchScheme>(format, 10);
         store<pvn::SheetBalanceClass>(stock);
 
-        order = shell->getCurrentOrder();
+        order = this->shell->getCurrentOrder();
         order->label = L"З-7";
         addPart(L"Б-1", L"Боковина", 0.6, 0.4, 6, true);
         addPart(L"П-2", L"Полка", 0.764, 0.3, 4, false);
         addPart(L"Д-3", L"Дверь", 0.396, 0.6, 2, true);
-        frame->SetSize(1100, 760);
+        this->frame->SetSize(1100, 760);
     }
 
     void TearDown() override {
         page = nullptr;
-        ShellTest::TearDown();
+        BasicShellTest<Backend>::TearDown();
     }
 
     void addPart(const wchar_t* code, const wchar_t* name, double width, double height, int count,
@@ -48,12 +49,12 @@ protected:
 
     // Opens the board's page through the frame's task item.
     OrderTaskPanel* openPage() {
-        frame->updateTaskItems();
-        const auto items = frame->taskItems().items();
+        this->frame->updateTaskItems();
+        const auto items = this->frame->taskItems().items();
         EXPECT_EQ(items.size(), 1u);
         if (items.empty()) return nullptr;
-        frame->showPage(items.front().id);
-        page = dynamic_cast<OrderTaskPanel*>(frame->page());
+        this->frame->showPage(items.front().id);
+        page = dynamic_cast<OrderTaskPanel*>(this->frame->page());
         EXPECT_NE(page, nullptr);
         wx::testing::yieldFor(100);
         return page;
@@ -69,7 +70,7 @@ protected:
 
     template <class C>
     void store(std::shared_ptr<typename C::Type> object) {
-        saveRecord<C>(shell->data(), std::move(object));
+        saveRecord<C>(this->shell->data(), std::move(object));
     }
 
     std::shared_ptr<cutting::Tool> tool = cutting::testing::machine(0.004, 0.015);
@@ -78,5 +79,7 @@ protected:
     std::shared_ptr<pvn::Order> order;
     OrderTaskPanel* page = nullptr;
 };
+
+using CutMapPageTest = BasicCutMapPageTest<SqliteBackend>;
 
 }  // namespace qz::Tavrin::testing

@@ -1,8 +1,11 @@
 // The cut-map page's keys as the user presses them, under a window manager:
 // the count box and the sheet choice keep the keys they edit with, the
-// page's keys work from its other controls, and every key its tooltips
-// name (undo and redo included) does what the tool does.
+// page's keys work from its other controls, every key its tooltips name
+// (undo and redo included) does what the tool does, and Tab and Shift+Tab
+// keep the keyboard on the page's controls, its bars' ones included.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <wx/choice.h>
 #include <wx/spinctrl.h>
@@ -219,6 +222,73 @@ TEST_F(CutMapPageKeysTest, UndoAndRedoKeysWorkFromTheCountBox) {
     EXPECT_EQ(task()->patterns.size(), 2u);
     pressKey(WXK_BACK, wxMOD_CONTROL);
     EXPECT_EQ(task()->patterns.size(), 1u);
+}
+
+bool isWithin(const wxWindow* focus, const wxWindow* control) {
+    for (; focus; focus = focus->GetParent())
+        if (focus == control) return true;
+    return false;
+}
+
+std::string focusName() {
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (!focus) return "no window";
+    return wxString(focus->GetClassInfo()->GetClassName()).ToStdString() + " \"" +
+           focus->GetName().ToStdString() + "\"";
+}
+
+// Tab takes the count typed and the keyboard to «Лист», the next control of
+// the bar, where undo and redo take the count back and bring it again.
+TEST_F(CutMapPageKeysTest, TabFromTheCountBoxGoesToTheSheetChoiceWhereUndoTakesTheCountBack) {
+    wxSpinCtrl* box = page->quantitySpin();
+    focusAndYield(box);
+    ASSERT_TRUE(wx::testing::waitUntil([&] { return wxWindow::FindFocus() == box; }));
+    pressKey('A', wxMOD_CONTROL);
+    typeText("3");
+    pressKey(WXK_TAB);
+    EXPECT_EQ(task()->patterns.at(1).quantity, 3);
+    ASSERT_TRUE(wx::testing::waitUntil([&] { return wxWindow::FindFocus() == page->sheetChoice(); }))
+        << "the keyboard went to " << focusName();
+    pressKey('Z', wxMOD_CONTROL);
+    EXPECT_EQ(task()->patterns.at(1).quantity, 1);
+    EXPECT_EQ(box->GetTextValue().ToStdString(), "1");
+    pressKey('Y', wxMOD_CONTROL);
+    EXPECT_EQ(task()->patterns.at(1).quantity, 3);
+    EXPECT_EQ(box->GetTextValue().ToStdString(), "3");
+    EXPECT_EQ(wxWindow::FindFocus(), page->sheetChoice());
+}
+
+// From a control of the page's bars Tab and Shift+Tab go on to the page's
+// next and previous control (the parts list, the count, the sheet, the
+// pattern), never out of the page: the page's keys work where they land.
+TEST_F(CutMapPageKeysTest, TabAndShiftTabFromTheBarsStayOnThePage) {
+    wxWindow* showAll = page->FindWindow(cutmap::showAll);
+    ASSERT_NE(showAll, nullptr);
+    struct Move {
+        const char* name;
+        wxWindow* from;
+        int modifiers;
+        wxWindow* to;
+    };
+    const Move moves[] = {
+        {"Shift+Tab from the sheet", page->sheetChoice(), wxMOD_SHIFT, page->quantitySpin()},
+        {"Tab from the sheet", page->sheetChoice(), 0, page->patternWindow()},
+        {"Shift+Tab from the count", page->quantitySpin(), wxMOD_SHIFT, page->partsGrid()},
+        {"Tab from «Показать все»", showAll, 0, page->partsGrid()},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        command(cutmap::addPattern);  // for the page's undo to take back
+        ASSERT_EQ(task()->patterns.size(), 3u);
+        focusAndYield(move.from);
+        ASSERT_TRUE(wx::testing::waitUntil([&] { return isWithin(wxWindow::FindFocus(), move.from); }));
+        pressKey(WXK_TAB, move.modifiers);
+        EXPECT_TRUE(wx::testing::waitUntil([&] { return isWithin(wxWindow::FindFocus(), move.to); }))
+            << "the keyboard went to " << focusName();
+        pressKey('Z', wxMOD_CONTROL);
+        EXPECT_EQ(task()->patterns.size(), 2u);
+        while (task()->patterns.size() > 2) command(cutmap::deletePattern);
+    }
 }
 
 }  // namespace
