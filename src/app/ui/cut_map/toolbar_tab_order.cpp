@@ -10,17 +10,11 @@
 namespace qz::Tavrin {
 namespace {
 
-bool isWithin(const wxWindow* focus, const wxWindow* control) {
-    for (; focus; focus = focus->GetParent())
-        if (focus == control) return true;
-    return false;
-}
-
 // The control of `order` holding the keyboard, if it sits in a toolbar.
 std::vector<wxWindow*>::const_iterator focusedInToolbar(const std::vector<wxWindow*>& order) {
-    const wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* focus = wxWindow::FindFocus();
     return std::find_if(order.begin(), order.end(), [focus](const wxWindow* control) {
-        return dynamic_cast<const wxToolBar*>(control->GetParent()) && isWithin(focus, control);
+        return dynamic_cast<const wxToolBar*>(control->GetParent()) && control->IsDescendant(focus);
     });
 }
 

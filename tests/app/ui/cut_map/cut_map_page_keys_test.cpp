@@ -224,12 +224,6 @@ TEST_F(CutMapPageKeysTest, UndoAndRedoKeysWorkFromTheCountBox) {
     EXPECT_EQ(task()->patterns.size(), 1u);
 }
 
-bool isWithin(const wxWindow* focus, const wxWindow* control) {
-    for (; focus; focus = focus->GetParent())
-        if (focus == control) return true;
-    return false;
-}
-
 std::string focusName() {
     const wxWindow* focus = wxWindow::FindFocus();
     if (!focus) return "no window";
@@ -281,9 +275,9 @@ TEST_F(CutMapPageKeysTest, TabAndShiftTabFromTheBarsStayOnThePage) {
         command(cutmap::addPattern);  // for the page's undo to take back
         ASSERT_EQ(task()->patterns.size(), 3u);
         focusAndYield(move.from);
-        ASSERT_TRUE(wx::testing::waitUntil([&] { return isWithin(wxWindow::FindFocus(), move.from); }));
+        ASSERT_TRUE(wx::testing::waitUntil([&] { return move.from->IsDescendant(wxWindow::FindFocus()); }));
         pressKey(WXK_TAB, move.modifiers);
-        EXPECT_TRUE(wx::testing::waitUntil([&] { return isWithin(wxWindow::FindFocus(), move.to); }))
+        EXPECT_TRUE(wx::testing::waitUntil([&] { return move.to->IsDescendant(wxWindow::FindFocus()); }))
             << "the keyboard went to " << focusName();
         pressKey('Z', wxMOD_CONTROL);
         EXPECT_EQ(task()->patterns.size(), 2u);
