@@ -48,14 +48,14 @@ void Connection::connect() {
     connected_ = true;
 }
 
-void Connection::noteStatementRun() {
+void Connection::noteStatementRun(const std::wstring& text) {
     if (statementHook_ && !inStatementHook_) {
         inStatementHook_ = true;
         struct Leave {
             bool& flag;
             ~Leave() { flag = false; }
         } leave{inStatementHook_};
-        statementHook_->beforeStatement(*this);
+        statementHook_->beforeStatement(*this, text);
     }
     if (!autoCommit_) transactionOpen_ = true;
 }

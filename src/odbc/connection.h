@@ -14,13 +14,13 @@ namespace qz::odbc {
 
 class Connection;
 
-// Told before each statement of a connection runs, while it is installed
-// there (Connection::setStatementHook); the statements it runs itself are
-// not told.
+// Told before each statement of a connection runs, with the statement's
+// text, while it is installed there (Connection::setStatementHook); the
+// statements it runs itself are not told.
 class IStatementHook {
 public:
     virtual ~IStatementHook() = default;
-    virtual void beforeStatement(Connection& connection) = 0;
+    virtual void beforeStatement(Connection& connection, const std::wstring& text) = 0;
 };
 
 class Connection {
@@ -44,8 +44,9 @@ public:
     // Whether a statement ran in manual-commit mode since the last commit or
     // rollback: the driver has begun a transaction on the server then.
     bool isTransactionOpen() const { return transactionOpen_; }
-    // Told by each statement before it runs; tells the hook.
-    void noteStatementRun();
+    // Told by each statement before it runs, with the text it sends; tells
+    // the hook.
+    void noteStatementRun(const std::wstring& text);
     // Null: none. The hook outlives its installation.
     void setStatementHook(IStatementHook* hook) { statementHook_ = hook; }
 

@@ -104,7 +104,7 @@ void Statement::logBoundText() const {
 
 void Statement::execute(bool direct) {
     if (!parametersBound_) bindParameters();
-    connection_.noteStatementRun();
+    connection_.noteStatementRun(boundText_);
     SQLRETURN result;
     if (direct) {
         logBoundText();

@@ -25,6 +25,25 @@ std::map<std::wstring, std::wstring> attachedFiles(odbc::Connection& connection)
 
 }  // namespace
 
+bool Dialect::locksRowsItReads(const std::wstring& statementText) {
+    // The words of the text in upper case, each after one space.
+    std::wstring words;
+    bool space = true;
+    for (const wchar_t c : statementText) {
+        const bool blank = c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
+        if (blank) {
+            space = true;
+            continue;
+        }
+        if (space) words += L' ';
+        space = false;
+        words += tools::toUpper(c);
+    }
+    for (const wchar_t* clause : {L" FOR UPDATE", L" FOR NO KEY UPDATE", L" FOR SHARE", L" FOR KEY SHARE"})
+        if (words.find(clause) != std::wstring::npos) return true;
+    return false;
+}
+
 Dialect Dialect::of(const odbc::Connection& connection) {
     const std::wstring product = tools::toUpper(odbc::getDbmsName(connection));
     return Dialect(product.rfind(L"SQLITE", 0) == 0 ? Kind::sqlite : Kind::other);

@@ -53,15 +53,23 @@ public:
     }
 
     // The statements that limit, until the transaction ends, how long each
-    // lock of each next statement may be waited for and how long each next
-    // statement may take in all (milliseconds, above zero), or empty where
-    // the wait cannot be limited per statement (SQLite waits for the file
-    // as its data source's busy timeout says).
+    // lock of each next statement may be waited for (milliseconds, above
+    // zero) and how long each next statement may take in all (milliseconds;
+    // zero: no limit), or empty where the wait cannot be limited per
+    // statement (SQLite waits for the file as its data source's busy
+    // timeout says).
     std::wstring waitLimitsText(long lockMilliseconds, long statementMilliseconds) const {
         if (kind_ == Kind::sqlite) return std::wstring();
         return L"SET LOCAL lock_timeout = " + std::to_wstring(lockMilliseconds) +
                L"; SET LOCAL statement_timeout = " + std::to_wstring(statementMilliseconds);
     }
+
+    // Whether the statement locks the rows it reads (a selection with a row
+    // lock clause, rowLockClause() or a weaker one), one after another, so
+    // that it may wait for another desktop's lock once per row. The
+    // program's values travel as parameters, never inside its texts, so the
+    // clause cannot stand in a value.
+    static bool locksRowsItReads(const std::wstring& statementText);
 
     // The name under which the key connection keeps the key table. SQLite lets
     // one writer at a time into a database file, and the data connection holds

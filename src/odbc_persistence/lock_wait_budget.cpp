@@ -42,14 +42,18 @@ bool LockWaitBudget::stoppedStatement(const odbc::odbc_error& error) const {
            Clock::now() - statementStart_ >= inForce_.statement;
 }
 
-void LockWaitBudget::beforeStatement(odbc::Connection& connection) {
+void LockWaitBudget::beforeStatement(odbc::Connection& connection, const std::wstring& text) {
     // Limits set for a transaction ended with it.
     if (!connection.isTransactionOpen()) inForce_ = {sessionLimit_, noLimit};
-    const Limits wanted{limitNow(), statementLimitNow()};
-    if (inForce_.lock - wanted.lock > tolerance || inForce_.statement - wanted.statement > tolerance) {
+    const Limits wanted{limitNow(), Dialect::locksRowsItReads(text) ? statementLimitNow() : noLimit};
+    // A limit in all that an earlier statement got is lifted for one that
+    // only works.
+    const bool lift = wanted.statement == noLimit && inForce_.statement != noLimit;
+    if (lift || inForce_.lock - wanted.lock > tolerance || inForce_.statement - wanted.statement > tolerance) {
+        const long statementLimit = wanted.statement == noLimit ? 0 : static_cast<long>(wanted.statement.count());
         odbc::Statement statement(connection);
-        statement.setText(Dialect::of(connection).waitLimitsText(static_cast<long>(wanted.lock.count()),
-                                                                 static_cast<long>(wanted.statement.count())));
+        statement.setText(
+            Dialect::of(connection).waitLimitsText(static_cast<long>(wanted.lock.count()), statementLimit));
         statement.execute(true);
         inForce_ = wanted;
     }

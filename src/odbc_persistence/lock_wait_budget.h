@@ -4,12 +4,16 @@
 // and one row can make a statement wait twice (first for the desktop queued
 // before it, then for the one holding the row): so while the budget is
 // installed, each statement of the connection may wait for each lock at
-// most half of what is left of it. A statement that locks several rows
-// waits once for each, so it may also take at most what is left in all;
-// the server cancels it there, and such a stop counts as another desktop's
-// (stoppedStatement). Where the wait cannot be limited per statement
-// (SQLite), the budget only tells whether another run fits.
+// most half of what is left of it. A statement that locks the rows it
+// reads (Dialect::locksRowsItReads) waits once for each, so it may also
+// take at most what is left in all; the server cancels it there, and such
+// a stop counts as another desktop's (stoppedStatement). Every other
+// statement runs as long as its own work takes: the action's own work is
+// never cut short, however much of the budget it has spent. Where the wait
+// cannot be limited per statement (SQLite), the budget only tells whether
+// another run fits.
 #include <chrono>
+#include <string>
 
 #include "odbc/connection.h"
 #include "odbc/odbc_error.h"
@@ -42,14 +46,16 @@ public:
     bool leavesRoomForAnotherRun() const;
     // The limit each lock of a statement run now gets.
     Milliseconds limitNow() const;
-    // The limit a statement run now gets in all.
+    // The limit a statement that locks the rows it reads, run now, gets in
+    // all.
     Milliseconds statementLimitNow() const;
     // Whether error is the connection's last statement, cancelled by the
-    // server once it had run for the whole limit the budget gave it. The
-    // program's statements take a small part of the shortest limit for
-    // their own work: such a statement waited for other desktops' locks,
-    // a stop like a lock not granted within its limit. A cancel that
-    // someone asked for sooner is none.
+    // server once it had run for the whole limit the budget gave it. Only a
+    // statement that locks the rows it reads gets such a limit, and it
+    // takes a small part of the shortest limit for its own work (it reads
+    // rows by their keys): it waited for other desktops' locks, a stop like
+    // a lock not granted within its limit. A cancel that someone asked for
+    // sooner is none.
     bool stoppedStatement(const odbc::odbc_error& error) const;
 
 private:
@@ -61,7 +67,7 @@ private:
     static constexpr Milliseconds noLimit = Milliseconds::max();
 
     Milliseconds left() const;
-    void beforeStatement(odbc::Connection& connection) override;
+    void beforeStatement(odbc::Connection& connection, const std::wstring& text) override;
 
     odbc::Connection& connection_;
     Milliseconds sessionLimit_;

@@ -7,6 +7,7 @@
 // the driver's error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -161,6 +162,48 @@ TEST_F(LockWaitBudgetTest, AStatementLockingSeveralRowsWaitsWithinTheWritesBudge
                   std::to_wstring(c.written ? c.rows : 0));
         // The limits were the write's transaction's alone.
         EXPECT_EQ(valueOf(*connection, L"SELECT current_setting('lock_timeout')"), L"2s");
+        EXPECT_EQ(valueOf(*connection, L"SELECT current_setting('statement_timeout')"), L"0");
+    }
+}
+
+// A write whose own statements take longer than its whole budget, nobody
+// else connected: only the statements that lock the rows they read are
+// limited in all, so the work is stored, not refused as another desktop's
+// change. A budget far smaller than any the program sets stands for a large
+// order's work on a busy server.
+TEST_F(LockWaitBudgetTest, AWritesOwnWorkLongerThanItsBudgetIsStored) {
+    constexpr std::chrono::milliseconds smallLimit{250};
+    run(L"SET lock_timeout = " + std::to_wstring(smallLimit.count()));
+    connection->lockWaitLimit = smallLimit;
+    const auto budget = writeWaitBudget(*connection);
+    // Longer than the budget and than the shortest limit any statement gets.
+    const std::wstring slowUpdate =
+        L"UPDATE Stock SET quantity = quantity + 1 WHERE (SELECT pg_sleep(1.2)::text) = ''";
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> statements;
+    };
+    const Case cases[] = {
+        {"its one statement works past the budget", {slowUpdate}},
+        {"the rows locked first, then a statement works past what is left",
+         {L"SELECT id FROM Stock ORDER BY id FOR UPDATE", slowUpdate}},
+        {"two statements, each past what is left", {slowUpdate, slowUpdate}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(L"UPDATE Stock SET quantity = 0");
+        const auto started = Clock::now();
+        EXPECT_NO_THROW(runUserWrite(*connection, [&] {
+            odbc::writeToDatabase(*connection, [&] {
+                for (const std::wstring& text : c.statements) runText(*connection, text);
+            });
+        }));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+        // It ran once: the work took past the budget, and was not repeated.
+        EXPECT_GT(took, budget);
+        EXPECT_LT(took, 1200ms * c.statements.size() + 1s) << took.count() << " ms";
+        const int updates = static_cast<int>(std::count(c.statements.begin(), c.statements.end(), slowUpdate));
+        EXPECT_EQ(valueOf(*connection, L"SELECT SUM(quantity) FROM Stock"), std::to_wstring(4 * updates));
         EXPECT_EQ(valueOf(*connection, L"SELECT current_setting('statement_timeout')"), L"0");
     }
 }
