@@ -52,7 +52,7 @@ std::shared_ptr<odbc::LongDataHolder> keyHolder() {
 std::int32_t findRootKey(odbc::Connection& data, const std::wstring& key) {
     auto id = keyHolder();
     auto root = std::make_shared<odbc::StringDataHolder>(L"root", domains::StringDomain{0, 63});
-    odbc::Recordset rubrics(L"Rubric", data);
+    odbc::Recordset rubrics(folderTable(), data);
     rubrics.addColumn(std::make_shared<odbc::Column>(id, true, false));
     rubrics.addColumn(std::make_shared<odbc::Column>(root, true, false));
     rubrics.getColumn(0)->orderIndex = 1;
@@ -123,7 +123,7 @@ void lockStoredFolders(odbc::Connection& data, std::vector<std::int32_t> keys) {
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     if (keys.empty()) return;
     const auto dialect = odbc_persistence::Dialect::of(data);
-    auto rubrics = std::make_shared<odbc::Recordset>(L"Rubric", data);
+    auto rubrics = std::make_shared<odbc::Recordset>(folderTable(), data);
     rubrics->addColumn(std::make_shared<odbc::Column>(keyHolder(), false, true));
     // Up to 32 folders a statement: a larger tree takes several.
     constexpr std::size_t groupSize = 32;

@@ -12,6 +12,12 @@
 #include "persistence/id_support.h"
 
 namespace qz::Tavrin {
+
+std::wstring folderTable() {
+    return odbc_persistence::Mapper::instance().getName(odbc_persistence::MappingPath(RubricClass::instance()),
+                                                        odbc_persistence::tableNameKind);
+}
+
 namespace {
 
 // The place of a folder's list of folders in the object mapping: it names
@@ -19,11 +25,6 @@ namespace {
 odbc_persistence::MappingPath folderListPath() {
     const RubricClass& folder = RubricClass::instance();
     return odbc_persistence::MappingPath(folder, {folder.getFields().at(L"rubrics").get()});
-}
-
-std::wstring folderTable() {
-    return odbc_persistence::Mapper::instance().getName(odbc_persistence::MappingPath(RubricClass::instance()),
-                                                        odbc_persistence::tableNameKind);
 }
 
 std::wstring linkTable() {

@@ -37,6 +37,9 @@ struct StoredFolders {
     std::set<std::int32_t> below(std::int32_t key) const;
 };
 
+// The folders' table as the object mapping names it.
+std::wstring folderTable();
+
 // Both tables read whole, inside the caller's transaction.
 StoredFolders readStoredFolders(odbc::Connection& data);
 

@@ -8,10 +8,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/core/catalogues/catalogue_controller.h"
+#include "app/core/catalogues/catalogue_descriptions.h"
+#include "app/core/catalogues/catalogue_store.h"
 #include "app/core/catalogues/record_refusals.h"
+#include "app/core/catalogues/recording_page_view.h"
 #include "app/core/catalogues/rubric_edits.h"
 #include "app/core/catalogues/rubric_fixtures.h"
 #include "app/core/database/app_database_fixture.h"
@@ -154,6 +159,11 @@ struct ChangeThere {
     std::function<std::wstring(odbc::Connection&, const std::shared_ptr<Rubric>& root, const Copy&)> run;
     std::function<PathEdit(const Copy&)> model;
     std::vector<Outcome> outcomes;  // in the order of editsHere()
+    // Where A's deletion of the parent was refused: A's page then shows the
+    // stored folders, and the deletion from them is refused by the
+    // catalogue as holding a record in the folder of the name returned, as
+    // stored; none returned: it goes through.
+    std::function<std::wstring(const Copy&)> recordFolderOnceCurrent = nullptr;
 };
 
 constexpr Outcome ok = Outcome::stored, changed = Outcome::changedThere, gone = Outcome::deletedThere;
@@ -176,25 +186,29 @@ const std::vector<ChangeThere>& changesThere() {
                  added(c.parent, L"Б-" + c.parent)(paths);
              });
          },
-         {ok, ok, ok, ok, ok, ok, changed}},
+         {ok, ok, ok, ok, ok, ok, changed},
+         [](const Copy& c) { return L"Б-" + c.parent; }},
         {"the parent renamed there",
          [](auto& data, auto& root, const Copy& c) {
              renameRubric(data, root, at(root, c.parent), c.parent + L" Б");
              return c.side;
          },
-         [](const Copy& c) { return renamed(c.parent, c.parent + L" Б"); }, {ok, changed, changed, changed, ok, ok, changed}},
+         [](const Copy& c) { return renamed(c.parent, c.parent + L" Б"); }, {ok, changed, changed, changed, ok, ok, changed},
+         [](const Copy&) { return std::wstring(); }},
         {"a folder moved away there",
          [](auto& data, auto& root, const Copy& c) {
              moveRubric(data, root, at(root, c.shelf), at(root, c.side));
              return c.side;
          },
-         [](const Copy& c) { return movedUnder(c.shelf, c.side); }, {ok, ok, ok, ok, changed, ok, changed}},
+         [](const Copy& c) { return movedUnder(c.shelf, c.side); }, {ok, ok, ok, ok, changed, ok, changed},
+         [](const Copy&) { return std::wstring(); }},
         {"a folder deleted there",
          [](auto& data, auto& root, const Copy& c) {
              deleteRubric(data, root, at(root, c.rack), nullptr);
              return c.side;
          },
-         [](const Copy& c) { return deleted(c.rack); }, {ok, ok, ok, ok, ok, ok, gone}},
+         [](const Copy& c) { return deleted(c.rack); }, {ok, ok, ok, ok, ok, ok, gone},
+         [](const Copy&) { return std::wstring(); }},
         // A deletion of their parent would delete B's folder unseen, or be
         // refused as holding a record under a name no longer stored.
         {"an empty subfolder renamed there",
@@ -202,13 +216,15 @@ const std::vector<ChangeThere>& changesThere() {
              renameRubric(data, root, at(root, c.rack), c.rack + L" Б");
              return c.side;
          },
-         [](const Copy& c) { return renamed(c.rack, c.rack + L" Б"); }, {ok, ok, ok, ok, ok, ok, changed}},
+         [](const Copy& c) { return renamed(c.rack, c.rack + L" Б"); }, {ok, ok, ok, ok, ok, ok, changed},
+         [](const Copy&) { return std::wstring(); }},
         {"a subfolder renamed there holding a record",
          [](auto& data, auto& root, const Copy& c) {
              renameRubric(data, root, at(root, c.shelf), c.shelf + L" Б");
              return c.shelf + L" Б";
          },
-         [](const Copy& c) { return renamed(c.shelf, c.shelf + L" Б"); }, {ok, ok, ok, ok, changed, ok, changed}},
+         [](const Copy& c) { return renamed(c.shelf, c.shelf + L" Б"); }, {ok, ok, ok, ok, changed, ok, changed},
+         [](const Copy& c) { return c.shelf + L" Б"; }},
     };
     return changes;
 }
@@ -261,6 +277,44 @@ protected:
         return this->column(L"SELECT rubricId FROM SheetScheme WHERE id = " + std::to_wstring(format)).at(0);
     }
 
+    // A's deletion of the parent of the copy that met it, from the stored
+    // folders as the page shows them after the refusal, asked of the
+    // «Листы» catalogue as the tree asks it.
+    void deleteParentOnceCurrent(const ChangeThere& there, const std::shared_ptr<Rubric>& treeOfA, int first) {
+        SCOPED_TRACE("the parent deleted once the tree is current");
+        const auto& edits = editsHere();
+        const auto deletion = std::find_if(edits.begin(), edits.end(), [](const EditHere& edit) {
+            return std::string(edit.what) == "the parent deleted";
+        });
+        ASSERT_NE(deletion, edits.end());
+        const Copy c = copyNumbered(first + static_cast<int>(deletion - edits.begin()));
+        odbc::Connection& data = this->app->getDataConnection();
+        // A's old tree shows the parent as it was before B's change.
+        const std::int32_t parentKey = at(treeOfA, c.parent)->getId();
+        const auto current = loadRubricRoot(data, L"sheets", L"Листы");
+        std::shared_ptr<Rubric> parent;
+        for (const auto& folder : collectDescendants(*current))
+            if (folder->getId() == parentKey) parent = folder;
+        ASSERT_TRUE(parent);
+
+        StoredRecords<pvn::SheetBalanceClass> records(CatalogueDatabase{data, this->app->getValueRegistry()});
+        const auto description = catalogue::sheetStockCatalogue([](const auto&, const auto&) { return false; });
+        RecordingPageView view;
+        catalogue::CatalogueController controller(description, records, view);
+        std::wstring told;
+        try {
+            deleteRubric(data, current, parent, [&](const std::shared_ptr<Rubric>& folder) {
+                controller.refuseFolderDeletion(folder->getId(), folder->name);
+            });
+        } catch (const std::invalid_argument& refusal) {
+            told = tools::toWide(refusal.what());
+        }
+        const std::wstring holding = there.recordFolderOnceCurrent(c);
+        EXPECT_EQ(told, holding.empty() ? L"" : L"Невозможно удалить непустую папку [" + holding + L"]");
+        EXPECT_EQ(this->column(L"SELECT id FROM Rubric WHERE id = " + std::to_wstring(parentKey)).size(),
+                  holding.empty() ? 0u : 1u);
+    }
+
     std::shared_ptr<cutting::Tool> tool;
     std::shared_ptr<pvn::Material> board;
 };
@@ -274,7 +328,10 @@ TYPED_TEST_SUITE(FolderEditsOnTwoDesktopsTest, Backends, BackendNames);
 // edit that meets no change of B's to what it acts on is stored beside B's
 // change; the others are refused in the program's words with nothing
 // stored and A's tree as it was. No folder is lost or comes under two
-// parents, and every record stays in the stored folder it was filed in.
+// parents, and every record stays in the stored folder it was filed in. A
+// deletion of the parent refused so, made again from the stored folders,
+// is refused by the catalogue naming the folder that holds a record as it
+// is stored, or goes through where none does.
 TYPED_TEST(FolderEditsOnTwoDesktopsTest, EachEditKeepsWhatTheOtherDesktopDidAndIsRefusedOnlyWhereItChangedWhatTheEditActsOn) {
     odbc::Connection& data = this->app->getDataConnection();
     const auto& edits = editsHere();
@@ -330,6 +387,7 @@ TYPED_TEST(FolderEditsOnTwoDesktopsTest, EachEditKeepsWhatTheOtherDesktopDidAndI
             EXPECT_EQ(this->folderOfFormat(formats[j]), filedByB[j]);
             EXPECT_NE(std::find(inTree.begin(), inTree.end(), filedByB[j]), inTree.end());
         }
+        if (there.recordFolderOnceCurrent) this->deleteParentOnceCurrent(there, treeOfA, first);
         first += static_cast<int>(edits.size());
     }
 }
