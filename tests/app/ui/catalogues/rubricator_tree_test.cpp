@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <wx/toolbar.h>
+
 #include "app/core/catalogues/row_holder.h"
 #include "app/ui/catalogues/rubricator_tree_fixture.h"
 #include "odbc/concurrent_write.h"
@@ -284,6 +286,41 @@ TYPED_TEST(RubricatorTreeTest, ACellPastedOverAFoldersNameIsStoredWithoutItsLine
     const std::vector<std::wstring> kept{L"Короба", L"Кромка", L"Фасады"};
     EXPECT_TRUE(wx::testing::waitUntil([&] { return childrenOf(tree, tree->GetRootItem()) == kept; }));
     EXPECT_EQ(this->sortedStoredPaths(), kept);
+    EXPECT_TRUE(this->errors().empty());
+}
+
+// «Добавить группу» clicked while a folder's rename editor is open: the new
+// folder's editor, opened while the first one was still open, takes no
+// more than the stored column holds either (it once held a paste of 300
+// characters whole, and the tree knew of no editor open).
+TYPED_TEST(RubricatorTreeTest, ANewFoldersEditorOpenedOverARenameEditorHoldsWhatTheColumnHolds) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
+    wxTextCtrl* renaming = this->openRenameEditor(tree, L"Ящики");
+    ASSERT_NE(renaming, nullptr);
+    ASSERT_TRUE(wx::testing::waitUntil([renaming] { return wxWindow::FindFocus() == renaming; }))
+        << "the rename editor has not the keyboard";
+
+    wx::testing::clickTool(this->page->getToolbar(), cat::addFolder);
+    // The editor the user types into is the focused one, whatever the tree knows.
+    wxTextCtrl* editor = nullptr;
+    ASSERT_TRUE(wx::testing::waitUntil([&] {
+        editor = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+        return editor && editor != renaming && editor->GetParent() == tree;
+    })) << "no focused label editor of the new folder";
+    EXPECT_EQ(tree->GetEditControl(), editor);
+    EXPECT_EQ(editor->GetValue(), L"Новая группа");
+    const std::wstring pasted = repeated(L"Полка ", 300);
+    const std::wstring held = this->pasteOverNameAndEnter(tree, editor, pasted);
+    EXPECT_EQ(held.size(), folderColumnWidth);
+    EXPECT_TRUE(held == pasted.substr(0, held.size())) << "not the start of the paste";
+    // The new folder is stored under the one selected, whose name stays.
+    const std::wstring kept = pasted.substr(0, folderColumnWidth);
+    EXPECT_TRUE(wx::testing::waitUntil(
+        [&] { return childrenOf(tree, itemNamed(tree, L"Ящики")) == std::vector<std::wstring>{kept}; }));
+    EXPECT_EQ(this->sortedStoredPaths(), (std::vector<std::wstring>{L"Фасады", L"Ящики", L"Ящики/" + kept}));
     EXPECT_TRUE(this->errors().empty());
 }
 
