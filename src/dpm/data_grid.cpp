@@ -11,6 +11,7 @@
 #include "dpm/grid_data_source.h"
 #include "dpm/lookup_cell.h"
 #include "dpm/text_cell_editor.h"
+#include "wx/one_line_paste.h"
 
 namespace qz::dpm {
 
@@ -64,6 +65,11 @@ DataGrid::DataGrid(wxWindow* parent, IGridDataSource& source, wxWindowID id)
     Bind(wxEVT_KILL_FOCUS, &DataGrid::onFocus, this);
     Bind(wxEVT_GRID_SELECT_CELL, &DataGrid::onSelectCell, this);
     Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &DataGrid::onCellDoubleClick, this);
+    // Every cell's editor box holds one line, the toolkit's number editors too.
+    Bind(wxEVT_GRID_EDITOR_CREATED, [](wxGridEditorCreatedEvent& event) {
+        event.Skip();
+        wx::takeFirstLineOfPastes(event.GetWindow());
+    });
     // The label windows do not take the focus on a click by themselves.
     GetGridColLabelWindow()->Bind(wxEVT_LEFT_DOWN, &DataGrid::onLabelLeftDown, this);
     GetGridCornerLabelWindow()->Bind(wxEVT_LEFT_DOWN, &DataGrid::onLabelLeftDown, this);

@@ -6,6 +6,8 @@
 #include <wx/clipbrd.h>
 #include <wx/textctrl.h>
 
+#include "wx/one_line_paste.h"
+
 namespace qz::dpm {
 namespace {
 
@@ -26,12 +28,14 @@ std::wstring cutToLength(const std::wstring& text, std::size_t maxLength) {
 
 std::wstring fittingPaste(const std::wstring& pasted, std::size_t held, std::size_t selected,
                           std::size_t maxLength) {
-    if (maxLength == 0) return pasted;
+    const std::wstring line = wx::firstLine(pasted);
+    if (maxLength == 0) return line;
     const std::size_t kept = held - std::min(selected, held);
-    return pasted.substr(0, maxLength - std::min(kept, maxLength));
+    return line.substr(0, maxLength - std::min(kept, maxLength));
 }
 
 void pasteWhatFits(wxTextCtrl* text, std::size_t maxLength) {
+    wx::takeFirstLineOfPastes(text);
     if (maxLength == 0) return;
     text->Bind(wxEVT_TEXT_PASTE, [text, maxLength](wxClipboardTextEvent& event) {
         const std::optional<std::wstring> pasted = clipboardText();
@@ -44,11 +48,11 @@ void pasteWhatFits(wxTextCtrl* text, std::size_t maxLength) {
         text->GetSelection(&from, &to);
         const std::wstring fits =
             fittingPaste(*pasted, text->GetValue().length(), static_cast<std::size_t>(to - from), maxLength);
-        if (fits.size() == pasted->size()) {
-            event.Skip();  // it all fits: the toolkit pastes as always
+        if (fits == *pasted) {
+            event.Skip();  // one line that fits: the toolkit pastes as always
             return;
         }
-        if (!fits.empty()) text->WriteText(fits);  // replaces the selection, as a paste does
+        text->WriteText(fits);  // replaces the selection, as a paste does
     });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The editor of the grid's "string:N" cells: the toolkit's text editor
 // limited to N characters, which shows a longer stored text cut to N
-// instead of an empty box, and pastes the start of a longer clipboard text
-// that fits. Leaving it with the cut text unchanged keeps the stored text:
-// walking through a row changes nothing in it.
+// instead of an empty box, and pastes the start of the clipboard text's
+// first line that fits. Leaving it with the cut text unchanged keeps the
+// stored text: walking through a row changes nothing in it.
 #include <wx/grid.h>
 
 #include <cstddef>

@@ -7,8 +7,11 @@
 // beyond the range is clamped to it by GTK, as before, unless the box is
 // made to ignore it like a text that is no number (a count whose rules
 // refuse such a number rather than take the bound). The arrows and the
-// Up and Down keys stay within the range either way.
+// Up and Down keys stay within the range either way. A paste takes its
+// first line, as in every one-line box.
 #include <wx/spinctrl.h>
+
+#include "wx/one_line_paste.h"
 
 namespace qz::wx {
 
@@ -21,7 +24,9 @@ public:
                    OutOfRange outOfRange = OutOfRange::clamped)
         : wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, size, wxSP_ARROW_KEYS, min, max,
                      initial),
-          outOfRange_(outOfRange) {}
+          outOfRange_(outOfRange) {
+        takeFirstLineOfPastes(this);  // a number copied from a spreadsheet's cell
+    }
 
     // GTK asks this for the number its text stands for (the spin button's
     // "input"), whenever the box is left, spun or read.

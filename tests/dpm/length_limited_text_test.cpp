@@ -1,7 +1,9 @@
 // Text boxes over a string field of 31 characters, as the user meets them:
 // a longer stored text shows its start, never an empty box, and a longer
 // clipboard text pasted with Ctrl+V inserts the start that fits, in a form's
-// text box and in a grid's text cell alike.
+// text box and in a grid's text cell alike. A paste takes the first line of
+// its text, in a grid's number cell too: a spreadsheet's cell comes with a
+// line break.
 #include "dpm/length_limited_text.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,18 @@ TEST(LengthLimitedText, APasteInsertsTheStartThatFits) {
     for (const auto& c : cases)
         EXPECT_EQ(fittingPaste(longName, c.held, c.selected, c.maxLength), longName.substr(0, c.inserted))
             << c.name;
+    const struct {
+        const char* name;
+        std::wstring pasted;
+        std::size_t held, maxLength;
+        std::wstring inserted;
+    } lines[] = {
+        {"a cell", L"Бок\n", 0, 31, L"Бок"},
+        {"a cell from a Windows program", L"Бок\r\n", 0, 0, L"Бок"},
+        {"a long first line", longName + L"\r\nДно", 9, 31, longName.substr(0, 22)},
+        {"a break first", L"\nБок", 0, 31, L""},
+    };
+    for (const auto& c : lines) EXPECT_EQ(fittingPaste(c.pasted, c.held, 0, c.maxLength), c.inserted) << c.name;
     EXPECT_EQ(cutToLength(longName, shortName), longStart);
     EXPECT_EQ(cutToLength(longName, 0), longName);
     EXPECT_EQ(cutToLength(L"Пила", shortName), L"Пила");
@@ -129,6 +143,8 @@ TEST_F(NameBoxTest, CtrlVPastesTheStartThatFits) {
          L"Пила 2800" + longName.substr(0, 22)},
         {"into a full box", longStart, WXK_END, L"цех 3", longStart},
         {"a text that fits", L"Пила", WXK_END, L" цех 3", L"Пила цех 3"},
+        {"a spreadsheet's cell", L"Пила", 0, L"Пила\n", L"Пила"},
+        {"a longer cell from a Windows program", L"", 0, longName + L"\r\n", longStart},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,11 +160,14 @@ TEST_F(NameBoxTest, CtrlVPastesTheStartThatFits) {
     }
 }
 
-// A grid whose name column is editable and holds 31 characters.
+// A grid whose name column is editable and holds 31 characters, beside a
+// length in millimetres.
 class NameCellTest : public ::testing::Test {
 protected:
     NameCellTest() : source(rows) {
         source.columns.push_back(nameField());
+        source.columns.push_back(std::make_shared<DoublePropertyDataField<Board>>(
+            L"Длина", testing::millimetres(), &Board::getLength, &Board::setLength));
         frame = new wxFrame(nullptr, wxID_ANY, L"Станки", wxDefaultPosition, wxSize(640, 240));
         grid = new DataGrid(frame, source);
         frame->Show();
@@ -163,14 +182,14 @@ protected:
         wx::testing::yieldFor(20);
     }
 
-    wxString editorText() const {
-        const wxGridCellEditorPtr editor(grid->GetCellEditor(0, 0));
+    wxString editorText(int col = 0) const {
+        const wxGridCellEditorPtr editor(grid->GetCellEditor(0, col));
         auto* text = dynamic_cast<wxTextCtrl*>(editor->GetWindow());
         return text ? text->GetValue() : wxString("(no text box)");
     }
     // Enter opens the cell's editor; the next one stores it and moves on.
-    void openEditor() {
-        grid->GoToCell(0, 0);
+    void openEditor(int col = 0) {
+        grid->GoToCell(0, col);
         testing::press(WXK_RETURN);
         ASSERT_TRUE(grid->IsCellEditControlEnabled());
     }
@@ -202,6 +221,31 @@ TEST_F(NameCellTest, CtrlVPastesTheStartThatFits) {
     EXPECT_EQ(editorText(), longStart);
     testing::press(WXK_RETURN);
     EXPECT_EQ(rows[0].name, longStart);
+}
+
+// The name cell's own editor and the toolkit's number editor alike.
+TEST_F(NameCellTest, CtrlVTakesTheFirstLineOfTheClipboardText) {
+    const struct {
+        const char* name;
+        int col;
+        std::wstring pasted;
+        std::wstring shown;
+    } cases[] = {
+        {"a name", 0, L"Бок\n", L"Бок"},
+        {"a name from a Windows program", 0, L"Дно\r\n", L"Дно"},
+        {"a length", 1, L"716\r\n", L"716"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(wx::testing::putOnClipboard(c.pasted));
+        openEditor(c.col);
+        testing::press('A', wxMOD_CONTROL);
+        pressPaste();
+        EXPECT_EQ(editorText(c.col), c.shown);
+        testing::press(WXK_RETURN);
+    }
+    EXPECT_EQ(rows[0].name, L"Дно");
+    EXPECT_DOUBLE_EQ(rows[0].length, 0.716);
 }
 
 }  // namespace

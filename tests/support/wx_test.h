@@ -78,6 +78,15 @@ bool waitPlaced(const wxWindow* window);
 wxPoint screenCentre(const wxWindow* window);
 // Runs the events that are pending and the idle updates after them.
 void settle();
+// The first window of type T below `window`, depth first; null when none.
+template <class T>
+T* firstBelow(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* found = dynamic_cast<T*>(child)) return found;
+        if (auto* found = firstBelow<T>(child)) return found;
+    }
+    return nullptr;
+}
 // Long enough for a machine busy with other builds; only a failure waits it out.
 constexpr long deadlineMs = 15000;
 // Yields until done() holds; false after `limitMs`.

@@ -4,7 +4,8 @@
 // sign) keeps the value, shows it again and tells nobody of a change, also
 // when the box is spun from it; digits are taken and clamped to the range,
 // or, in a box made to ignore them, a number beyond the range is treated
-// as a text that is no number.
+// as a text that is no number. A number pasted with the line break of a
+// spreadsheet's cell is taken.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,19 +55,33 @@ protected:
     }
 
     // The value 4 shown; the box clicked in its text (the arrows take its
-    // right half), its text selected and typed over, then `then` pressed.
-    void typeOver(const char* text, int then) {
+    // right half) and its text selected.
+    void selectTheValueShown() {
         box->SetValue(4);
         changes.clear();
         const wxSize size = box->GetClientSize();
         testing::clickWithMouse(box, wxPoint(size.x / 4, size.y / 2));
         ASSERT_TRUE(testing::waitUntil([&] { return box->HasFocus(); })) << "the click gave the box no focus";
         testing::pressKey('A', wxMOD_CONTROL);
+    }
+
+    // The value shown selected and typed over, then `then` pressed.
+    void typeOver(const char* text, int then) {
+        ASSERT_NO_FATAL_FAILURE(selectTheValueShown());
         if (*text)
             testing::typeText(text);
         else
             testing::pressKey(WXK_DELETE);
         testing::pressKey(then);
+        testing::settle();
+    }
+
+    // The value shown selected and `pasted` put over it with Ctrl+V, then Tab.
+    void pasteOver(const wxString& pasted) {
+        ASSERT_NO_FATAL_FAILURE(selectTheValueShown());
+        ASSERT_TRUE(testing::putOnClipboard(pasted));
+        testing::pressKey('V', wxMOD_CONTROL);
+        testing::pressKey(WXK_TAB);
         testing::settle();
     }
 
@@ -104,6 +119,22 @@ TEST_F(NumberSpinCtrlTest, ATextThatIsNoNumberKeepsTheValueAndDigitsAreTaken) {
         {"0", WXK_RETURN, 1, {1}},
     };
     for (const Typed& c : cases) expectTyped(c);
+}
+
+// GTK takes no line break into a number box: once refused whole, the
+// number copied with it is now taken.
+TEST_F(NumberSpinCtrlTest, ANumberPastedWithItsLineBreakIsTaken) {
+    const struct {
+        const char* name;
+        std::wstring pasted;
+        int value;
+    } cases[] = {{"a spreadsheet's cell", L"12\n", 12}, {"a cell from a Windows program", L"300\r\n", 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pasteOver(c.pasted);
+        EXPECT_EQ(box->GetValue(), c.value);
+        EXPECT_EQ(changes, std::vector<int>{c.value});
+    }
 }
 
 // Only what the range holds is taken: 0, a negative number or one past

@@ -241,6 +241,13 @@ void RubricatorTree::onRenameFolder(wxCommandEvent& event) {
 }
 
 wxTextCtrl* RubricatorTree::EditLabel(const wxTreeItemId& item, wxClassInfo* textCtrlClass) {
+    // An editor still open ends first, its name accepted as its focus loss
+    // would accept it. Left to that focus loss, which comes once the new
+    // editor takes the keyboard, its end made the control forget the new
+    // editor too: none was returned, the new one went without its limit and
+    // the tree knew of no editor open. (The control has one editor, whatever
+    // item is named.)
+    if (GetEditControl()) EndEditLabel(wxTreeItemId(), false);
     wxTextCtrl* editor = wxTreeCtrl::EditLabel(item, textCtrlClass);
     if (editor) dpm::limitTextLength(editor, folderNameWidth);
     return editor;

@@ -67,7 +67,9 @@ public:
     // The grid's cursor row dropped on the folder of item.
     void dropRowsOn(const wxTreeItemId& item);
 
-    // The label's editor takes no more than a stored name holds.
+    // The label's editor takes no more than a stored name holds, and the
+    // first line of a paste; an editor still open is ended first, its name
+    // accepted as when it loses the focus.
     wxTextCtrl* EditLabel(const wxTreeItemId& item, wxClassInfo* textCtrlClass = wxCLASSINFO(wxTextCtrl)) override;
 
     void fillTree();

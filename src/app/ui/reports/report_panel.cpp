@@ -21,6 +21,7 @@
 #include "app/ui/shell/status_message.h"
 #include "tools/translation.h"
 #include "wx/message_sink.h"
+#include "wx/one_line_paste.h"
 #include "wx/transparent_bitmap.h"
 
 namespace qz::Tavrin {
@@ -278,6 +279,7 @@ void ReportPanel::createControls() {
     const wxString zooms[] = {wxS("50%"), wxS("60%"), wxS("80%"), wxS("100%"), wxS("150%"), wxS("200%")};
     zoomBox_ = new wxComboBox(toolBar_, cmd::zoom, wxEmptyString, wxDefaultPosition,
                               wxSize(60, -1), WXSIZEOF(zooms), zooms, wxTE_PROCESS_ENTER);
+    wx::takeFirstLineOfPastes(zoomBox_);
     // 60 pixels at the least; GTK's box needs more for "200%" beside its button.
     const int zoomWidth = zoomBox_->GetSizeFromTextSize(zoomBox_->GetTextExtent(wxS("200%")).x).x;
     zoomBox_->SetMinSize(wxSize(std::max(60, zoomWidth), -1));

@@ -17,6 +17,7 @@
 #include "tools/errors.h"
 #include "tools/translation.h"
 #include "wx/message_sink.h"
+#include "wx/one_line_paste.h"
 #include "wx/own_label_button.h"
 
 namespace qz::Tavrin {
@@ -61,21 +62,25 @@ void widenSidePaneForItsTabs(wxHtmlHelpFrame* frame) {
 // The viewer makes the OK and cancel buttons of its own dialogs (its
 // options) without a label: GTK's stock buttons, which speak the desktop's
 // language. Each such dialog is given the program's words as it starts,
-// before GTK first draws it.
-class OwnWordsOnViewerDialogs : public wxEventFilter {
+// before GTK first draws it, and its boxes (the font size) take the first
+// line of a paste, as the program's own do.
+class ViewerDialogsAsOwn : public wxEventFilter {
 public:
-    explicit OwnWordsOnViewerDialogs(wxHtmlHelpController& viewer) : viewer_(viewer) {
+    explicit ViewerDialogsAsOwn(wxHtmlHelpController& viewer) : viewer_(viewer) {
         wxEvtHandler::AddFilter(this);
     }
-    ~OwnWordsOnViewerDialogs() override { wxEvtHandler::RemoveFilter(this); }
-    OwnWordsOnViewerDialogs(const OwnWordsOnViewerDialogs&) = delete;
-    OwnWordsOnViewerDialogs& operator=(const OwnWordsOnViewerDialogs&) = delete;
+    ~ViewerDialogsAsOwn() override { wxEvtHandler::RemoveFilter(this); }
+    ViewerDialogsAsOwn(const ViewerDialogsAsOwn&) = delete;
+    ViewerDialogsAsOwn& operator=(const ViewerDialogsAsOwn&) = delete;
 
     int FilterEvent(wxEvent& event) override {
         if (event.GetEventType() != wxEVT_INIT_DIALOG) return Event_Skip;
         auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject());
         wxWindow* over = dialog ? dialog->GetParent() : nullptr;
-        if (over && viewer_.GetFrame() && wxGetTopLevelParent(over) == viewer_.GetFrame()) giveOwnWords(*dialog);
+        if (over && viewer_.GetFrame() && wxGetTopLevelParent(over) == viewer_.GetFrame()) {
+            giveOwnWords(*dialog);
+            wx::takeFirstLineOfPastesIn(dialog);
+        }
         return Event_Skip;
     }
 
@@ -128,11 +133,12 @@ protected:
         }
         widenSidePaneForItsTabs(frame);
         layOutNow(frame);
+        wx::takeFirstLineOfPastesIn(frame);  // the index's and the search's boxes
         return frame;
     }
 
 private:
-    OwnWordsOnViewerDialogs ownWords_{*this};
+    ViewerDialogsAsOwn ownDialogs_{*this};
 };
 
 }  // namespace

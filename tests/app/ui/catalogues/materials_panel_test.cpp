@@ -1,7 +1,8 @@
 // The materials page and the material dialog on both backends: rows by type
 // then code, a new material typed in the dialog, the external code kept
-// unique, the enable rules in the dialog, copies of their own, and Cancel
-// leaving the live material as it was.
+// unique and stored without the line break of a pasted cell, the enable
+// rules in the dialog, copies of their own, and Cancel leaving the live
+// material as it was.
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
@@ -11,6 +12,8 @@
 #include "app/core/catalogues/catalogue_commands.h"
 #include "app/core/catalogues/catalogue_controller.h"
 #include "app/core/catalogues/material_rules.h"
+#include "app/core/imports/delimited_text.h"
+#include "app/core/orders/order_operations.h"
 #include "app/ui/catalogues/catalogue_fixture.h"
 #include "app/ui/catalogues/material_edit_dialog.h"
 #include "app/ui/catalogues/materials_panel.h"
@@ -18,8 +21,11 @@
 #include "dpm/data_grid.h"
 #include "odbc/deletion_refusal.h"
 #include "pvn/fixtures.h"
+#include "pvn/order.h"
 #include "pvn/pvn_classes.h"
 #include "pvn/sheet_balance.h"
+#include "support/window_manager.h"
+#include "support/wx_test.h"
 #include "tools/text.h"
 #include "tools/translation.h"
 
@@ -171,6 +177,59 @@ TYPED_TEST(MaterialsPanelTest, AnExternalCodeOfAnotherMaterialIsRefused) {
         this->command(panel, cat::openRecord);
     }
     EXPECT_EQ(this->errors().size(), 1u);
+}
+
+// A spreadsheet's cell pasted with Ctrl+V into «Внешний код» of two
+// materials, then OK: each code is stored without its line break, which
+// was stored unseen, so that the text import of parts by the code found no
+// material and said nothing. The import by «M19» and «M20» finds both.
+TYPED_TEST(MaterialsPanelTest, AnExternalCodePastedFromACellIsStoredWithoutItsLineBreakAndFoundByTheImport) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    auto* panel = this->openWith({stored(L"Л-1", L"ЛДСП Бук", Material::sheetClass),
+                                  stored(L"Л-2", L"ЛДСП Дуб", Material::sheetClass)});
+    const struct {
+        const char* name;
+        std::wstring pasted;
+        std::wstring code;
+    } cases[] = {{"a spreadsheet's cell", L"M19\n", L"M19"}, {"a cell from a Windows program", L"M20\r\n", L"M20"}};
+    std::vector<std::int32_t> keys;
+    for (int row = 0; row < 2; ++row) {
+        const auto& c = cases[row];
+        SCOPED_TRACE(c.name);
+        panel->getGrid()->SetGridCursor(row, 0);
+        keys.push_back(panel->getSelectedId());
+        wxString shown;
+        whenModal<MaterialEditDialog>([&](MaterialEditDialog& dialog) {
+            auto* external = windowsOf<dpm::TextValueControl>(&dialog).at(2);
+            wx::testing::clickWithMouse(external);
+            wx::testing::pressKey('A', wxMOD_CONTROL);
+            EXPECT_TRUE(wx::testing::putOnClipboard(c.pasted));
+            wx::testing::pressKey('V', wxMOD_CONTROL);
+            shown = external->GetValue();
+            wx::testing::clickWithMouse(dialog.FindWindow(wxID_OK));
+            if (dialog.IsModal()) {
+                ADD_FAILURE() << "OK left the dialog open";
+                dialog.EndModal(wxID_CANCEL);
+            }
+        });
+        this->command(panel, cat::openRecord);
+        EXPECT_EQ(shown, c.code);
+        EXPECT_EQ(this->template loadFresh<pvn::MaterialClass>(keys.back())->externalLabel, c.code);
+    }
+    EXPECT_TRUE(this->errors().empty());
+
+    pvn::Order order;
+    DelimitedTextSettings settings;
+    settings.columns = {ImportedColumn{ImportedColumn::partName}, ImportedColumn{ImportedColumn::materialCode}};
+    const MaterialLookup lookup = [this](const std::wstring& code) {
+        return this->shell->orders().findMaterialByExternalLabel(code);
+    };
+    ASSERT_EQ(importDelimitedText(order, L"Бок\tM19\nДно\tM20\n", settings, lookup), 2u);
+    for (std::size_t part = 0; part < 2; ++part) {
+        ASSERT_NE(order.parts[part].material, nullptr) << part;
+        EXPECT_EQ(order.parts[part].material->getId(), keys[part]);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // real pointer for a drag, the page's folder tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,15 +72,21 @@ protected:
         wx::testing::pressKey(key);
         EXPECT_EQ(tree->GetEditControl(), nullptr);
     }
-    // Enter on the folder, the tree focused, then `typed` over its name in
-    // the editor and Enter.
-    void renameWithKeys(RubricatorTree* tree, const wxString& folder, const char* typed) {
+    // Enter on the folder, the tree focused: its rename editor, once open
+    // (none, with a test failure, when none opens).
+    static wxTextCtrl* openRenameEditor(RubricatorTree* tree, const wxString& folder) {
         tree->SelectItem(itemNamed(tree, folder));
         keyboardTo(tree);
         wx::testing::pressKey(WXK_RETURN);
-        ASSERT_TRUE(wx::testing::waitUntil([tree] { return tree->GetEditControl() != nullptr; }))
+        EXPECT_TRUE(wx::testing::waitUntil([tree] { return tree->GetEditControl() != nullptr; }))
             << "no label editor";
-        wxTextCtrl* editor = tree->GetEditControl();
+        return tree->GetEditControl();
+    }
+    // Enter on the folder, the tree focused, then `typed` over its name in
+    // the editor and Enter.
+    void renameWithKeys(RubricatorTree* tree, const wxString& folder, const char* typed) {
+        wxTextCtrl* editor = openRenameEditor(tree, folder);
+        ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->GetValue(), folder);
         keyboardTo(editor);
         editor->SelectAll();
@@ -87,6 +94,19 @@ protected:
         wx::testing::pressKey(WXK_RETURN);
         EXPECT_TRUE(wx::testing::waitUntil([tree] { return tree->GetEditControl() == nullptr; }))
             << "the label editor stays";
+    }
+    // `pasted` put with Ctrl+V over all the name in the focused label
+    // editor, then Enter; what the editor held before Enter.
+    static std::wstring pasteOverNameAndEnter(RubricatorTree* tree, wxTextCtrl* editor,
+                                              const std::wstring& pasted) {
+        editor->SelectAll();
+        EXPECT_TRUE(wx::testing::putOnClipboard(pasted));
+        wx::testing::pressKey('V', wxMOD_CONTROL);
+        const std::wstring held = editor->GetValue().ToStdWstring();
+        wx::testing::pressKey(WXK_RETURN);
+        EXPECT_TRUE(wx::testing::waitUntil([tree] { return tree->GetEditControl() == nullptr; }))
+            << "the label editor stays";
+        return held;
     }
     // The folder's label dragged onto the target's with the real pointer:
     // pressed, moved there in steps (the control starts a drag after a few
@@ -108,6 +128,11 @@ protected:
     // The folders as stored, read past the tree's objects.
     std::vector<std::wstring> storedPaths() {
         return pathsOf(*loadRubricRoot(this->shell->getDataConnection(), L"materials", L"Материалы"));
+    }
+    std::vector<std::wstring> sortedStoredPaths() {
+        auto paths = storedPaths();
+        std::sort(paths.begin(), paths.end());
+        return paths;
     }
     // Without a window manager the keyboard follows the pointer.
     static void keyboardTo(wxWindow* window) {

@@ -5,10 +5,13 @@
 // the database refuses to delete is explained and stays; a folder dragged
 // with the mouse, or renamed with the keys, behind another desktop's lock
 // stays as it is stored; the editor takes no longer name than is stored,
-// typed or pasted.
+// typed or pasted, and the first line of a paste, whichever way it was
+// opened.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <wx/toolbar.h>
 
 #include "app/core/catalogues/row_holder.h"
 #include "app/ui/catalogues/rubricator_tree_fixture.h"
@@ -23,6 +26,15 @@ namespace qz::Tavrin::testing {
 namespace {
 
 namespace cat = catalogue;
+
+constexpr std::size_t folderColumnWidth = 127;  // Rubric.name
+
+// The word repeated, then cut to length characters.
+std::wstring repeated(const std::wstring& word, std::size_t length) {
+    std::wstring text;
+    while (text.size() < length) text += word;
+    return text.substr(0, length);
+}
 
 TYPED_TEST_SUITE(RubricatorTreeTest, Backends, BackendNames);
 
@@ -218,14 +230,8 @@ TYPED_TEST(RubricatorTreeTest, ANameLongerThanTheStoredColumnPastedOverANewFolde
     ASSERT_TRUE(manager.running());
     RubricatorTree* tree = this->treeWithTwoFolders();
     ASSERT_TRUE(wx::testing::waitPlaced(tree));
-    constexpr std::size_t columnWidth = 127;  // Rubric.name
-    const auto cyrillicText = [](const std::wstring& word, std::size_t length) {
-        std::wstring text;
-        while (text.size() < length) text += word;
-        return text.substr(0, length);
-    };
     std::vector<std::wstring> stored{L"Фасады", L"Ящики"};
-    for (const std::wstring& pasted : {cyrillicText(L"Кромка ", columnWidth + 1), cyrillicText(L"Полка ", 300)}) {
+    for (const std::wstring& pasted : {repeated(L"Кромка ", folderColumnWidth + 1), repeated(L"Полка ", 300)}) {
         SCOPED_TRACE(pasted.size());
         tree->SelectItem(tree->GetRootItem());
         this->command(this->page, cat::addFolder);
@@ -234,20 +240,87 @@ TYPED_TEST(RubricatorTreeTest, ANameLongerThanTheStoredColumnPastedOverANewFolde
         })) << "no focused label editor";
         wxTextCtrl* editor = tree->GetEditControl();
         EXPECT_EQ(editor->GetStringSelection(), L"Новая группа");
-        ASSERT_TRUE(wx::testing::putOnClipboard(pasted));
-        wx::testing::pressKey('V', wxMOD_CONTROL);
-        const std::wstring kept = pasted.substr(0, columnWidth);
-        EXPECT_EQ(editor->GetValue().ToStdWstring(), kept);
-        wx::testing::pressKey(WXK_RETURN);
-        ASSERT_TRUE(wx::testing::waitUntil([tree] { return tree->GetEditControl() == nullptr; }))
-            << "the label editor stays";
+        const std::wstring kept = pasted.substr(0, folderColumnWidth);
+        EXPECT_EQ(this->pasteOverNameAndEnter(tree, editor, pasted), kept);
         stored.push_back(kept);
         std::sort(stored.begin(), stored.end());
         EXPECT_TRUE(wx::testing::waitUntil([&] { return childrenOf(tree, tree->GetRootItem()) == stored; }));
-        auto storedPaths = this->storedPaths();
-        std::sort(storedPaths.begin(), storedPaths.end());
-        EXPECT_EQ(storedPaths, stored);
+        EXPECT_EQ(this->sortedStoredPaths(), stored);
     }
+    EXPECT_TRUE(this->errors().empty());
+}
+
+// A spreadsheet's cell pasted with Ctrl+V over a folder's name, in a new
+// folder's editor and in the rename editor, then Enter: the editor takes
+// the first line, without its line break, and the folder is stored and
+// shown with it (the break was stored unseen, and made the folder's row
+// twice as tall).
+TYPED_TEST(RubricatorTreeTest, ACellPastedOverAFoldersNameIsStoredWithoutItsLineBreak) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
+    const struct {
+        const char* name;
+        const wchar_t* renamed;  // the folder renamed; a new one when none
+        std::wstring pasted;
+        std::wstring kept;
+    } cases[] = {
+        {"a new folder's name", nullptr, L"Кромка\n", L"Кромка"},
+        {"a folder renamed", L"Ящики", L"Короба\r\n", L"Короба"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxTextCtrl* editor = nullptr;
+        if (c.renamed) {
+            editor = this->openRenameEditor(tree, c.renamed);
+        } else {
+            tree->SelectItem(tree->GetRootItem());
+            this->command(this->page, cat::addFolder);
+            editor = tree->GetEditControl();
+        }
+        ASSERT_NE(editor, nullptr);
+        this->keyboardTo(editor);
+        EXPECT_EQ(this->pasteOverNameAndEnter(tree, editor, c.pasted), c.kept);
+    }
+    const std::vector<std::wstring> kept{L"Короба", L"Кромка", L"Фасады"};
+    EXPECT_TRUE(wx::testing::waitUntil([&] { return childrenOf(tree, tree->GetRootItem()) == kept; }));
+    EXPECT_EQ(this->sortedStoredPaths(), kept);
+    EXPECT_TRUE(this->errors().empty());
+}
+
+// «Добавить группу» clicked while a folder's rename editor is open: the new
+// folder's editor, opened while the first one was still open, takes no
+// more than the stored column holds either (it once held a paste of 300
+// characters whole, and the tree knew of no editor open).
+TYPED_TEST(RubricatorTreeTest, ANewFoldersEditorOpenedOverARenameEditorHoldsWhatTheColumnHolds) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
+    wxTextCtrl* renaming = this->openRenameEditor(tree, L"Ящики");
+    ASSERT_NE(renaming, nullptr);
+    ASSERT_TRUE(wx::testing::waitUntil([renaming] { return wxWindow::FindFocus() == renaming; }))
+        << "the rename editor has not the keyboard";
+
+    wx::testing::clickTool(this->page->getToolbar(), cat::addFolder);
+    // The editor the user types into is the focused one, whatever the tree knows.
+    wxTextCtrl* editor = nullptr;
+    ASSERT_TRUE(wx::testing::waitUntil([&] {
+        editor = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+        return editor && editor != renaming && editor->GetParent() == tree;
+    })) << "no focused label editor of the new folder";
+    EXPECT_EQ(tree->GetEditControl(), editor);
+    EXPECT_EQ(editor->GetValue(), L"Новая группа");
+    const std::wstring pasted = repeated(L"Полка ", 300);
+    const std::wstring held = this->pasteOverNameAndEnter(tree, editor, pasted);
+    EXPECT_EQ(held.size(), folderColumnWidth);
+    EXPECT_TRUE(held == pasted.substr(0, held.size())) << "not the start of the paste";
+    // The new folder is stored under the one selected, whose name stays.
+    const std::wstring kept = pasted.substr(0, folderColumnWidth);
+    EXPECT_TRUE(wx::testing::waitUntil(
+        [&] { return childrenOf(tree, itemNamed(tree, L"Ящики")) == std::vector<std::wstring>{kept}; }));
+    EXPECT_EQ(this->sortedStoredPaths(), (std::vector<std::wstring>{L"Фасады", L"Ящики", L"Ящики/" + kept}));
     EXPECT_TRUE(this->errors().empty());
 }
 

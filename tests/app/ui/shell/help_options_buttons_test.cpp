@@ -3,13 +3,17 @@
 // buttons, "OK" and «Отменить», on a desktop of any language, with the
 // toolkit's Russian catalogue loaded as the program loads it: what GTK draws
 // on them. The toolkit makes them without a label, as GTK's stock buttons,
-// which read "OK" and "Cancel" on an English desktop.
+// which read "OK" and "Cancel" on an English desktop. The viewer's boxes, its
+// search and the dialog's font size, take the first line of a paste.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
+#include <wx/notebook.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include "app/ui/shell/help_book.h"
@@ -26,13 +30,7 @@
 namespace qz::Tavrin::testing {
 namespace {
 
-wxToolBar* toolBarBelow(wxWindow* window) {
-    for (wxWindow* child : window->GetChildren()) {
-        if (auto* bar = dynamic_cast<wxToolBar*>(child)) return bar;
-        if (wxToolBar* bar = toolBarBelow(child)) return bar;
-    }
-    return nullptr;
-}
+using wx::testing::firstBelow;
 
 TEST(HelpOptionsButtons, TheViewersOptionsDialogReadsTheProgramsWordsOnADesktopOfAnyLanguage) {
     wx::testing::RecordingMessageSink messages;
@@ -48,7 +46,7 @@ TEST(HelpOptionsButtons, TheViewersOptionsDialogReadsTheProgramsWordsOnADesktopO
         wxHtmlHelpFrame* viewer = book.controller()->GetFrame();
         ASSERT_NE(viewer, nullptr);
         ASSERT_TRUE(wx::testing::waitPlaced(viewer));
-        wxToolBar* tools = toolBarBelow(viewer);
+        wxToolBar* tools = firstBelow<wxToolBar>(viewer);
         ASSERT_NE(tools, nullptr);
 
         std::string title, ok, cancel;
@@ -79,6 +77,56 @@ TEST(HelpOptionsButtons, TheViewersOptionsDialogReadsTheProgramsWordsOnADesktopO
     EXPECT_TRUE(messages.messages.empty());
 }
 
+// A spreadsheet's cell pasted with Ctrl+V into the viewer's search box (its
+// tab chosen) and into the options dialog's font size: each takes the
+// first line, without its line break.
+TEST(HelpOptionsButtons, TheViewersBoxesTakeTheFirstLineOfAPaste) {
+    wx::testing::RecordingMessageSink messages;
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    HelpBook book(tools::toWide(qz::testing::sourceTree().string()) + L"/");
+    book.showContents();
+    wxHtmlHelpFrame* viewer = book.controller()->GetFrame();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(wx::testing::waitPlaced(viewer));
+    const auto pasteInto = [](wxWindow* box, const wxString& pasted) {
+        wx::testing::clickWithMouse(box, wxPoint(12, box->GetClientSize().y / 2));
+        EXPECT_TRUE(wx::testing::waitUntil([box] { return wxWindow::FindFocus() == box; }))
+            << "the click gave the box no focus";
+        wx::testing::pressKey('A', wxMOD_CONTROL);
+        EXPECT_TRUE(wx::testing::putOnClipboard(pasted));
+        wx::testing::pressKey('V', wxMOD_CONTROL);
+    };
+
+    wxNotebook* tabs = firstBelow<wxNotebook>(viewer);
+    ASSERT_NE(tabs, nullptr);
+    wxTextCtrl* search = nullptr;
+    for (std::size_t page = 0; page < tabs->GetPageCount() && !search; ++page)
+        if (tabs->GetPageText(page) == L"Поиск" || tabs->GetPageText(page) == L"Search") {
+            tabs->SetSelection(page);
+            search = firstBelow<wxTextCtrl>(tabs->GetPage(page));
+        }
+    ASSERT_NE(search, nullptr);
+    wx::testing::settle();
+    pasteInto(search, L"Раскрой\r\n");
+    EXPECT_EQ(search->GetValue(), L"Раскрой");
+
+    wxString fontSize;
+    const DialogAnswer<wxDialog> answer([&](wxDialog& dialog) {
+        auto* size = firstBelow<wxSpinCtrl>(&dialog);
+        ASSERT_NE(size, nullptr);
+        pasteInto(size, L"14\n");
+        fontSize = size->GetTextValue();
+        wx::testing::clickWithMouse(dialog.FindWindow(wxID_CANCEL));
+    });
+    wx::testing::clickTool(firstBelow<wxToolBar>(viewer), wxID_HTML_OPTIONS);
+    EXPECT_EQ(answer.answered, 1);
+    EXPECT_EQ(fontSize, L"14");
+    book.close();
+    wx::testing::yieldFor(100);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
 // The options dialog over the viewer on an English desktop, as a user meets it.
 TEST(ScreenshotHelpOptionsTest, ScreenshotHelpOptionsDialog) {
     if (!wx::testing::screenshotsRequested()) GTEST_SKIP() << "no QZ_SCREENSHOT_DIR";
@@ -91,7 +139,7 @@ TEST(ScreenshotHelpOptionsTest, ScreenshotHelpOptionsDialog) {
     book.showContents();
     wxHtmlHelpFrame* viewer = book.controller()->GetFrame();
     ASSERT_TRUE(wx::testing::waitPlaced(viewer));
-    wxToolBar* tools = toolBarBelow(viewer);
+    wxToolBar* tools = firstBelow<wxToolBar>(viewer);
     ASSERT_NE(tools, nullptr);
     const DialogAnswer<wxDialog> answer([&](wxDialog& dialog) {
         ASSERT_TRUE(wx::testing::waitPlaced(&dialog));

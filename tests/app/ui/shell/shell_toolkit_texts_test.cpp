@@ -23,16 +23,7 @@ namespace qz::Tavrin::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The first window of type T below `window`, depth first; null when none.
-template <class T>
-T* firstBelow(wxWindow* window) {
-    for (wxWindow* child : window->GetChildren()) {
-        if (auto* found = dynamic_cast<T*>(child)) return found;
-        if (auto* found = firstBelow<T>(child)) return found;
-    }
-    return nullptr;
-}
+using wx::testing::firstBelow;
 
 class ToolkitTextsTest : public ManagedShellTest<SqliteBackend> {
 protected:
