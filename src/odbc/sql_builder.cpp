@@ -34,9 +34,9 @@ std::wstring join(const std::vector<std::wstring>& items, const std::wstring& se
 
 const std::wstring& nameOf(const Column& column) { return column.holder->getName(); }
 
-// PostgreSQL cuts a longer name to 63 bytes, so that two long names sharing
-// their start would meet: such a name keeps its start and ends with a hash
-// of the whole (FNV-1a, the same on every machine).
+// PostgreSQL cuts a name to 63 bytes, so two longer names with the same
+// start would meet: such a name keeps its start and ends with a hash of the
+// whole (FNV-1a, the same on every machine).
 constexpr std::size_t maxNameBytes = 63;
 
 std::wstring fittedName(const std::wstring& whole) {
@@ -176,7 +176,8 @@ std::vector<Recordset::LinkIndex> Recordset::getLinkIndexes() const {
         const Column& column = *getColumn(i);
         if (!column.foreignKey) continue;
         const std::wstring name = fittedName(tableName_ + L"_" + nameOf(column) + L"_idx");
-        indexes.push_back({nameOf(column), name, fill(L"CREATE INDEX %1% ON%2% (%3%)", name, getTableText(), nameOf(column))});
+        indexes.push_back(
+            {nameOf(column), name, fill(L"CREATE INDEX %1% ON%2% (%3%)", name, getTableText(), nameOf(column))});
     }
     return indexes;
 }

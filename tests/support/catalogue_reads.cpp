@@ -77,4 +77,19 @@ std::set<std::wstring> unindexedForeignKeys(Connection& connection) {
     return unindexed;
 }
 
+std::size_t dropLinkIndexes(Connection& connection) {
+    const std::set<std::wstring> links = foreignKeyColumns(connection);
+    std::vector<std::wstring> dropped;
+    for (const std::wstring& table : getTableNames(connection))
+        for (const auto& [index, columns] : getIndexes(connection, table))
+            if (links.count(tools::toUpper(table) + L"." + columns.front())) dropped.push_back(index);
+    for (const std::wstring& index : dropped) {
+        Statement statement(connection);
+        statement.setText(L"DROP INDEX " + index);
+        statement.execute(true);
+    }
+    connection.commit();
+    return dropped.size();
+}
+
 }  // namespace qz::odbc::testing

@@ -1,9 +1,10 @@
 #pragma once
 // What a database's catalogue tells of its keys and indexes, read through
 // the driver as a test compares it: every row of a catalogue call as text,
-// and the link columns that lead no index.
+// and the link columns that lead no index (and their indexes taken away).
 #include <sql.h>
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -26,5 +27,9 @@ std::vector<CatalogueRow> catalogueRows(Connection& connection, const std::funct
 std::set<std::wstring> unindexedForeignKeys(Connection& connection);
 // The same of every column with a foreign key, indexed or not.
 std::set<std::wstring> foreignKeyColumns(Connection& connection);
+
+// Drops every index that a column with a foreign key leads, as a database
+// made before the link indexes lacks them, and commits: how many.
+std::size_t dropLinkIndexes(Connection& connection);
 
 }  // namespace qz::odbc::testing

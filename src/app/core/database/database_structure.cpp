@@ -331,7 +331,8 @@ void addCatalogueChangeCounts(odbc::Connection& data, const Dialect&) {
                   odbc_persistence::changeCountColumn, SQL_INTEGER);
 }
 
-// The program's tables, prepared as their creation prepares them.
+// The CREATE INDEX texts of the link columns of the program's tables that
+// lead no index, read from the catalogue.
 std::vector<std::wstring> missingLinkIndexes(odbc::Connection& data) {
     odbc_persistence::ODBCStructureBuilder builder(data);
     for (const meta::IAggregateClass* root : programTableRoots()) builder.addClass(*root);

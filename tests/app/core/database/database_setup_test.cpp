@@ -55,15 +55,8 @@ protected:
     // What the tenth upgrade adds: the indexes that the link columns lead,
     // as the catalogue lists both.
     void dropLinkIndexes() {
-        const auto links = foreignKeyColumns(*this->connection);
-        std::vector<std::wstring> dropped;
-        for (const std::wstring& table : odbc::getTableNames(*this->connection))
-            for (const auto& [index, columns] : odbc::getIndexes(*this->connection, table))
-                if (links.count(tools::toUpper(table) + L"." + columns.front())) dropped.push_back(index);
-        this->connection->commit();
-        ASSERT_FALSE(dropped.empty());
-        for (const std::wstring& index : dropped) this->run(L"DROP INDEX " + index);
-        ASSERT_EQ(unindexedForeignKeys(*this->connection), links);
+        ASSERT_GT(odbc::testing::dropLinkIndexes(*this->connection), 0u);
+        ASSERT_EQ(unindexedForeignKeys(*this->connection), foreignKeyColumns(*this->connection));
         this->connection->commit();
     }
 
