@@ -106,4 +106,14 @@ std::wstring cutLargeOrder(const std::shared_ptr<pvn::Order>& order, const FreeS
     return std::wstring();
 }
 
+std::wstring importAndCutLargeOrder(const std::shared_ptr<pvn::Order>& order, int count,
+                                    Tavrin::OrderOperations& operations) {
+    const auto lookUp = [&](const std::wstring& code) { return operations.findMaterialByExternalLabel(code); };
+    if (importLargeOrderParts(*order, count, lookUp) != static_cast<std::size_t>(count))
+        return L"the import did not bring every part";
+    const std::wstring error =
+        cutLargeOrder(order, [&](const auto& material) { return operations.loadFreeSheetBalances(material); });
+    return error.empty() ? error : L"cutting failed: " + error;
+}
+
 }  // namespace qz::bench

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/core/database/application_data.h"
+#include "app/core/orders/order_operations.h"
 #include "pvn/order.h"
 
 namespace qz::bench {
@@ -29,5 +30,10 @@ using FreeStock = std::function<pvn::SheetBatches(const std::shared_ptr<pvn::Mat
 // Forms the tasks and cuts every one; an error's text, empty when all went
 // well. Prints one line of what the order holds.
 std::wstring cutLargeOrder(const std::shared_ptr<pvn::Order>& order, const FreeStock& freeStock);
+
+// Both, with the materials and the stock looked up as the program's order
+// operations look them up: an error's text, empty when all went well.
+std::wstring importAndCutLargeOrder(const std::shared_ptr<pvn::Order>& order, int count,
+                                    Tavrin::OrderOperations& operations);
 
 }  // namespace qz::bench

@@ -102,4 +102,33 @@ std::map<std::wstring, SQLLEN> getColumnSizes(Connection& connection, const std:
     return sizes;
 }
 
+std::map<std::wstring, std::vector<std::wstring>> getIndexes(Connection& connection, const std::wstring& table) {
+    Statement statement(connection);
+    const Handle& handle = statement.getHandle();
+    std::string name = tools::toNarrow(table);
+    // SQL_QUICK: the catalogue's figures as they stand, no pass over the table.
+    QZ_ODBC_CHECK(SQLStatistics(handle.get(), nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(name.data()),
+                                SQL_NTS, SQL_INDEX_ALL, SQL_QUICK),
+                  handle, L"Не могу получить список индексов");
+    std::map<std::wstring, std::map<SQLSMALLINT, std::wstring>> columns;
+    // Columns 6 to 9 of the catalogue are INDEX_NAME, TYPE, ORDINAL_POSITION
+    // and COLUMN_NAME; the row of the table's own figures has no index.
+    fetchCatalogue(handle, [&] {
+        const std::wstring index = catalogueText(handle, 6);
+        SQLSMALLINT type = 0, position = 0;
+        SQLLEN length = 0;
+        QZ_ODBC_CHECK(SQLGetData(handle.get(), 7, SQL_C_SSHORT, &type, sizeof type, &length), handle,
+                      L"Невозможно получить вид индекса");
+        QZ_ODBC_CHECK(SQLGetData(handle.get(), 8, SQL_C_SSHORT, &position, sizeof position, &length), handle,
+                      L"Невозможно получить место столбца в индексе");
+        const std::wstring column = tools::toUpper(catalogueText(handle, 9));
+        if (type == SQL_TABLE_STAT || index.empty() || column.empty()) return;
+        columns[index][position] = column;
+    });
+    std::map<std::wstring, std::vector<std::wstring>> indexes;
+    for (const auto& [index, byPosition] : columns)
+        for (const auto& [position, column] : byPosition) indexes[index].push_back(column);
+    return indexes;
+}
+
 }  // namespace qz::odbc

@@ -25,5 +25,10 @@ std::vector<std::wstring> getTableNames(Connection& connection);
 // case, with their sizes (a text's width); empty when there is no such
 // table. Read from the catalogue, without touching the table itself.
 std::map<std::wstring, SQLLEN> getColumnSizes(Connection& connection, const std::wstring& table);
+// The indexes of the table, spelled as getTableNames gives it: each index's
+// name (as the database spells it) with its columns in order, upper-cased.
+// Read from the catalogue (SQLStatistics), without touching the table: no
+// lock is asked of it.
+std::map<std::wstring, std::vector<std::wstring>> getIndexes(Connection& connection, const std::wstring& table);
 
 }  // namespace qz::odbc

@@ -74,6 +74,17 @@ public:
     std::wstring getForeignKeysText() const;
     std::wstring getCreateTableText(int mode) const;
     std::vector<std::wstring> getAlterTableTexts() const;
+    // The index of each link column (one with a foreign key), through which
+    // the database finds the rows that refer to a row it deletes instead of
+    // reading the whole table. Its name comes from the table's and the
+    // column's, so every desktop and every start gives the same one, and
+    // fits every supported database (63 bytes at most).
+    struct LinkIndex {
+        std::wstring column;
+        std::wstring name;
+        std::wstring createText;
+    };
+    std::vector<LinkIndex> getLinkIndexes() const;
     std::wstring getInsertListText(bool markers) const;
     std::wstring getInsertText() const;
     std::wstring getSetListText(bool allColumns) const;

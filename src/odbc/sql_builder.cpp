@@ -3,12 +3,14 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <boost/format.hpp>
 
 #include "odbc/connection.h"
 #include "odbc/recordset.h"
 #include "tools/errors.h"
+#include "tools/text.h"
 
 namespace qz::odbc {
 namespace {
@@ -31,6 +33,28 @@ std::wstring join(const std::vector<std::wstring>& items, const std::wstring& se
 }
 
 const std::wstring& nameOf(const Column& column) { return column.holder->getName(); }
+
+// PostgreSQL cuts a name to 63 bytes, so two longer names with the same
+// start would meet: such a name keeps its start and ends with a hash of the
+// whole (FNV-1a, the same on every machine).
+constexpr std::size_t maxNameBytes = 63;
+
+std::wstring fittedName(const std::wstring& whole) {
+    const std::string bytes = tools::toNarrow(whole);
+    if (bytes.size() <= maxNameBytes) return whole;
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    const std::wstring tail = (boost::wformat(L"_%08x") % hash).str();
+    std::wstring kept;
+    for (const wchar_t c : whole) {
+        if (tools::toNarrow(kept + c).size() + tail.size() > maxNameBytes) break;
+        kept += c;
+    }
+    return kept + tail;
+}
 
 }  // namespace
 
@@ -144,6 +168,18 @@ std::vector<std::wstring> Recordset::getAlterTableTexts() const {
     for (const std::wstring& clause : getForeignKeyClauses())
         texts.push_back(fill(L"ALTER TABLE%1% ADD %2%", getTableText(), clause));
     return texts;
+}
+
+std::vector<Recordset::LinkIndex> Recordset::getLinkIndexes() const {
+    std::vector<LinkIndex> indexes;
+    for (int i = 0; i < getColumnsNumber(); ++i) {
+        const Column& column = *getColumn(i);
+        if (!column.foreignKey) continue;
+        const std::wstring name = fittedName(tableName_ + L"_" + nameOf(column) + L"_idx");
+        indexes.push_back(
+            {nameOf(column), name, fill(L"CREATE INDEX %1% ON%2% (%3%)", name, getTableText(), nameOf(column))});
+    }
+    return indexes;
 }
 
 std::wstring Recordset::getInsertListText(bool markers) const {

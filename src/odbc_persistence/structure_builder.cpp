@@ -3,6 +3,7 @@
 #include <set>
 
 #include "odbc/driver_info.h"
+#include "odbc/statement.h"
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/mapping_path.h"
@@ -30,19 +31,28 @@ void ODBCStructureBuilder::prepareClass(const meta::IAggregateClass& descriptor)
     descriptor.accept(*this, &path);
 }
 
-void ODBCStructureBuilder::buildAll() {
+void ODBCStructureBuilder::prepareAll() {
+    if (prepared) return;
+    prepared = true;
     for (const meta::IAggregateClass* descriptor : classes) prepareClass(*descriptor);
 
     // Names compare without regard to case, as the databases compare them.
-    // Two places that map to one table would share it with two layouts:
-    // refused before anything is executed.
-    std::map<std::wstring, std::wstring> pathByName;
-    for (const auto& [key, table] : tables) {
-        const auto [at, added] = pathByName.emplace(tools::toUpper(table->getTableName()), key);
+    // Two places that map to one table would share it with two layouts, and
+    // an index shares the tables' names: refused before anything is executed.
+    std::map<std::wstring, std::wstring> placeByName;
+    const auto claim = [&](const std::wstring& name, const std::wstring& place) {
+        const auto [at, added] = placeByName.emplace(tools::toUpper(name), place);
         if (!added)
-            QZ_THROW(std::logic_error, L"Таблица [%1%] получается и для [%2%], и для [%3%]",
-                     table->getTableName(), at->second, key);
-    }
+            QZ_THROW(std::logic_error, L"Имя таблицы или индекса [%1%] получается и для [%2%], и для [%3%]", name,
+                     at->second, place);
+    };
+    for (const auto& [key, table] : tables) claim(table->getTableName(), key);
+    for (const auto& [key, table] : tables)
+        for (const auto& index : table->getLinkIndexes()) claim(index.name, key + L"." + index.column);
+}
+
+void ODBCStructureBuilder::buildAll() {
+    prepareAll();
 
     // A refused CREATE would end the caller's transaction on some databases:
     // the tables that exist are found first and passed over.
@@ -57,8 +67,34 @@ void ODBCStructureBuilder::buildAll() {
         table->create(dialect.foreignKeysInCreateTable() ? 0 : 1);
         created.push_back(table.get());
     }
-    if (dialect.foreignKeysInCreateTable()) return;
-    for (odbc::Recordset* table : created) table->create(2);
+    if (!dialect.foreignKeysInCreateTable())
+        for (odbc::Recordset* table : created) table->create(2);
+    for (odbc::Recordset* table : created)
+        for (const auto& index : table->getLinkIndexes()) execute(index.createText);
+}
+
+std::vector<std::wstring> ODBCStructureBuilder::missingLinkIndexes() {
+    prepareAll();
+    std::map<std::wstring, std::wstring> stored;  // the catalogue's spelling by upper-cased name
+    for (const std::wstring& name : odbc::getTableNames(connection)) stored[tools::toUpper(name)] = name;
+    std::vector<std::wstring> missing;
+    for (const auto& [key, table] : tables) {
+        const auto indexes = table->getLinkIndexes();
+        const auto name = stored.find(tools::toUpper(table->getTableName()));
+        if (indexes.empty() || name == stored.end()) continue;
+        std::set<std::wstring> leading;
+        for (const auto& [index, columns] : odbc::getIndexes(connection, name->second))
+            if (!columns.empty()) leading.insert(columns.front());
+        for (const auto& index : indexes)
+            if (!leading.count(tools::toUpper(index.column))) missing.push_back(index.createText);
+    }
+    return missing;
+}
+
+void ODBCStructureBuilder::execute(const std::wstring& text) {
+    odbc::Statement statement(connection);
+    statement.setText(text);
+    statement.execute(true);
 }
 
 void ODBCStructureBuilder::visitAggregate(const meta::IAggregateClass& descriptor, void* object) {

@@ -23,10 +23,17 @@ public:
     void addClass(const meta::IAggregateClass& descriptor);
 
     // Prepares every table, then creates those the database lacks and gives
-    // them their foreign keys. Tables that exist are left as they are, so the
-    // build completes a database that has only some of its tables. Nothing
-    // is committed; the first refused statement throws. One call per builder.
+    // them their foreign keys and the indexes of their link columns
+    // (odbc::Recordset::getLinkIndexes). Tables that exist are left as they
+    // are, so the build completes a database that has only some of its
+    // tables. Nothing is committed; the first refused statement throws. One
+    // call per builder.
     void buildAll();
+
+    // The CREATE INDEX texts of the link columns of every table that lead no
+    // index of their table, read from the catalogue without touching the
+    // tables; a table the database lacks is passed over. Executes nothing.
+    std::vector<std::wstring> missingLinkIndexes();
 
     // The tables prepared so far, by path key.
     const std::map<std::wstring, std::shared_ptr<odbc::Recordset>>& getTables() const {
@@ -41,11 +48,16 @@ public:
     void visitPrimitive(const meta::IPrimitiveClass& descriptor, void* object) override;
 
 private:
+    // Prepares the tables of the listed classes, once; std::logic_error when
+    // two places map to one name.
+    void prepareAll();
     void prepareClass(const meta::IAggregateClass& descriptor);
+    void execute(const std::wstring& text);
 
     odbc::Connection& connection;
     std::vector<const meta::IAggregateClass*> classes;
     std::map<std::wstring, std::shared_ptr<odbc::Recordset>> tables;
+    bool prepared = false;
 };
 
 }  // namespace qz::odbc_persistence

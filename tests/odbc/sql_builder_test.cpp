@@ -1,9 +1,13 @@
 // The SQL texts of a recordset, golden strings per backend type names.
 #include <climits>
+#include <map>
+#include <set>
 
 #include "support/odbc_backend.h"
+#include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
+#include "tools/text.h"
 
 namespace qz::odbc::testing {
 namespace {
@@ -25,6 +29,13 @@ std::shared_ptr<Column> doubleColumn(const std::wstring& name) {
     auto holder = std::make_shared<DoubleDataHolder>(
         name, domains::FloatingPointDomain(3, name, 0.001, 0.0, 100.0, 1000.0));
     return std::make_shared<Column>(holder, true, false);
+}
+
+// The table's name as the catalogue spells it.
+std::wstring storedName(Connection& connection, const std::wstring& table) {
+    for (const std::wstring& name : getTableNames(connection))
+        if (tools::toUpper(name) == tools::toUpper(table)) return name;
+    return table;
 }
 
 // A holder of a type that no table definition takes.
@@ -114,6 +125,56 @@ TYPED_TEST(SqlBuilderTest, DefinitionsAndForeignKeys) {
     } catch (const std::logic_error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Неподдерживаемый тип данных SQL, [", 0), 0u);
     }
+}
+
+// Each link column gets an index whose name fits every database and stays
+// apart from the others; the catalogue then tells which columns lead one.
+TYPED_TEST(SqlBuilderTest, LinkIndexesAndTheCatalogueOfIndexes) {
+    Recordset rubric(L"Rubric", *this->connection);
+    rubric.addColumn(longColumn(L"id", false, true));
+    rubric.create(0);
+    Recordset part(L"Part", *this->connection);
+    part.addColumn(longColumn(L"id", false, true));
+    part.addColumn(stringColumn(L"label", 63, true, false));
+    part.addColumn(doubleColumn(L"width"));
+    part.addColumn(longColumn(L"rubricId", true, false, L"Rubric"));
+    part.addColumn(longColumn(L"parentId", true, false, L"Part"));
+    std::vector<std::wstring> texts;
+    for (const auto& index : part.getLinkIndexes()) texts.push_back(index.createText);
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"CREATE INDEX Part_rubricId_idx ON Part (rubricId)",
+                                                L"CREATE INDEX Part_parentId_idx ON Part (parentId)"}));
+
+    // Two names that PostgreSQL would cut to the same 63 bytes.
+    const std::wstring longName(70, L'L');
+    std::set<std::wstring> names;
+    for (const wchar_t* table : {L"Table1", L"Table2"}) {
+        Recordset linked(longName + table, *this->connection);
+        linked.addColumn(longColumn(L"id", false, true));
+        linked.addColumn(longColumn(L"rubricId", true, false, L"Rubric"));
+        const auto indexes = linked.getLinkIndexes();
+        ASSERT_EQ(indexes.size(), 1u);
+        EXPECT_LE(indexes[0].name.size(), 63u);
+        EXPECT_EQ(indexes[0].name.rfind(longName.substr(0, 40), 0), 0u) << tools::toNarrow(indexes[0].name);
+        names.insert(tools::toUpper(indexes[0].name));
+    }
+    EXPECT_EQ(names.size(), 2u);
+
+    part.create(0);
+    for (const auto& index : part.getLinkIndexes()) {
+        Statement statement(*this->connection);
+        statement.setText(index.createText);
+        statement.execute(true);
+    }
+    this->run(L"CREATE INDEX Part_label_width ON Part (label, width)");
+    // The key's index is named by each database in its own way.
+    std::map<std::wstring, std::vector<std::wstring>> found;
+    for (const auto& [name, columns] : getIndexes(*this->connection, storedName(*this->connection, L"Part")))
+        if (columns != std::vector<std::wstring>{L"ID"}) found[tools::toUpper(name)] = columns;
+    EXPECT_EQ(found, (std::map<std::wstring, std::vector<std::wstring>>{
+                         {L"PART_LABEL_WIDTH", {L"LABEL", L"WIDTH"}},
+                         {L"PART_PARENTID_IDX", {L"PARENTID"}},
+                         {L"PART_RUBRICID_IDX", {L"RUBRICID"}}}));
+    this->connection->commit();
 }
 
 TYPED_TEST(SqlBuilderTest, InsertNamesOnlyTheColumnsWithValues) {

@@ -6,43 +6,14 @@
 #include <vector>
 
 #include "odbc/driver_info.h"
-#include "odbc/odbc_error.h"
-#include "odbc/statement.h"
+#include "support/catalogue_reads.h"
 #include "tools/text.h"
 
 namespace qz::odbc_persistence::testing {
 namespace {
 
-using Row = std::vector<std::wstring>;
-
-// All rows of a catalogue call, each column as text (NULL as "").
-template <class Call>
-std::vector<Row> catalogue(odbc::Connection& connection, Call call) {
-    odbc::Statement statement(connection);
-    const odbc::Handle& handle = statement.getHandle();
-    QZ_ODBC_CHECK(call(handle.get()), handle, L"catalogue");
-    SQLSMALLINT columns = 0;
-    QZ_ODBC_CHECK(SQLNumResultCols(handle.get(), &columns), handle, L"catalogue");
-    std::vector<Row> rows;
-    for (;;) {
-        const SQLRETURN result = SQLFetch(handle.get());
-        if (result == SQL_NO_DATA) break;
-        QZ_ODBC_CHECK(result, handle, L"catalogue");
-        Row row;
-        for (SQLUSMALLINT column = 1; column <= columns; ++column) {
-            SQLCHAR text[512] = {};
-            SQLLEN length = 0;
-            QZ_ODBC_CHECK(SQLGetData(handle.get(), column, SQL_C_CHAR, text, sizeof text, &length),
-                          handle, L"catalogue");
-            text[sizeof text - 1] = 0;
-            row.push_back(length == SQL_NULL_DATA
-                              ? std::wstring()
-                              : tools::toWide(reinterpret_cast<const char*>(text)));
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
+using odbc::testing::catalogueRows;
+using Row = odbc::testing::CatalogueRow;
 
 std::wstring typeText(int sqlType, const std::wstring& typeName, const std::wstring& size) {
     // The SQLite driver describes a column declared REAL as double precision,
@@ -79,7 +50,7 @@ std::map<std::wstring, std::wstring> dumpSchema(odbc::Connection& connection) {
         // SQLColumns: 4 COLUMN_NAME, 5 DATA_TYPE, 6 TYPE_NAME, 7 COLUMN_SIZE, 11 NULLABLE, 17
         // ORDINAL_POSITION.
         std::map<int, std::wstring> columns;
-        for (const Row& row : catalogue(connection, [&](SQLHSTMT h) {
+        for (const Row& row : catalogueRows(connection, [&](SQLHSTMT h) {
                  return SQLColumns(h, nullptr, 0, nullptr, 0, narrow(name), SQL_NTS, nullptr, 0);
              })) {
             const bool nullable = std::stoi(row[10]) == SQL_NULLABLE;
@@ -91,7 +62,7 @@ std::map<std::wstring, std::wstring> dumpSchema(odbc::Connection& connection) {
             text += (text.empty() ? L"" : L", ") + column;
         // SQLPrimaryKeys: 4 COLUMN_NAME, 5 KEY_SEQ.
         std::map<int, std::wstring> keys;
-        for (const Row& row : catalogue(connection, [&](SQLHSTMT h) {
+        for (const Row& row : catalogueRows(connection, [&](SQLHSTMT h) {
                  return SQLPrimaryKeys(h, nullptr, 0, nullptr, 0, narrow(name), SQL_NTS);
              }))
             keys[std::stoi(row[4])] = tools::toUpper(row[3]);
@@ -100,7 +71,7 @@ std::map<std::wstring, std::wstring> dumpSchema(odbc::Connection& connection) {
         text += L")";
         // SQLForeignKeys: 3 PKTABLE_NAME, 8 FKCOLUMN_NAME.
         std::set<std::wstring> foreign;
-        for (const Row& row : catalogue(connection, [&](SQLHSTMT h) {
+        for (const Row& row : catalogueRows(connection, [&](SQLHSTMT h) {
                  return SQLForeignKeys(h, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
                                        0, narrow(name), SQL_NTS);
              }))

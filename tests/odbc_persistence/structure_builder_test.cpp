@@ -1,6 +1,7 @@
 #include "odbc_persistence/structure_builder.h"
 
 #include <algorithm>
+#include <set>
 
 #include "backend.h"
 #include "cutting/cutting_classes.h"
@@ -9,6 +10,7 @@
 #include "odbc/driver_info.h"
 #include "pvn/pvn_classes.h"
 #include "schema_dump.h"
+#include "support/catalogue_reads.h"
 
 namespace qz::odbc_persistence::testing {
 namespace {
@@ -58,6 +60,7 @@ protected:
         builder.buildAll();
         this->connection->commit();
         EXPECT_EQ(dumpSchema(*this->connection), wholeModelSchema());
+        EXPECT_EQ(odbc::testing::unindexedForeignKeys(*this->connection), std::set<std::wstring>());
     }
 
     bool foreignKeysInCreate() const {
@@ -115,6 +118,33 @@ TYPED_TEST(StructureBuilderTest, OrderAloneReachesTheWholeModel) {
     const auto afterLastCreate = std::find_if(lines.rbegin(), lines.rend(), isCreate).base();
     EXPECT_EQ(std::count_if(lines.begin(), afterLastCreate, isAlter), 0);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isAlter) > 0, !this->foreignKeysInCreate());
+}
+
+// What a database made before the link indexes lacks is read from the
+// catalogue: a column that leads another index needs none of its own.
+TYPED_TEST(StructureBuilderTest, MissingLinkIndexesAreThoseNoIndexLeads) {
+    this->buildFixture();
+    EXPECT_EQ(odbc::testing::unindexedForeignKeys(*this->connection), std::set<std::wstring>());
+    ODBCStructureBuilder builder(*this->connection);
+    builder.addClass(OrderClass::instance());
+    EXPECT_TRUE(builder.missingLinkIndexes().empty());
+
+    // The first three link indexes, by table.
+    std::vector<std::pair<std::wstring, odbc::Recordset::LinkIndex>> dropped;
+    for (const auto& [key, table] : builder.getTables())
+        for (const auto& index : table->getLinkIndexes())
+            if (dropped.size() < 3) {
+                this->run(L"DROP INDEX " + index.name);
+                dropped.emplace_back(table->getTableName(), index);
+            }
+    ASSERT_EQ(dropped.size(), 3u);
+    // One column leads an index of two columns, another is its second column.
+    this->run(L"CREATE INDEX led ON " + dropped[0].first + L" (" + dropped[0].second.column + L", id)");
+    this->run(L"CREATE INDEX follows ON " + dropped[1].first + L" (id, " + dropped[1].second.column + L")");
+    EXPECT_EQ(builder.missingLinkIndexes(),
+              (std::vector<std::wstring>{dropped[1].second.createText, dropped[2].second.createText}));
+    EXPECT_EQ(odbc::testing::unindexedForeignKeys(*this->connection).size(), 2u);
+    this->connection->commit();
 }
 
 TYPED_TEST(StructureBuilderTest, SecondBuildLeavesTheDatabaseIntact) {

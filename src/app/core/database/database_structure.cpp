@@ -331,6 +331,24 @@ void addCatalogueChangeCounts(odbc::Connection& data, const Dialect&) {
                   odbc_persistence::changeCountColumn, SQL_INTEGER);
 }
 
+// The CREATE INDEX texts of the link columns of the program's tables that
+// lead no index, read from the catalogue.
+std::vector<std::wstring> missingLinkIndexes(odbc::Connection& data) {
+    odbc_persistence::ODBCStructureBuilder builder(data);
+    for (const meta::IAggregateClass* root : programTableRoots()) builder.addClass(*root);
+    return builder.missingLinkIndexes();
+}
+
+// Without them each deleted row makes the database read every table that may
+// refer to it. Only the missing ones are created: a CREATE INDEX asks for its
+// table's share lock, which would queue behind every other desktop's write
+// at each start.
+void addLinkIndexes(odbc::Connection& data, const Dialect&) {
+    for (const std::wstring& text : missingLinkIndexes(data)) execute(data, text);
+}
+
+bool linkIndexesPresent(odbc::Connection& data) { return missingLinkIndexes(data).empty(); }
+
 // What the first statement of an upgrade that a database already upgraded
 // refuses adds: a column of a table, or the table itself (no column). Present, the upgrade is applied, and its
 // statements are not run: a refused ALTER TABLE would still ask for the
@@ -343,11 +361,14 @@ struct AddedFirst {
 
 // An upgrade's statements run in one write; what follows them, if anything,
 // runs after that write is committed, in work of its own. One without an
-// added object runs at every start (its statements see what is left to do).
+// added object or a check runs at every start (its statements see what is
+// left to do).
 struct Upgrade {
     void (*statements)(odbc::Connection&, const Dialect&);
     void (*thenRun)(odbc::Connection&) = nullptr;
     AddedFirst added = {};
+    // In place of added: whether the catalogue shows the upgrade applied.
+    bool (*appliedWhen)(odbc::Connection&) = nullptr;
 };
 const Upgrade upgrades[databaseUpgradeCount] = {
     {addMaxCutLength, nullptr, {L"Tool", L"maxCutLength"}},
@@ -361,11 +382,14 @@ const Upgrade upgrades[databaseUpgradeCount] = {
     {widenNames},
     {addOrderChangeCount, nullptr, {L"Orders", odbc_persistence::changeCountColumn}},
     // The columns come in one write: the first table's tells of them all.
-    {addCatalogueChangeCounts, nullptr, {L"Material", odbc_persistence::changeCountColumn}}};
+    {addCatalogueChangeCounts, nullptr, {L"Material", odbc_persistence::changeCountColumn}},
+    {addLinkIndexes, nullptr, {}, linkIndexesPresent}};
 
-// Whether the database has what the upgrade adds first, read from the
-// catalogue (no lock on the table).
-bool isApplied(odbc::Connection& data, const AddedFirst& added) {
+// Whether the database has what the upgrade adds, read from the catalogue
+// (no lock on the table).
+bool isApplied(odbc::Connection& data, const Upgrade& upgrade) {
+    if (upgrade.appliedWhen) return odbc::readFromDatabase(data, [&] { return upgrade.appliedWhen(data); });
+    const AddedFirst& added = upgrade.added;
     if (!added.table) return false;
     return odbc::readFromDatabase(data, [&] {
         const auto columns = odbc::getColumnSizes(data, added.table);
@@ -388,7 +412,7 @@ void updateDatabaseStructure(odbc::Connection& data, int number) {
     const Dialect dialect = Dialect::of(data);
     const Upgrade& upgrade = upgrades[number - 1];
     const bool applied = runStep(upgradeTexts(number), [&] {
-        if (isApplied(data, upgrade.added)) {
+        if (isApplied(data, upgrade)) {
             // Logged as the refusal of its first statement was, without asking.
             logLine(tools::formatMessage(L"Обновление #%1% структуры БД уже выполнено", number));
             throw upgrade_already_applied();

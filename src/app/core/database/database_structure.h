@@ -1,6 +1,6 @@
 #pragma once
 // The database format as the program sets it: the mapping of its classes
-// (flags, the table "Orders"), the tables of a new database and the nine
+// (flags, the table "Orders"), the tables of a new database and the ten
 // upgrades that bring an older database up to date.
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ std::vector<const meta::IAggregateClass*> programTableRoots();
 // adds it to older databases).
 std::vector<const meta::IAggregateClass*> changeCountedCatalogueClasses();
 
-inline constexpr int databaseUpgradeCount = 9;
+inline constexpr int databaseUpgradeCount = 10;
 
 // Every step logs its start and its outcome, runs its writes on the data
 // connection each in a transaction of its own (database_work.h; the folders'

@@ -8,6 +8,7 @@
 #include "app/core/catalogues/rubric_edits.h"
 #include "app/core/database/app_database_fixture.h"
 #include "app/core/database/fatal_database_error.h"
+#include "support/catalogue_reads.h"
 
 namespace qz::Tavrin::testing {
 namespace {
@@ -51,9 +52,25 @@ protected:
         return counts;
     }
 
+    // What the tenth upgrade adds: the indexes that the link columns lead,
+    // as the catalogue lists both.
+    void dropLinkIndexes() {
+        ASSERT_GT(odbc::testing::dropLinkIndexes(*this->connection), 0u);
+        ASSERT_EQ(unindexedForeignKeys(*this->connection), foreignKeyColumns(*this->connection));
+        this->connection->commit();
+    }
+
+    // Every column with a foreign key leads an index.
+    void expectLinkIndexes() {
+        EXPECT_FALSE(foreignKeyColumns(*this->connection).empty());
+        EXPECT_EQ(unindexedForeignKeys(*this->connection), std::set<std::wstring>());
+        this->connection->commit();
+    }
+
     // The columns and tables that the upgrades add, taken away again (the
     // orders' change count aside).
     void makeOldestSchema() {
+        dropLinkIndexes();
         for (const wchar_t* table : {L"offcutSheetsOfOrder", L"rubricsOfRubric", L"Rubric"})
             this->run(std::wstring(L"DROP TABLE ") + table);
         const std::pair<const wchar_t*, const wchar_t*> added[] = {
@@ -99,13 +116,14 @@ TYPED_TEST(DatabaseSetupTest, NewDatabaseGetsEveryTableAndLogsEachStep) {
 
     std::vector<std::wstring> expected = {L"Создается структура БД...",
                                           L"Создание структуры БД завершено"};
-    // Every table is there already: the first statement of #1 to #6 is refused.
-    for (int number = 1; number <= 6; ++number)
-        for (const auto& line : upgradeLines(number, false)) expected.push_back(line);
-    for (const auto& line : upgradeLines(7, true)) expected.push_back(line);
+    // Every table, column and index is there already: each upgrade but #7,
+    // which runs at every start, finds itself applied.
+    for (int number = 1; number <= databaseUpgradeCount; ++number)
+        for (const auto& line : upgradeLines(number, number == 7)) expected.push_back(line);
     EXPECT_TRUE(containsInOrder(messageLines(log), expected));
     // The roots are made when a catalogue first asks for them.
     EXPECT_EQ(this->rows(L"Rubric"), 0);
+    this->expectLinkIndexes();
 }
 
 TYPED_TEST(DatabaseSetupTest, SecondStartChangesNothing) {
@@ -119,10 +137,10 @@ TYPED_TEST(DatabaseSetupTest, SecondStartChangesNothing) {
     // The refused steps and the check of the tables left nothing open.
     EXPECT_TRUE(this->anotherDesktopAlters(L"Material"));
     std::vector<std::wstring> expected;
-    for (int number = 1; number <= 6; ++number)
-        for (const auto& line : upgradeLines(number, false)) expected.push_back(line);
-    for (const auto& line : upgradeLines(7, true)) expected.push_back(line);
+    for (int number = 1; number <= databaseUpgradeCount; ++number)
+        for (const auto& line : upgradeLines(number, number == 7)) expected.push_back(line);
     EXPECT_TRUE(containsInOrder(messageLines(log), expected));
+    EXPECT_EQ(statementsStartingWith(log, L"CREATE INDEX"), std::vector<std::wstring>());
     const auto order = this->template loadFresh<pvn::OrderClass>(
         std::stoi(this->column(L"SELECT id FROM Orders")[0]));
     EXPECT_EQ(order->label, L"З-1");
@@ -163,11 +181,13 @@ TYPED_TEST(DatabaseSetupTest, OldestSchemaIsUpgradedWithItsRowsKept) {
     this->start();
 
     std::vector<std::wstring> expected;
-    for (int number = 1; number <= 9; ++number) {
+    for (int number = 1; number <= databaseUpgradeCount; ++number) {
         // #3 finds its table made with the others, #8 the orders' count.
         for (const auto& line : upgradeLines(number, number != 3 && number != 8)) expected.push_back(line);
     }
     EXPECT_TRUE(containsInOrder(messageLines(log), expected));
+    // #10: the folders' tables came with their indexes; the others get theirs.
+    this->expectLinkIndexes();
 
     auto after = this->allRows();
     EXPECT_EQ(after.at(L"RUBRIC"), 4);
@@ -227,6 +247,35 @@ TYPED_TEST(DatabaseSetupTest, OldestSchemaIsUpgradedWithItsRowsKept) {
     EXPECT_EQ(this->template loadFresh<pvn::MaterialClass>(wide->getId())->name, wide->name);
     EXPECT_NE(this->column(L"SELECT changeCount FROM Material WHERE id = " + std::to_wstring(wide->getId()))[0],
               L"");
+}
+
+// A database of the version before the link indexes gets them at its first
+// start in one write, its rows as they were; the next start creates nothing.
+TYPED_TEST(DatabaseSetupTest, PreviousVersionGetsTheLinkIndexesOnce) {
+    this->start();
+    this->saveCatalogue();
+    const auto before = this->allRows();
+    this->app.reset();
+    this->dropLinkIndexes();
+    const std::size_t links = foreignKeyColumns(*this->connection).size();
+    this->connection->commit();
+
+    const LogWatch log;
+    this->start();
+    std::vector<std::wstring> expected;
+    for (int number = 1; number <= databaseUpgradeCount; ++number)
+        for (const auto& line : upgradeLines(number, number == 7 || number == 10)) expected.push_back(line);
+    EXPECT_TRUE(containsInOrder(messageLines(log), expected));
+    EXPECT_EQ(statementsStartingWith(log, L"CREATE INDEX").size(), links);
+    EXPECT_EQ(statementsStartingWith(log, L"ALTER").size(), 0u);
+    this->expectLinkIndexes();
+    EXPECT_EQ(this->allRows(), before);
+
+    const LogWatch again;
+    this->start();
+    EXPECT_TRUE(containsInOrder(messageLines(again), {L"Обновление #10 структуры БД уже выполнено"}));
+    EXPECT_EQ(statementsStartingWith(again, L"CREATE INDEX"), std::vector<std::wstring>());
+    EXPECT_EQ(this->allRows(), before);
 }
 
 TYPED_TEST(DatabaseSetupTest, RowsLeftWithoutFolderByAnInterruptedUpgradeAreFiled) {

@@ -59,8 +59,10 @@ TEST_F(StartBesideWriteTest, AStartBesideAWriteHoldingAnOrderRowNeitherWaitsNorH
     for (int number = 1; number <= databaseUpgradeCount; ++number)
         for (const auto& line : upgradeLines(number, number == 7)) expected.push_back(line);
     EXPECT_TRUE(containsInOrder(messageLines(log), expected));
-    for (const std::wstring& line : log.statementLines())
+    for (const std::wstring& line : log.statementLines()) {
         EXPECT_EQ(line.find(L"ALTER TABLE"), std::wstring::npos) << tools::toNarrow(line);
+        EXPECT_EQ(line.find(L"CREATE INDEX"), std::wstring::npos) << tools::toNarrow(line);
+    }
 }
 
 }  // namespace
