@@ -35,7 +35,6 @@
 #include "odbc/driver_info.h"
 #include "odbc_persistence/delete_serializer.h"
 #include "odbc_persistence/output_serializer.h"
-#include "odbc_persistence/structure_builder.h"
 #include "order_copies.h"
 #include "pvn/pvn_classes.h"
 #include "support/catalogue_reads.h"
@@ -189,11 +188,8 @@ int run(int parts, bool relayed, int delayMs, bool withoutLinkIndexes) {
             // What of the start the look for missing link indexes takes.
             odbc::Connection& connection = data.getDataConnection();
             printStep("link-index-look-up", measureStep(database.relay.get(), [&] {
-                          odbc::readFromDatabase(connection, [&] {
-                              odbc_persistence::ODBCStructureBuilder builder(connection);
-                              for (const auto* root : Tavrin::programTableRoots()) builder.addClass(*root);
-                              return builder.missingLinkIndexes().size();
-                          });
+                          odbc::readFromDatabase(connection,
+                                                 [&] { return Tavrin::missingLinkIndexes(connection).size(); });
                       }));
         }
     } catch (const std::exception& failure) {

@@ -2,8 +2,6 @@
 
 #include <wx/sizer.h>
 
-#include "wx/one_line_paste.h"
-
 namespace qz::dpm {
 
 LookupControl::LookupControl(std::shared_ptr<ISingleDataSource> source,
@@ -16,8 +14,6 @@ LookupControl::LookupControl(std::shared_ptr<ISingleDataSource> source,
     text_ = new wxTextCtrl(this, wxID_ANY, wxString(field_->getValue(source_->getObject())),
                            wxDefaultPosition, wxSize(140, -1), wxTE_READONLY, wxDefaultValidator,
                            wxS("text"));
-    // Read-only, so nothing is pasted into it today; a one-line box all the same.
-    wx::takeFirstLineOfPastes(text_);
     button_ = new wxButton(this, wxID_ANY, wxS("..."), wxDefaultPosition, wxSize(22, 22), wxBU_EXACTFIT,
                            wxDefaultValidator, wxS("button"));
     sizer->Add(text_, 1, wxEXPAND);

@@ -331,14 +331,6 @@ void addCatalogueChangeCounts(odbc::Connection& data, const Dialect&) {
                   odbc_persistence::changeCountColumn, SQL_INTEGER);
 }
 
-// The CREATE INDEX texts of the link columns of the program's tables that
-// lead no index, read from the catalogue.
-std::vector<std::wstring> missingLinkIndexes(odbc::Connection& data) {
-    odbc_persistence::ODBCStructureBuilder builder(data);
-    for (const meta::IAggregateClass* root : programTableRoots()) builder.addClass(*root);
-    return builder.missingLinkIndexes();
-}
-
 // Without them each deleted row makes the database read every table that may
 // refer to it. Only the missing ones are created: a CREATE INDEX asks for its
 // table's share lock, which would queue behind every other desktop's write
@@ -399,6 +391,12 @@ bool isApplied(odbc::Connection& data, const Upgrade& upgrade) {
 }
 
 }  // namespace
+
+std::vector<std::wstring> missingLinkIndexes(odbc::Connection& data) {
+    odbc_persistence::ODBCStructureBuilder builder(data);
+    for (const meta::IAggregateClass* root : programTableRoots()) builder.addClass(*root);
+    return builder.missingLinkIndexes();
+}
 
 void createDatabaseStructure(odbc::Connection& data) {
     configureProgramMapping();

@@ -33,6 +33,11 @@ void createDatabaseStructure(odbc::Connection& data);
 // number: 1 to databaseUpgradeCount.
 void updateDatabaseStructure(odbc::Connection& data, int number);
 
+// The CREATE INDEX texts of the link columns of the program's tables that
+// lead no index, read from the catalogue without touching the tables (the
+// tenth upgrade creates them).
+std::vector<std::wstring> missingLinkIndexes(odbc::Connection& data);
+
 // The tables without which the program cannot work, as the mapping names
 // them, read in a transaction of their own; fatal_database_error naming the
 // first one missing.
