@@ -123,6 +123,14 @@ protected:
         return folder.wstring() + L"/";
     }
 
+    // An order «З-1», stored by the owner's desktop.
+    std::shared_ptr<pvn::Order> storedOrder() {
+        auto order = pvn::testing::order();
+        order->label = L"З-1";
+        save<pvn::OrderClass>(order);
+        return order;
+    }
+
     // "schema.table" of every table outside public.
     std::vector<std::wstring> tablesOutsidePublic() {
         return column(
@@ -171,9 +179,7 @@ using KeysOfTwoDesktopsTest = DesktopLoginsTest;
 // Desktop A starts before the set-up's schemas are made, desktop B after;
 // then both save at the same moment.
 TEST_P(KeysOfTwoDesktopsTest, TwoDesktopsSavingAtOnceStoreEachRecordUnderAKeyOfItsOwn) {
-    auto order = pvn::testing::order();
-    order->label = L"З-1";
-    save<pvn::OrderClass>(order);
+    storedOrder();
     grantDesktopLogins();
 
     const Signals signals(scratch);
@@ -278,9 +284,7 @@ using StartBesideAWriteUnderEachLoginTest = DesktopLoginsTest;
 // the set-up's login neither waits for it nor asks to create or change
 // anything.
 TEST_P(StartBesideAWriteUnderEachLoginTest, AStartBesideAnotherDesktopsWriteEndsAtOnceAndChangesNothing) {
-    auto order = pvn::testing::order();
-    order->label = L"З-1";
-    save<pvn::OrderClass>(order);
+    const auto order = storedOrder();
     grantDesktopLogins();
     makeLaterSchemas();
     const std::wstring folder = folderOf(0);
