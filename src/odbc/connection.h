@@ -74,6 +74,12 @@ public:
     // the program sets it once its tables exist
     // (odbc_persistence::Dialect::lockWritesFirst).
     std::wstring writeLockStatement;
+    // The schema that the catalogue calls (driver_info.h) look in: the one
+    // the session's statements reach their tables in, which the program pins
+    // on PostgreSQL. Empty: the driver's own choice (SQLite has no schemas;
+    // psqlODBC lists the tables of every schema but the columns and indexes
+    // of the current one only).
+    std::wstring catalogueSchema;
     // How long one statement of the session waits for another desktop's
     // lock, as the program set it on PostgreSQL: a write the user started
     // spends at most twice that on all its lock waits there

@@ -62,11 +62,25 @@ std::wstring catalogueText(const Handle& handle, SQLUSMALLINT column) {
 
 }  // namespace
 
+CatalogueSchema::CatalogueSchema(const Connection& connection, bool pattern)
+    : given_(!connection.catalogueSchema.empty()) {
+    for (const char c : tools::toNarrow(connection.catalogueSchema)) {
+        // The search pattern escape of the supported drivers.
+        if (pattern && (c == '_' || c == '%' || c == '\\')) text_ += '\\';
+        text_ += c;
+    }
+}
+
+SQLCHAR* CatalogueSchema::text() { return given_ ? reinterpret_cast<SQLCHAR*>(text_.data()) : nullptr; }
+
+SQLSMALLINT CatalogueSchema::length() const { return given_ ? SQL_NTS : 0; }
+
 std::vector<std::wstring> getTableNames(Connection& connection) {
     Statement statement(connection);
     const Handle& handle = statement.getHandle();
     SQLCHAR type[] = "TABLE";
-    QZ_ODBC_CHECK(SQLTables(handle.get(), nullptr, 0, nullptr, 0, nullptr, 0, type, SQL_NTS),
+    CatalogueSchema schema(connection, true);
+    QZ_ODBC_CHECK(SQLTables(handle.get(), nullptr, 0, schema.text(), schema.length(), nullptr, 0, type, SQL_NTS),
                   handle, L"Не могу получить список таблиц");
     std::vector<std::wstring> names;
     // Column 3 of the catalogue is TABLE_NAME.
@@ -86,7 +100,8 @@ std::map<std::wstring, SQLLEN> getColumnSizes(Connection& connection, const std:
     Statement statement(connection);
     const Handle& handle = statement.getHandle();
     std::string name = tools::toNarrow(stored);
-    QZ_ODBC_CHECK(SQLColumns(handle.get(), nullptr, 0, nullptr, 0,
+    CatalogueSchema schema(connection, true);
+    QZ_ODBC_CHECK(SQLColumns(handle.get(), nullptr, 0, schema.text(), schema.length(),
                              reinterpret_cast<SQLCHAR*>(name.data()), SQL_NTS, nullptr, 0),
                   handle, L"Не могу получить список столбцов");
     // Columns 4 and 7 of the catalogue are COLUMN_NAME and COLUMN_SIZE.
@@ -106,9 +121,10 @@ std::map<std::wstring, std::vector<std::wstring>> getIndexes(Connection& connect
     Statement statement(connection);
     const Handle& handle = statement.getHandle();
     std::string name = tools::toNarrow(table);
+    CatalogueSchema schema(connection, false);
     // SQL_QUICK: the catalogue's figures as they stand, no pass over the table.
-    QZ_ODBC_CHECK(SQLStatistics(handle.get(), nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(name.data()),
-                                SQL_NTS, SQL_INDEX_ALL, SQL_QUICK),
+    QZ_ODBC_CHECK(SQLStatistics(handle.get(), nullptr, 0, schema.text(), schema.length(),
+                                reinterpret_cast<SQLCHAR*>(name.data()), SQL_NTS, SQL_INDEX_ALL, SQL_QUICK),
                   handle, L"Не могу получить список индексов");
     std::map<std::wstring, std::map<SQLSMALLINT, std::wstring>> columns;
     // Columns 6 to 9 of the catalogue are INDEX_NAME, TYPE, ORDINAL_POSITION

@@ -19,7 +19,23 @@ std::wstring getDbmsName(const Connection& connection);
 bool isAutoCommit(const Connection& connection);
 // The rows that the last INSERT, UPDATE or DELETE of the statement touched.
 SQLLEN getRowCount(const Statement& statement);
-// The names of the tables the connection sees, as the database spells them.
+// The schema argument of a catalogue call on the connection: its
+// catalogueSchema, or none (a null) when that is empty. An argument that is a
+// search pattern (SQLTables', SQLColumns') has its wildcards escaped, so that
+// the name matches only itself.
+class CatalogueSchema {
+public:
+    CatalogueSchema(const Connection& connection, bool pattern);
+    SQLCHAR* text();
+    SQLSMALLINT length() const;
+
+private:
+    std::string text_;
+    bool given_ = false;
+};
+
+// The names of the tables the connection sees (in its catalogueSchema, when
+// it has one), as the database spells them.
 std::vector<std::wstring> getTableNames(Connection& connection);
 // The columns of the table named so in any case, by their names in upper
 // case, with their sizes (a text's width); empty when there is no such

@@ -5,6 +5,18 @@
 
 namespace qz::odbc {
 
+void runInAutoCommit(Connection& connection, const std::function<void()>& work) {
+    const bool manual = !isAutoCommit(connection);
+    if (manual) connection.setAutoCommit(true);
+    try {
+        work();
+    } catch (...) {
+        if (manual) connection.setAutoCommit(false);
+        throw;
+    }
+    if (manual) connection.setAutoCommit(false);
+}
+
 Transaction::Transaction(Connection& connection) : connection_(connection) {
     if (isAutoCommit(connection_)) {
         connection_.setAutoCommit(false);

@@ -3,9 +3,17 @@
 // On a connection in auto-commit mode the scope turns auto-commit off for
 // its lifetime and back on at its end, so that several statements commit
 // together.
+#include <functional>
+
 #include "odbc/connection.h"
 
 namespace qz::odbc {
+
+// Runs work with the connection in auto-commit mode, the mode it had put
+// back afterwards, also when work throws: for session settings that no
+// rollback of later work may undo, and for statements that a database
+// refuses inside a transaction.
+void runInAutoCommit(Connection& connection, const std::function<void()>& work);
 
 class Transaction {
 public:

@@ -3,6 +3,7 @@
 #include "odbc/driver_info.h"
 #include "odbc/recordset.h"
 #include "odbc/statement.h"
+#include "odbc/transaction.h"
 #include "tools/text.h"
 
 namespace qz::odbc_persistence {
@@ -60,9 +61,7 @@ std::wstring Dialect::prepareKeyTable(odbc::Connection& keyConnection,
     if (main == files.end() || main->second.empty()) return tableName;
 
     // SQLite refuses to attach inside a transaction.
-    const bool manual = !odbc::isAutoCommit(keyConnection);
-    if (manual) keyConnection.setAutoCommit(true);
-    try {
+    odbc::runInAutoCommit(keyConnection, [&] {
         odbc::Statement attach(keyConnection);
         auto file = std::make_shared<odbc::StringDataHolder>(
             L"file",
@@ -71,12 +70,28 @@ std::wstring Dialect::prepareKeyTable(odbc::Connection& keyConnection,
         attach.addParameter(file);
         attach.setText(L"ATTACH DATABASE ?file? AS " + std::wstring(keySchema));
         attach.execute(true);
-    } catch (...) {
-        if (manual) keyConnection.setAutoCommit(false);
-        throw;
-    }
-    if (manual) keyConnection.setAutoCommit(false);
+    });
     return qualified;
+}
+
+bool Dialect::keyTableExists(odbc::Connection& keyConnection, const std::wstring& preparedName) const {
+    const std::wstring attached = std::wstring(keySchema) + L".";
+    if (kind_ != Kind::sqlite || preparedName.rfind(attached, 0) != 0) {
+        for (const std::wstring& table : odbc::getTableNames(keyConnection))
+            if (tools::toUpper(table) == tools::toUpper(preparedName)) return true;
+        return false;
+    }
+    // The driver's catalogue lists the main file's tables only.
+    odbc::Recordset found(L"", keyConnection);
+    auto name = std::make_shared<odbc::StringDataHolder>(
+        L"tableName", domains::StringDomain{0, static_cast<std::uint32_t>(preparedName.size())});
+    name->setValue(preparedName.substr(attached.size()));
+    found.addParameter(name);
+    found.executeQuery(L"SELECT COUNT(*) AS tables FROM " + attached +
+                       L"sqlite_master WHERE type = 'table' AND lower(name) = lower(?tableName?)");
+    const bool exists = found.fetch() && found.getColumn(0)->holder->getAsString() != L"0";
+    found.closeCursor();
+    return exists;
 }
 
 std::wstring Dialect::writeLockText(const std::wstring& table) const {

@@ -55,13 +55,14 @@ public:
     // The statements that limit, until the transaction ends, how long each
     // lock of each next statement may be waited for (milliseconds, above
     // zero) and how long each next statement may take in all (milliseconds;
-    // zero: no limit), or empty where the wait cannot be limited per
-    // statement (SQLite waits for the file as its data source's busy
-    // timeout says).
+    // zero: the session's own limit, as the login's, the database's or the
+    // server's settings give it, which the program never changes), or empty
+    // where the wait cannot be limited per statement (SQLite waits for the
+    // file as its data source's busy timeout says).
     std::wstring waitLimitsText(long lockMilliseconds, long statementMilliseconds) const {
         if (kind_ == Kind::sqlite) return std::wstring();
-        return L"SET LOCAL lock_timeout = " + std::to_wstring(lockMilliseconds) +
-               L"; SET LOCAL statement_timeout = " + std::to_wstring(statementMilliseconds);
+        return L"SET LOCAL lock_timeout = " + std::to_wstring(lockMilliseconds) + L"; SET LOCAL statement_timeout " +
+               (statementMilliseconds > 0 ? L"= " + std::to_wstring(statementMilliseconds) : L"TO DEFAULT");
     }
 
     // Whether the statement locks the rows it reads (a selection with a row
@@ -79,6 +80,11 @@ public:
     // attached to the key connection. Elsewhere it is the table itself.
     std::wstring prepareKeyTable(odbc::Connection& keyConnection,
                                  const std::wstring& tableName) const;
+    // Whether the key table of that name (as prepareKeyTable gave it)
+    // exists where the key connection reaches it, read from the catalogue:
+    // a start asks to create it only when it is missing, so a login that may
+    // not create tables is refused nothing.
+    bool keyTableExists(odbc::Connection& keyConnection, const std::wstring& preparedName) const;
 
 private:
     Kind kind_;

@@ -6,8 +6,11 @@
 
 #include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
+#include "odbc/quoted_identifier.h"
 #include "odbc/transaction.h"
 #include "odbc_persistence/dialect.h"
+#include "odbc_persistence/lock_wait_budget.h"
+#include "odbc_persistence/structure_refusal.h"
 #include "tools/errors.h"
 #include "tools/logger.h"
 #include "tools/translation.h"
@@ -21,10 +24,14 @@ constexpr int reserveAttempts = 3;
 void logLine(const std::wstring& text) { tools::Logger::instance().log(tools::translate(text)); }
 
 // A table name of the database's catalogue as a quoted identifier.
-std::wstring quoted(const std::wstring& name) {
-    std::wstring text = L"\"";
-    for (const wchar_t c : name) text += c == L'"' ? std::wstring(L"\"\"") : std::wstring(1, c);
-    return text + L"\"";
+std::wstring quoted(const std::wstring& name) { return odbc::quotedIdentifier(name); }
+
+// Inside a write the user started, the key table's row is waited for within
+// that write's budget, like the rows the write locks itself: a desktop
+// stopped inside its own reservation holds the action up no longer than
+// another desktop's lock of them would.
+void waitWithinUserWrite(odbc::Connection& connection) {
+    if (const LockWaitBudget* budget = LockWaitBudget::running()) budget->limitLocksOf(connection);
 }
 
 }  // namespace
@@ -50,6 +57,12 @@ ODBCIdGenerator::ODBCIdGenerator(odbc::Connection& connection, const std::wstrin
     raiseStatement->addParameter(stepHolder);
     raiseStatement->setText(L"UPDATE " + table + L" SET id = id + ?step? WHERE name = ?name?");
 
+    // Only a missing table is asked for: a login granted the data alone may
+    // not create tables, and would be refused at every start.
+    odbc::Transaction look(connection);
+    const bool exists = Dialect::of(connection).keyTableExists(connection, table);
+    look.commit();
+    if (exists) return;
     logLine(L"Создается таблица первичных ключей...");
     try {
         keyTable->create(0);
@@ -61,11 +74,8 @@ ODBCIdGenerator::ODBCIdGenerator(odbc::Connection& connection, const std::wstrin
         } catch (...) {
             tools::logSwallowed(L"ODBCIdGenerator", std::current_exception());
         }
-        // One log line, though drivers break their messages into several.
-        std::wstring line = tools::toWide(e.what()) + L", " + e.getDiagnostics();
-        for (wchar_t& c : line)
-            if (c == L'\n' || c == L'\r') c = L' ';
-        tools::Logger::instance().log(line);
+        logStructureRefusal(e, tools::translate(L"Таблица первичных ключей не создана: у пользователя базы данных "
+                                                L"нет права создавать таблицы."));
         logLine(L"Создание таблицы первичных ключей прервано");
     }
 }
@@ -128,6 +138,7 @@ std::int32_t ODBCIdGenerator::firstKeyOf(const std::wstring& name, std::int32_t 
 
 std::optional<std::int32_t> ODBCIdGenerator::raiseStored(const std::wstring& name, std::int32_t size) {
     odbc::Transaction transaction(connection);
+    waitWithinUserWrite(connection);
     keyTable->clearValues();
     nameHolder->setValue(name);
     stepHolder->setValue(size);
@@ -148,6 +159,7 @@ std::pair<std::int32_t, std::int32_t> ODBCIdGenerator::reserveBlock(const std::w
         if (const auto limit = raiseStored(name, size)) return {*limit - size, *limit};
         const std::int32_t first = firstKeyOf(name, size);
         odbc::Transaction transaction(connection);
+        waitWithinUserWrite(connection);
         keyTable->clearValues();
         nameHolder->setValue(name);
         idHolder->setValue(first + size);

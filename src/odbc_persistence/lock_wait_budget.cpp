@@ -6,19 +6,37 @@
 #include "odbc_persistence/dialect.h"
 
 namespace qz::odbc_persistence {
+namespace {
+
+thread_local const LockWaitBudget* runningBudget = nullptr;
+
+}  // namespace
 
 LockWaitBudget::LockWaitBudget(odbc::Connection& connection, Milliseconds sessionLimit, Milliseconds total)
     : connection_(connection),
       sessionLimit_(sessionLimit),
       deadline_(Clock::now() + total),
-      inForce_{sessionLimit, noLimit} {
+      inForce_{sessionLimit, noLimit},
+      outer_(runningBudget) {
+    runningBudget = this;
     if (Dialect::of(connection).waitLimitsText(1, 1).empty()) return;
     connection_.setStatementHook(this);
     installed_ = true;
 }
 
 LockWaitBudget::~LockWaitBudget() {
+    runningBudget = outer_;
     if (installed_) connection_.setStatementHook(nullptr);
+}
+
+const LockWaitBudget* LockWaitBudget::running() { return runningBudget; }
+
+void LockWaitBudget::limitLocksOf(odbc::Connection& other) const {
+    const std::wstring text = Dialect::of(other).waitLimitsText(static_cast<long>(limitNow().count()), 0);
+    if (text.empty()) return;
+    odbc::Statement statement(other);
+    statement.setText(text);
+    statement.execute(true);
 }
 
 bool LockWaitBudget::leavesRoomForAnotherRun() const {
@@ -47,7 +65,8 @@ void LockWaitBudget::beforeStatement(odbc::Connection& connection, const std::ws
     if (!connection.isTransactionOpen()) inForce_ = {sessionLimit_, noLimit};
     const Limits wanted{limitNow(), Dialect::locksRowsItReads(text) ? statementLimitNow() : noLimit};
     // A limit in all that an earlier statement got is lifted for one that
-    // only works.
+    // only works: back to the session's own, which an administrator may have
+    // set for the login, the database or the server.
     const bool lift = wanted.statement == noLimit && inForce_.statement != noLimit;
     if (lift || inForce_.lock - wanted.lock > tolerance || inForce_.statement - wanted.statement > tolerance) {
         const long statementLimit = wanted.statement == noLimit ? 0 : static_cast<long>(wanted.statement.count());

@@ -8,10 +8,13 @@
 // reads (Dialect::locksRowsItReads) waits once for each, so it may also
 // take at most what is left in all; the server cancels it there, and such
 // a stop counts as another desktop's (stoppedStatement). Every other
-// statement runs as long as its own work takes: the action's own work is
-// never cut short, however much of the budget it has spent. Where the wait
-// cannot be limited per statement (SQLite), the budget only tells whether
-// another run fits.
+// statement runs as long as its own work takes (under the session's own
+// limit in all, if the login, the database or the server sets one): the
+// action's own work is never cut short, however much of the budget it has
+// spent. The keys the action draws on the key generator's connection wait
+// for the key table's rows within the same budget (limitLocksOf). Where the
+// wait cannot be limited per statement (SQLite), the budget only tells
+// whether another run fits.
 #include <chrono>
 #include <string>
 
@@ -34,12 +37,21 @@ public:
     static constexpr Milliseconds tolerance{250};
 
     // sessionLimit: the limit per lock that the connection's session keeps
-    // outside the budget's transactions (the session limits no statement
-    // in all); total: the budget, starting now.
+    // outside the budget's transactions; total: the budget, starting now.
+    // The budget of this thread's actions while it lives (running).
     LockWaitBudget(odbc::Connection& connection, Milliseconds sessionLimit, Milliseconds total);
     ~LockWaitBudget() override;
     LockWaitBudget(const LockWaitBudget&) = delete;
     LockWaitBudget& operator=(const LockWaitBudget&) = delete;
+
+    // The budget of the action that runs on this thread; null outside one.
+    static const LockWaitBudget* running();
+    // Limits how long each lock of the next statements of the open
+    // transaction of another connection (the key generator's) may be waited
+    // for, until that transaction ends, to what a lock gets now: its waits
+    // then count within this budget like the action's own. Nothing where the
+    // wait cannot be limited per statement.
+    void limitLocksOf(odbc::Connection& other) const;
 
     // Whether a run that another desktop's lock stopped may run once more
     // within the budget.
@@ -64,6 +76,7 @@ private:
         Milliseconds lock;
         Milliseconds statement;
     };
+    // No limit of the budget's: the session's own, if any.
     static constexpr Milliseconds noLimit = Milliseconds::max();
 
     Milliseconds left() const;
@@ -76,6 +89,8 @@ private:
     // When the last statement was about to be sent.
     Clock::time_point statementStart_;
     bool installed_ = false;
+    // The thread's budget before this one.
+    const LockWaitBudget* outer_;
 };
 
 }  // namespace qz::odbc_persistence

@@ -108,14 +108,11 @@ TYPED_TEST(IdGeneratorTest, NextRunResumesAfterTheLastBlock) {
     const LogWatch log;
     auto keys = this->openKeyConnection();
     ODBCIdGenerator generator(*keys, L"Id");
-    // The table is there already: the creation is reported as abandoned.
-    std::vector<std::wstring> lines;
+    // The table is there already: nothing is asked to create it, nothing
+    // refused is logged.
+    EXPECT_EQ(statementsStartingWith(log, L"CREATE"), std::vector<std::wstring>());
     for (const std::wstring& line : log.lines())
-        if (line.rfind(L"getBoundText() = ", 0) != 0) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(lines[0], L"Создается таблица первичных ключей...");
-    EXPECT_EQ(lines[1].rfind(L"Невозможно выполнить запрос, [statement.cpp", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2], L"Создание таблицы первичных ключей прервано");
+        EXPECT_EQ(line.rfind(L"getBoundText() = ", 0), 0u) << tools::toNarrow(line);
     EXPECT_EQ(generator.nextId(orderName), 101);
     EXPECT_EQ(generator.nextId(itemsName), 1);
 }

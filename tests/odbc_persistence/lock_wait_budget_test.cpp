@@ -2,14 +2,17 @@
 // server's per-lock limit, so its waits alone could add up past the
 // budget of the write the user started. A write whose statement would wait
 // longer in all gives up within its budget, as a concurrent change with
-// nothing written; one whose waits fit goes through. Outside the write the
-// session keeps its own limits. A cancel that someone else asked for stays
-// the driver's error.
+// nothing written; one whose waits fit goes through. Outside the write, and
+// for its statements that only work, the session keeps its own limits. The
+// keys the write draws on the key generator's connection wait within the
+// same budget. A cancel that someone else asked for stays the driver's
+// error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +25,8 @@
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
 #include "odbc/statement.h"
+#include "odbc_persistence/id_generator.h"
+#include "odbc_persistence/lock_wait_budget.h"
 #include "odbc_persistence/user_write.h"
 #include "tools/text.h"
 
@@ -242,6 +247,75 @@ TEST_F(LockWaitBudgetTest, AStatementCancelledByAnotherSessionIsNoConcurrentChan
     EXPECT_TRUE(error->isStatementCancelled()) << tools::toNarrow(error->getDiagnostics());
     EXPECT_FALSE(error->isConcurrencyConflict());
     EXPECT_EQ(valueOf(*connection, L"SELECT SUM(quantity) FROM Stock"), L"0");
+}
+
+// An administrator's limit in all for the login in this database: the
+// statements of a write after one that locks the rows it reads run under
+// it again, not under none.
+TEST_F(LockWaitBudgetTest, AStatementAfterALockingOneRunsUnderTheSessionsOwnLimitInAll) {
+    run(L"ALTER ROLE " + tools::toWide(std::getenv("QZ_PG_USER")) + L" IN DATABASE " +
+        tools::toWide(backend.database) + L" SET statement_timeout = '30s'");
+    // A session opened since takes it.
+    auto writer = openConnection();
+    run(*writer, L"SET lock_timeout = " + std::to_wstring(lockLimit.count()));
+    writer->lockWaitLimit = lockLimit;
+    const auto setting = [&] {
+        Recordset rs(L"", *writer);
+        rs.executeQuery(L"SELECT current_setting('statement_timeout') AS limitInAll");
+        EXPECT_TRUE(rs.fetch());
+        const std::wstring value = rs.getColumn(0)->holder->getAsString();
+        rs.closeCursor();
+        return value;
+    };
+    std::vector<std::wstring> seen;
+    runUserWrite(*writer, [&] {
+        odbc::writeToDatabase(*writer, [&] {
+            seen.push_back(setting());
+            runText(*writer, L"SELECT id FROM Stock WHERE id <= 2 ORDER BY id FOR UPDATE");
+            seen.push_back(setting());
+        });
+    });
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"30s", L"30s"}));
+    EXPECT_EQ(valueOf(*writer, L"SELECT current_setting('statement_timeout')"), L"30s");
+}
+
+// Another desktop inside its own key reservation holds the key table's row
+// while this desktop's write, three quarters of its budget spent on its own
+// work, draws a key: the reservation gives up with what the budget leaves,
+// as a concurrent change, not after the key connection's own limit.
+TEST_F(LockWaitBudgetTest, AKeyReservationBehindAnotherDesktopWaitsWithinTheWritesBudget) {
+    auto keys = openConnection(true);
+    runText(*keys, L"SET lock_timeout = " + std::to_wstring(lockLimit.count()));
+    const std::wstring name = L"class qz::pvn::Order";
+    ODBCIdGenerator(*keys, L"Id").nextId(name);
+    const std::wstring stored = L"SELECT id FROM Id WHERE name = 'class qz::pvn::Order'";
+    const std::wstring reserved = valueOf(*keys, stored);
+    auto other = openConnection();
+    runText(*other, L"UPDATE Id SET id = id WHERE name = 'class qz::pvn::Order'");
+
+    ODBCIdGenerator generator(*keys, L"Id");
+    const auto budget = writeWaitBudget(*connection);
+    int runs = 0;
+    bool refused = false;
+    const auto started = Clock::now();
+    try {
+        runUserWrite(*connection, [&] {
+            odbc::writeToDatabase(*connection, [&] {
+                if (++runs == 1) std::this_thread::sleep_for(budget * 3 / 4);
+                generator.nextId(name);
+            });
+        });
+    } catch (const odbc::concurrent_change_error&) {
+        refused = true;
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    other->rollback();
+
+    EXPECT_TRUE(refused);
+    EXPECT_LT(waited, budget + LockWaitBudget::tolerance * 2) << waited.count() << " ms";
+    // The limit was the reservation's transaction's alone.
+    EXPECT_EQ(valueOf(*keys, L"SELECT current_setting('lock_timeout')"), L"2s");
+    EXPECT_EQ(valueOf(*keys, stored), reserved);
 }
 
 }  // namespace

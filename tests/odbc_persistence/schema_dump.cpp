@@ -46,12 +46,13 @@ std::map<std::wstring, std::wstring> dumpSchema(odbc::Connection& connection) {
     std::map<std::wstring, std::wstring> schema;
     for (const std::wstring& table : odbc::getTableNames(connection)) {
         std::string name = tools::toNarrow(table);
+        odbc::CatalogueSchema pattern(connection, true), inSchema(connection, false);
         std::wstring text;
         // SQLColumns: 4 COLUMN_NAME, 5 DATA_TYPE, 6 TYPE_NAME, 7 COLUMN_SIZE, 11 NULLABLE, 17
         // ORDINAL_POSITION.
         std::map<int, std::wstring> columns;
         for (const Row& row : catalogueRows(connection, [&](SQLHSTMT h) {
-                 return SQLColumns(h, nullptr, 0, nullptr, 0, narrow(name), SQL_NTS, nullptr, 0);
+                 return SQLColumns(h, nullptr, 0, pattern.text(), pattern.length(), narrow(name), SQL_NTS, nullptr, 0);
              })) {
             const bool nullable = std::stoi(row[10]) == SQL_NULLABLE;
             columns[std::stoi(row[16])] = tools::toUpper(row[3]) + L" " +
@@ -63,7 +64,7 @@ std::map<std::wstring, std::wstring> dumpSchema(odbc::Connection& connection) {
         // SQLPrimaryKeys: 4 COLUMN_NAME, 5 KEY_SEQ.
         std::map<int, std::wstring> keys;
         for (const Row& row : catalogueRows(connection, [&](SQLHSTMT h) {
-                 return SQLPrimaryKeys(h, nullptr, 0, nullptr, 0, narrow(name), SQL_NTS);
+                 return SQLPrimaryKeys(h, nullptr, 0, inSchema.text(), inSchema.length(), narrow(name), SQL_NTS);
              }))
             keys[std::stoi(row[4])] = tools::toUpper(row[3]);
         text += L"; PK(";
@@ -72,8 +73,8 @@ std::map<std::wstring, std::wstring> dumpSchema(odbc::Connection& connection) {
         // SQLForeignKeys: 3 PKTABLE_NAME, 8 FKCOLUMN_NAME.
         std::set<std::wstring> foreign;
         for (const Row& row : catalogueRows(connection, [&](SQLHSTMT h) {
-                 return SQLForeignKeys(h, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
-                                       0, narrow(name), SQL_NTS);
+                 return SQLForeignKeys(h, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, inSchema.text(),
+                                       inSchema.length(), narrow(name), SQL_NTS);
              }))
             foreign.insert(tools::toUpper(row[7]) + L">" + tools::toUpper(row[2]));
         if (!foreign.empty()) {

@@ -53,11 +53,12 @@ std::vector<CatalogueRow> catalogueRows(Connection& connection, const std::funct
 std::set<std::wstring> foreignKeyColumns(Connection& connection) {
     return qualified(connection, [&](const std::wstring& table) {
         std::string name = tools::toNarrow(table);
+        CatalogueSchema schema(connection, false);
         std::vector<std::wstring> columns;
         // SQLForeignKeys: 8 FKCOLUMN_NAME.
         for (const CatalogueRow& row : catalogueRows(connection, [&](SQLHSTMT h) {
-                 return SQLForeignKeys(h, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, narrow(name),
-                                       SQL_NTS);
+                 return SQLForeignKeys(h, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, schema.text(),
+                                       schema.length(), narrow(name), SQL_NTS);
              }))
             columns.push_back(tools::toUpper(row[7]));
         return columns;

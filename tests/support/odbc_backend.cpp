@@ -124,16 +124,18 @@ std::string PostgresBackend::unavailable(bool& skip) {
 namespace {
 
 std::vector<std::string> postgresLines(const std::string& database,
-                                       const std::string& socketFolder = environment("QZ_PG_HOST")) {
+                                       const std::string& socketFolder = environment("QZ_PG_HOST"),
+                                       const std::string& user = environment("QZ_PG_USER")) {
     return {"Driver=PostgreSQL Unicode",
             "Servername=" + socketFolder,
             "Port=" + environment("QZ_PG_PORT"),
             "Database=" + database,
-            "Username=" + environment("QZ_PG_USER")};
+            "Username=" + user};
 }
 
-// Runs one statement in auto-commit mode on the cluster's maintenance database.
-void administer(const std::wstring& text) {
+}  // namespace
+
+void PostgresBackend::administer(const std::wstring& text) {
     const fs::path folder = makeScratchFolder();
     writeDsnFile(folder, postgresLines(environment("QZ_PG_DATABASE")));
     {
@@ -147,8 +149,6 @@ void administer(const std::wstring& text) {
     fs::remove_all(folder);
 }
 
-}  // namespace
-
 void PostgresBackend::createDatabase(const fs::path& scratch) {
     static int counter = 0;
     database = "qz_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
@@ -161,6 +161,10 @@ void PostgresBackend::writeDsn(const fs::path& folder) const {
 
 void PostgresBackend::writeDsnThrough(const fs::path& folder, const fs::path& socketFolder) const {
     writeDsnFile(folder, postgresLines(database, socketFolder.string()));
+}
+
+void PostgresBackend::writeDsnAs(const fs::path& folder, const std::string& user) const {
+    writeDsnFile(folder, postgresLines(database, environment("QZ_PG_HOST"), user));
 }
 
 void PostgresBackend::dropDatabase() {

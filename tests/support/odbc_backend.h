@@ -41,7 +41,12 @@ struct PostgresBackend {
     // The same data source reached through the server socket in socketFolder
     // (a relay's) instead of the cluster's.
     void writeDsnThrough(const fs::path& folder, const fs::path& socketFolder) const;
+    // The same data source under another login of the cluster.
+    void writeDsnAs(const fs::path& folder, const std::string& user) const;
     void dropDatabase();
+    // Runs one statement in auto-commit mode on the cluster's maintenance
+    // database as the cluster's superuser (roles belong to the cluster).
+    static void administer(const std::wstring& text);
     static std::map<SQLSMALLINT, std::wstring> typeNames();
 
     std::string database;

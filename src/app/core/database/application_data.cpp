@@ -8,9 +8,11 @@
 #include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
 #include "odbc/statement.h"
+#include "odbc/transaction.h"
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/id_generator.h"
 #include "odbc_persistence/mapper.h"
+#include "odbc_persistence/session_schema.h"
 #include "tools/errors.h"
 #include "tools/logger.h"
 #include "tools/text.h"
@@ -73,11 +75,20 @@ void ApplicationData::openDatabase(const std::wstring& homeDir) {
         valueRegistry_ = std::make_shared<persistence::WeakControlledValueRegistry>();
         connectionString_ = odbc::fileDataSourceConnectionString(homeDir);
         connect(*dataConnection_, false);
+        // Where the server finds the program's tables for this login, once
+        // for the run: every connection keeps to it, the ones opened anew
+        // included, so that a schema made on the server meanwhile never
+        // splits this desktop's statements from its catalogue or from the
+        // other desktops. The order table is made with the others and no
+        // upgrade adds it: it stands where the data is.
+        programSchema_ = odbc_persistence::schemaOfTable(*dataConnection_, L"Orders");
+        odbc_persistence::keepSessionInSchema(*dataConnection_, programSchema_);
 
         // The database's keys before anything is created: the root folders
         // that an upgrade makes must not take keys that the key table hands
         // out again later.
         connect(*keyConnection_, true);
+        odbc_persistence::keepSessionInSchema(*keyConnection_, programSchema_);
         installKeyGenerator();
 
         createDatabaseStructure(*dataConnection_);
@@ -129,17 +140,11 @@ void ApplicationData::limitServerWaits(odbc::Connection& connection) {
     // Session settings, run in auto-commit: they hold without a commit,
     // which would count as a write of the action that reopened the
     // connections.
-    const bool manual = !odbc::isAutoCommit(connection);
-    if (manual) connection.setAutoCommit(true);
-    try {
+    odbc::runInAutoCommit(connection, [&] {
         odbc::Statement statement(connection);
         statement.setText(text);
         statement.execute(true);
-    } catch (...) {
-        if (manual) connection.setAutoCommit(false);
-        throw;
-    }
-    if (manual) connection.setAutoCommit(false);
+    });
 }
 
 void ApplicationData::installKeyGenerator() {
@@ -189,8 +194,10 @@ void ApplicationData::reopenConnections() {
     tools::Logger::instance().log(tools::translate(L"Соединение с базой данных открывается заново"));
     connect(*dataConnection_, false);
     connect(*keyConnection_, true);
-    limitServerWaits(*dataConnection_);
-    limitServerWaits(*keyConnection_);
+    for (odbc::Connection* connection : {dataConnection_.get(), keyConnection_.get()}) {
+        odbc_persistence::keepSessionInSchema(*connection, programSchema_);
+        limitServerWaits(*connection);
+    }
     installKeyGenerator();
     odbc::clearConnectionLost();
 }

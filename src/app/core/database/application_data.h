@@ -44,8 +44,10 @@ public:
     ApplicationData& operator=(const ApplicationData&) = delete;
 
     // Opens the database of homeDir + "Tavrin.dsn" (homeDir ends with a
-    // separator) on both connections, installs the database's key generator,
-    // creates the tables a new database lacks and runs the eight upgrades.
+    // separator) on both connections, keeps them in the schema of the
+    // program's tables (session_schema.h), installs the database's key
+    // generator, creates the tables a new database lacks and runs the
+    // upgrades.
     // fatal_database_error when the database cannot be used.
     void openDatabase(const std::wstring& homeDir);
     bool isDatabaseOpen() const { return databaseOpen_; }
@@ -120,6 +122,9 @@ private:
     void releaseOwnStatements();
 
     std::wstring connectionString_;
+    // The schema of the program's tables on PostgreSQL, found at the
+    // opening; empty on SQLite.
+    std::wstring programSchema_;
     // Declared in the reverse of the order they are closed in.
     std::unique_ptr<odbc::Connection> keyConnection_;
     std::unique_ptr<odbc::Connection> dataConnection_;

@@ -17,6 +17,7 @@
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/structure_builder.h"
+#include "odbc_persistence/structure_refusal.h"
 #include "pvn/pvn_classes.h"
 #include "tools/errors.h"
 #include "tools/logger.h"
@@ -95,14 +96,6 @@ namespace {
 
 void logLine(const std::wstring& text) { tools::Logger::instance().log(tools::translate(text)); }
 
-// The error's text and its diagnostics on one line.
-void logDatabaseError(const odbc::odbc_error& error) {
-    std::wstring line = tools::toWide(error.what()) + L", " + error.getDiagnostics();
-    for (wchar_t& c : line)
-        if (c == L'\n' || c == L'\r') c = L' ';
-    tools::Logger::instance().log(line);
-}
-
 std::shared_ptr<odbc::LongDataHolder> longHolder(const std::wstring& name, std::int32_t value) {
     auto holder = std::make_shared<odbc::LongDataHolder>(
         name, domains::IntegerDomain(name, INT32_MIN, INT32_MAX));
@@ -129,19 +122,26 @@ struct StepTexts {
     std::wstring start;
     std::wstring done;
     std::wstring interrupted;
+    // What was not done for want of the login's right to create or change
+    // tables; empty for a step that only writes data.
+    std::wstring withoutRight;
 };
 
 StepTexts upgradeTexts(int number) {
     return {tools::formatMessage(L"Обновляется структура БД #%1%...", number),
             tools::formatMessage(L"Обновление #%1% структуры БД завершено", number),
-            tools::formatMessage(L"Обновление #%1% структуры БД прервано", number)};
+            tools::formatMessage(L"Обновление #%1% структуры БД прервано", number),
+            tools::formatMessage(L"Обновление #%1% структуры БД не выполнено: у пользователя базы данных "
+                                 L"нет права изменять таблицы.",
+                                 number)};
 }
 
 // A refusal of the database is logged and the start-up goes on; a lost
 // connection, which cannot even roll back, ends it.
-void logRefusal(const odbc::odbc_error& error) {
+void logRefusal(const odbc::odbc_error& error, const std::wstring& withoutRight = std::wstring()) {
     if (error.isConnectionLost()) throw;
-    logDatabaseError(error);
+    if (withoutRight.empty()) return odbc_persistence::logDatabaseError(error);
+    odbc_persistence::logStructureRefusal(error, withoutRight);
 }
 
 // Ends an upgrade step found applied, as a refused statement would.
@@ -157,7 +157,7 @@ bool runStep(const StepTexts& texts, const std::function<void()>& body) {
         logLine(texts.done);
         return true;
     } catch (const odbc::odbc_error& error) {
-        logRefusal(error);
+        logRefusal(error, texts.withoutRight);
     } catch (const upgrade_already_applied&) {
     }
     logLine(texts.interrupted);
@@ -237,7 +237,7 @@ void keepOneParentPerFolder(odbc::Connection& data) {
         data, [&] { return !surplusFolderLinks(data).empty(); },
         {L"Папки с несколькими родительскими папками оставляются в одной...",
          L"Папки с несколькими родительскими папками оставлены в одной",
-         L"Исправление папок с несколькими родительскими папками прервано"},
+         L"Исправление папок с несколькими родительскими папками прервано", {}},
         [&] { dropSurplusFolderLinks(data); });
 }
 
@@ -247,7 +247,7 @@ void fileUnfiledRows(odbc::Connection& data) {
     repairWhenNeeded(
         data, [&] { return countUnfiledRows(data) > 0; },
         {L"Записи без папки помещаются в корневые папки...", L"Записи без папки помещены в корневые папки",
-         L"Размещение записей без папки прервано"},
+         L"Размещение записей без папки прервано", {}},
         [&] { fileUnderRoots(data, true); });
 }
 
@@ -400,8 +400,8 @@ std::vector<std::wstring> missingLinkIndexes(odbc::Connection& data) {
 
 void createDatabaseStructure(odbc::Connection& data) {
     configureProgramMapping();
-    runStep({L"Создается структура БД...", L"Создание структуры БД завершено",
-             L"Создание структуры БД прервано"},
+    runStep({L"Создается структура БД...", L"Создание структуры БД завершено", L"Создание структуры БД прервано",
+             tools::translate(L"Структура БД не создана: у пользователя базы данных нет права создавать таблицы.")},
             [&] { odbc::writeToDatabase(data, [&] { buildTables(data, programTableRoots()); }); });
 }
 
