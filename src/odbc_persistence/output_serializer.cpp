@@ -8,6 +8,7 @@
 #include "meta/string_class.h"
 #include "odbc_persistence/column_value.h"
 #include "odbc_persistence/delete_serializer.h"
+#include "odbc_persistence/drawn_keys.h"
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/mapper.h"
@@ -158,9 +159,11 @@ void OutputODBCSerializer::walkObject(const meta::IXPClass& descriptor, void* ob
     // A key drawn only now was never given to a row: there is none to look for.
     const bool keyDrawnNow = persistence::IdManager::instance().peekKey(record, target.get()) == 0;
     const std::int32_t key = objectKey(record, target.get());
+    const std::wstring& typeName = record.getTypeName();
+    // A write that does not go through takes the key back, and the entry below.
+    if (keyDrawnNow) DrawnKeys::note(record, target, key, liveRegistry, typeName);
     if (!context.root && mapping.isIndependent(record)) return;
 
-    const std::wstring& typeName = record.getTypeName();
     if (context.root) {
         rootType = &typeName;
         rootKey = key;

@@ -22,9 +22,13 @@ std::optional<RowSnapshot> RootRowGuard::check(std::int32_t key, const KnownRoot
                 root_.getTypeName(), key)));
         return std::nullopt;
     }
+    if (!known.confirmed && !known.unconfirmed)
+        throw key_taken_error(tools::toNarrow(tools::formatMessage(
+            L"Строка с первичным ключом [%2%] уже есть в таблице класса [%1%], хотя объект не сохранялся",
+            root_.getTypeName(), key)));
     RowSnapshot& stored = rows.front();
     stored.restore(select_.getRecordset());
-    if ((known.confirmed || known.unconfirmed) && !known.matches(stored))
+    if (!known.matches(stored))
         throw row_changed_error(tools::toNarrow(tools::formatMessage(
             L"Строка объекта класса [%1%] с первичным ключом [%2%] изменена другим соединением",
             root_.getTypeName(), key)));
@@ -33,6 +37,14 @@ std::optional<RowSnapshot> RootRowGuard::check(std::int32_t key, const KnownRoot
 
 const odbc::IDataHolder& RootRowGuard::column(const std::wstring& name) const {
     return *select_.getRecordset().getColumnByName(name)->holder;
+}
+
+std::optional<RowSnapshot> readStoredRow(odbc::Connection& connection, const meta::IAggregateClass& root,
+                                         std::int32_t key) {
+    KeyedSelect select(Mapper::instance().buildTable(connection, root), L"id", 1);
+    std::vector<RowSnapshot> rows = select.fetch({key});
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
 }
 
 }  // namespace qz::odbc_persistence

@@ -40,7 +40,8 @@ public:
     // whole file does that), or none when it has no row. The row is refused
     // with row_changed_error when it matches neither of known's rows, and a
     // missing row with row_deleted_error when known has a confirmed one;
-    // without a known row any stored row passes.
+    // without a known row (a root never stored, whose key may have been
+    // handed out twice) any stored row is refused with key_taken_error.
     std::optional<RowSnapshot> check(std::int32_t key, const KnownRootRow& known);
     // A column's value in the row that check gave.
     const odbc::IDataHolder& column(const std::wstring& name) const;
@@ -49,5 +50,10 @@ private:
     const meta::IAggregateClass& root_;
     KeyedSelect select_;
 };
+
+// The stored row of the root of that key as the guard reads it, not
+// locked; none without a row.
+std::optional<RowSnapshot> readStoredRow(odbc::Connection& connection, const meta::IAggregateClass& root,
+                                         std::int32_t key);
 
 }  // namespace qz::odbc_persistence

@@ -64,6 +64,12 @@ std::wstring IdManager::keySequence(const meta::IClass& descriptor, void* object
     return meta::ClassRegistry::instance().findClassByType(typeid(*reader.record)).getTypeName();
 }
 
+void IdManager::forgetKey(const meta::IClass& descriptor, void* object, std::int32_t key) const {
+    IdentityReader reader(false);
+    descriptor.accept(reader, object);
+    if (reader.record && reader.record->peekId() == key) reader.record->setId(0);
+}
+
 std::int32_t IdManager::objectNumber(const void* object) {
     // A 64-bit address cut to 32 bits could give two live objects one
     // number; a table gives each address a number of its own instead. An

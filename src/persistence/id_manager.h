@@ -20,6 +20,9 @@ public:
     // The key sequence that a persistent record draws its key from (the type
     // name of its own class); empty for an object that has no key part.
     std::wstring keySequence(const meta::IClass& descriptor, void* object) const;
+    // Takes key back from a persistent record that holds it: it has none
+    // again, and the next request draws a new one.
+    void forgetKey(const meta::IClass& descriptor, void* object, std::int32_t key) const;
 
     // The number of an object that has no key: the same for one object while
     // it lives, different for objects alive together, and never a key (< 0).

@@ -54,6 +54,10 @@ public:
         (void)name;
         (void)count;
     }
+    // Met a key it gave that a stored row holds already: every sequence
+    // goes on above the highest key in use. Nothing to do for a generator
+    // whose keys no database holds.
+    virtual void moveAboveKeysInUse() {}
 };
 
 // Counts each sequence from 1 in memory; a new process starts again.

@@ -9,6 +9,7 @@
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/delete_serializer.h"
+#include "odbc_persistence/drawn_keys.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
@@ -37,7 +38,14 @@ void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
                 std::optional<RowSnapshot> stored;
                 if (known && key.value_or(0) != 0) {
                     odbc_persistence::RootRowGuard guard(db.data, record);
-                    stored = guard.check(*key, *known);
+                    try {
+                        stored = guard.check(*key, *known);
+                    } catch (const odbc_persistence::key_taken_error&) {
+                        // A new record's key (drawn by its dialog, say) that
+                        // another desktop's record holds: the repeat draws anew.
+                        odbc_persistence::DrawnKeys::note(record, target, *key, db.registry, record.getTypeName());
+                        throw;
+                    }
                 }
                 // After the record's own row: a record changed elsewhere is
                 // refused for that, and read anew, whatever its folder.
@@ -111,6 +119,9 @@ void readRecordAnew(const CatalogueDatabase& db, const meta::IXPClass& descripto
     const auto inMemory = db.registry && db.registry->contains(typeName, key) ? db.registry->find(typeName, key) : nullptr;
     if (inMemory && inEdit == RecordInEditRead::takenAsTyped && RecordInEdit::isInEdit(inMemory.get())) {
         descriptor.set(pointer, inMemory);
+        // Its row all the same: a save of it here is guarded by the row, and
+        // a record without one known counts as never stored.
+        if (row) *row = odbc_persistence::readStoredRow(db.data, record, key);
         return;
     }
     // A read that fails midway leaves the objects as they were, not half read.
