@@ -23,15 +23,25 @@ void DrawnKeys::note(const meta::IAggregateClass& record, const std::shared_ptr<
 
 void DrawnKeys::giveBack() noexcept {
     for (const Given& given : given_) {
-        const std::shared_ptr<void> object = given.object.lock();
         try {
-            if (object) persistence::IdManager::instance().forgetKey(*given.record, object.get(), given.key);
-            if (const auto registry = given.registry.lock()) registry->drop(given.typeName, given.key, object.get());
+            takeBack(given);
         } catch (...) {
             tools::logSwallowed(L"DrawnKeys::giveBack", std::current_exception());
         }
     }
     given_.clear();
+}
+
+void DrawnKeys::takeBack(const meta::IAggregateClass& record, const std::shared_ptr<void>& object, std::int32_t key,
+                         const std::shared_ptr<persistence::WeakControlledValueRegistry>& registry,
+                         const std::wstring& typeName) {
+    takeBack({&record, object, key, registry, typeName});
+}
+
+void DrawnKeys::takeBack(const Given& given) {
+    const std::shared_ptr<void> object = given.object.lock();
+    if (object) persistence::IdManager::instance().forgetKey(*given.record, object.get(), given.key);
+    if (const auto registry = given.registry.lock()) registry->drop(given.typeName, given.key, object.get());
 }
 
 }  // namespace qz::odbc_persistence

@@ -34,6 +34,10 @@ public:
     // Every object noted that is still alive and holds its key has none
     // again, and its registry no longer names it. Once.
     void giveBack() noexcept;
+    // The same for one object at once, noted or not.
+    static void takeBack(const meta::IAggregateClass& record, const std::shared_ptr<void>& object, std::int32_t key,
+                         const std::shared_ptr<persistence::WeakControlledValueRegistry>& registry,
+                         const std::wstring& typeName);
 
 private:
     struct Given {
@@ -43,6 +47,8 @@ private:
         std::weak_ptr<persistence::WeakControlledValueRegistry> registry;
         std::wstring typeName;
     };
+    static void takeBack(const Given& given);
+
     std::vector<Given> given_;
     DrawnKeys* outer_;
 };

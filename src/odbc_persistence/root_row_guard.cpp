@@ -1,9 +1,12 @@
 #include "odbc_persistence/root_row_guard.h"
 
 #include "odbc_persistence/dialect.h"
+#include "odbc_persistence/drawn_keys.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
+#include "persistence/id_support.h"
 #include "tools/errors.h"
+#include "tools/logger.h"
 #include "tools/text.h"
 
 namespace qz::odbc_persistence {
@@ -37,6 +40,14 @@ std::optional<RowSnapshot> RootRowGuard::check(std::int32_t key, const KnownRoot
 
 const odbc::IDataHolder& RootRowGuard::column(const std::wstring& name) const {
     return *select_.getRecordset().getColumnByName(name)->holder;
+}
+
+void giveUpTakenKey(const key_taken_error& taken, const meta::IAggregateClass& root,
+                    const std::shared_ptr<void>& object, std::int32_t key,
+                    const std::shared_ptr<persistence::WeakControlledValueRegistry>& registry) {
+    tools::Logger::instance().log(tools::toWide(taken.what()));
+    DrawnKeys::takeBack(root, object, key, registry, root.getTypeName());
+    persistence::currentIdGenerator().moveAboveKeysInUse();
 }
 
 std::optional<RowSnapshot> readStoredRow(odbc::Connection& connection, const meta::IAggregateClass& root,

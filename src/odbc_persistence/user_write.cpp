@@ -9,7 +9,6 @@
 #include "odbc/taken_key.h"
 #include "odbc_persistence/drawn_keys.h"
 #include "odbc_persistence/lock_wait_budget.h"
-#include "odbc_persistence/row_errors.h"
 #include "persistence/id_support.h"
 #include "tools/logger.h"
 #include "tools/text.h"
@@ -41,8 +40,6 @@ private:
 std::optional<std::wstring> takenKeyOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
-    } catch (const key_taken_error& taken) {
-        return tools::toWide(taken.what());
     } catch (const odbc::odbc_error& refused) {
         if (refused.isUniqueViolation()) return tools::toWide(refused.what()) + L", " + refused.getDiagnostics();
     } catch (...) {

@@ -11,9 +11,8 @@
 //   locks; a statement the budget stopped counts as stopped by another
 //   desktop's transaction;
 // - a run that met a new record's key with a stored row already (a unique
-//   key violated, or a guarded root that finds a row it never stored:
-//   key_taken_error) runs once more by itself, after the key source was
-//   moved above every key in use (odbc/taken_key.h);
+//   key violated) runs once more by itself, after the key source was moved
+//   above every key in use (odbc/taken_key.h);
 // - a run that did not go through takes back the keys it gave to new
 //   objects (drawn_keys.h), unless its commit got no answer;
 // - meanwhile the program shows that it waits (the busy pointer over its

@@ -65,9 +65,14 @@ std::wstring IdManager::keySequence(const meta::IClass& descriptor, void* object
 }
 
 void IdManager::forgetKey(const meta::IClass& descriptor, void* object, std::int32_t key) const {
+    IdSupport* const record = keyPart(descriptor, object);
+    if (record && record->peekId() == key) record->setId(0);
+}
+
+IdSupport* IdManager::keyPart(const meta::IClass& descriptor, void* object) const {
     IdentityReader reader(false);
     descriptor.accept(reader, object);
-    if (reader.record && reader.record->peekId() == key) reader.record->setId(0);
+    return reader.record;
 }
 
 std::int32_t IdManager::objectNumber(const void* object) {

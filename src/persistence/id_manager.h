@@ -7,6 +7,8 @@
 
 namespace qz::persistence {
 
+class IdSupport;
+
 // The identity of any described object: the key of a persistent record
 // (taken now when it has none), else a number of the object itself.
 class IdManager {
@@ -23,6 +25,8 @@ public:
     // Takes key back from a persistent record that holds it: it has none
     // again, and the next request draws a new one.
     void forgetKey(const meta::IClass& descriptor, void* object, std::int32_t key) const;
+    // The key part of a persistent record; null for an object without one.
+    IdSupport* keyPart(const meta::IClass& descriptor, void* object) const;
 
     // The number of an object that has no key: the same for one object while
     // it lives, different for objects alive together, and never a key (< 0).

@@ -9,7 +9,6 @@
 #include "odbc/database_work.h"
 #include "odbc/recordset.h"
 #include "odbc_persistence/delete_serializer.h"
-#include "odbc_persistence/drawn_keys.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
@@ -40,18 +39,20 @@ void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
                     odbc_persistence::RootRowGuard guard(db.data, record);
                     try {
                         stored = guard.check(*key, *known);
-                    } catch (const odbc_persistence::key_taken_error&) {
+                    } catch (const odbc_persistence::key_taken_error& taken) {
                         // A new record's key (drawn by its dialog, say) that
-                        // another desktop's record holds: the repeat draws anew.
-                        odbc_persistence::DrawnKeys::note(record, target, *key, db.registry, record.getTypeName());
-                        throw;
+                        // another desktop's record holds: it takes a new one.
+                        odbc_persistence::giveUpTakenKey(taken, record, target, *key, db.registry);
                     }
                 }
                 // After the record's own row: a record changed elsewhere is
                 // refused for that, and read anew, whatever its folder.
                 if (folder != 0) lockStoredFolders(db.data, {folder});
                 odbc_persistence::OutputODBCSerializer serializer(db.data, db.registry, nullptr);
-                if (stored) serializer.expectRootRow(*stored);
+                if (stored)
+                    serializer.expectRootRow(*stored);
+                else if (known)
+                    serializer.expectNewRoot();
                 odbc_persistence::saveValue(descriptor, serializer, pointer);
                 written = serializer.getRootRow();
                 rows = std::move(serializer.getWrittenRows());

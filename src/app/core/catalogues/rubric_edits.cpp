@@ -82,6 +82,7 @@ std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<
         made->setId(0);
         insertFolder(data, made->getId(), made->name, parent->peekId());
     });
+    made->markKeyStored();
     // The objects follow what is stored: a refused edit leaves them as they were.
     parent->rubrics.push_back(made);
     return made;

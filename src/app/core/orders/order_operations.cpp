@@ -17,7 +17,6 @@
 #include "odbc/database_work.h"
 #include "odbc/odbc_error.h"
 #include "odbc/recordset.h"
-#include "odbc_persistence/drawn_keys.h"
 #include "odbc_persistence/independent_records.h"
 #include "odbc_persistence/input_serializer.h"
 #include "odbc_persistence/output_serializer.h"
@@ -93,9 +92,9 @@ std::shared_ptr<typename C::Type> loadByKey(ApplicationData& data, std::int32_t 
 // transaction ends; the action is refused when the row is not the one last
 // read or written here (its change count tells of a change to anything the
 // order owns), when it is gone although this desktop read or wrote it, or
-// when its state is not the one in memory. None for an order never stored.
-// An order never stored whose key another desktop's order holds gives the
-// key back (it may have been drawn before the write) for the write's repeat.
+// when its state is not the one in memory. None for an order never stored;
+// one whose key (drawn before the write, for a snapshot say) another
+// desktop's order holds gives it back and takes a new one in the write.
 std::optional<RowSnapshot> checkStoredOrder(ApplicationData& data, const std::shared_ptr<pvn::Order>& order) {
     const std::int32_t key = order->peekId();
     if (key == 0) return std::nullopt;
@@ -108,9 +107,9 @@ std::optional<RowSnapshot> checkStoredOrder(ApplicationData& data, const std::sh
         refuseChangedOrder(data);
     } catch (const odbc_persistence::row_deleted_error&) {
         refuseDeletedOrder(data);
-    } catch (const odbc_persistence::key_taken_error&) {
-        odbc_persistence::DrawnKeys::note(record, order, key, data.getValueRegistry(), record.getTypeName());
-        throw;
+    } catch (const odbc_persistence::key_taken_error& taken) {
+        odbc_persistence::giveUpTakenKey(taken, record, order, key, data.getValueRegistry());
+        return std::nullopt;
     }
     if (!stored) return stored;
     const auto& state = dynamic_cast<const odbc::LongDataHolder&>(guard.column(L"state"));
@@ -118,13 +117,16 @@ std::optional<RowSnapshot> checkStoredOrder(ApplicationData& data, const std::sh
     return stored;
 }
 
-// Writes the order over the stored row checked before; gives the row as
-// written, and in written the rows of records it reaches, to confirm once
-// committed.
+// Writes the order over the stored row checked before, or as a new order
+// without one; gives the row as written, and in written the rows of records
+// it reaches, to confirm once committed.
 RowSnapshot storeOrder(ApplicationData& data, std::shared_ptr<pvn::Order> order,
                        const std::optional<RowSnapshot>& stored, odbc_persistence::RowBases::Pending& written) {
     OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
-    if (stored) serializer.expectRootRow(*stored);
+    if (stored)
+        serializer.expectRootRow(*stored);
+    else
+        serializer.expectNewRoot();
     try {
         odbc_persistence::saveValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, &order);
     } catch (const odbc_persistence::row_changed_error&) {

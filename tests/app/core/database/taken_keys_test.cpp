@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "app/core/orders/desktop_process.h"
 #include "app/core/orders/desktop_signals.h"
 #include "app/core/orders/order_operations_fixture.h"
+#include "app/core/snapshots/record_snapshot.h"
 #include "odbc/statement.h"
 #include "odbc/taken_key.h"
 #include "odbc_persistence/id_generator.h"
@@ -139,21 +141,35 @@ TYPED_TEST_SUITE(TakenKeysTest, Backends, BackendNames);
 
 TYPED_TEST(TakenKeysTest, ANewOrderUnderAnotherDesktopsKeysIsStoredUnderKeysOfItsOwn) {
     this->prepare(7, 2);
-    const std::int32_t other = this->app->getCurrentOrder()->getId();
-    const auto before = this->rowsNow();
-    this->handOutTheLastBlocksAgain();
+    std::set<std::int32_t> others = {this->app->getCurrentOrder()->getId()};
+    // A snapshot (the cut map's undo history, a report) draws the keys of an
+    // order cut before its first save; otherwise the save draws them.
+    for (const bool drawnBefore : {false, true}) {
+        SCOPED_TRACE(drawnBefore ? "keys drawn by a snapshot" : "keys drawn by the save");
+        const auto before = this->rowsNow();
+        this->handOutTheLastBlocksAgain();
+        const std::wstring label = drawnBefore ? L"З-9" : L"З-8";
+        const auto order = typeNewOrder(*this->operations, *this->app, label, this->board);
+        const auto part = order->parts.back().partScheme;
+        order->tasks.at(this->board)->patterns.emplace_back(pvn::testing::rowsPattern(this->format, {{part, 2}}), 1);
+        std::optional<RecordSnapshot<pvn::OrderClass>> undo;
+        if (drawnBefore) {
+            undo.emplace(order, this->app->getValueRegistry());
+            ASSERT_TRUE(others.count(order->peekId()));
+        }
 
-    const auto order = typeNewOrder(*this->operations, *this->app, L"З-8", this->board);
-    ASSERT_NO_THROW(this->operations->saveOrder());
-    EXPECT_NE(order->peekId(), other);
-    this->expectKept(before);
-    EXPECT_EQ(this->stored(L"SELECT label FROM Orders WHERE id = " + keyText(order->getId())), L"З-8");
-    EXPECT_EQ(this->rows(L"Orders"), 2);
-    // Saved again it writes its own rows only.
-    order->customer = L"Сидоров";
-    ASSERT_NO_THROW(this->operations->saveOrder());
-    this->expectKept(before);
-    EXPECT_EQ(this->stored(L"SELECT customer FROM Orders WHERE id = " + keyText(order->getId())), L"Сидоров");
+        ASSERT_NO_THROW(this->operations->saveOrder());
+        EXPECT_FALSE(others.count(order->peekId()));
+        this->expectKept(before);
+        EXPECT_EQ(this->stored(L"SELECT label FROM Orders WHERE id = " + keyText(order->getId())), label);
+        EXPECT_EQ(this->rows(L"Orders"), static_cast<int>(others.size()) + 1);
+        // Saved again it writes its own rows only.
+        order->customer = L"Сидоров";
+        ASSERT_NO_THROW(this->operations->saveOrder());
+        this->expectKept(before);
+        EXPECT_EQ(this->stored(L"SELECT customer FROM Orders WHERE id = " + keyText(order->getId())), L"Сидоров");
+        others.insert(order->getId());
+    }
 }
 
 TYPED_TEST(TakenKeysTest, ANewMaterialUnderAnotherDesktopsKeyIsStoredUnderAKeyOfItsOwn) {
