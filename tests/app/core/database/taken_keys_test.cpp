@@ -29,6 +29,7 @@
 #include "odbc_persistence/id_generator.h"
 #include "persistence/id_support.h"
 #include "support/row_dump.h"
+#include "support/stuck_key_source.h"
 #include "tools/text.h"
 #include "tools/translation.h"
 
@@ -37,18 +38,7 @@ namespace {
 
 using odbc_persistence::ODBCIdGenerator;
 
-// Hands out one key whatever is asked, and never moves: a key source that
-// goes on meeting stored rows.
-class StuckKeySource : public persistence::IIdGenerator {
-public:
-    explicit StuckKeySource(std::int32_t key) : key_(key) {}
-    std::int32_t nextId(const std::wstring&) override { return key_; }
-    void moveAboveKeysInUse() override { ++moves; }
-    int moves = 0;
-
-private:
-    std::int32_t key_;
-};
+using qz::testing::StuckKeySource;
 
 using LiveObjects = std::set<std::pair<std::wstring, const void*>>;
 
