@@ -31,6 +31,12 @@ SQLHANDLE connectionOf(const Handle& handle) {
 // SQLite's result code of a violated constraint (SQLITE_CONSTRAINT; the
 // extended codes keep it in their low byte).
 constexpr SQLINTEGER sqliteConstraint = 19;
+// Its extended codes of a primary key or a unique index violated, which a
+// driver may pass on; one that passes the primary code alone says so in
+// the message.
+constexpr SQLINTEGER sqliteConstraintPrimaryKey = sqliteConstraint | (6 << 8);
+constexpr SQLINTEGER sqliteConstraintUnique = sqliteConstraint | (8 << 8);
+constexpr const wchar_t* sqliteUniqueFailure = L"UNIQUE constraint failed";
 // Its codes of a database file that another connection holds
 // (SQLITE_BUSY, SQLITE_LOCKED).
 constexpr SQLINTEGER sqliteBusy = 5;
@@ -51,6 +57,8 @@ bool isSqlite(SQLHANDLE connection) {
 bool isIntegrityViolationState(const std::string& state) {
     return state.size() == 5 && state.compare(0, 2, "23") == 0;
 }
+
+bool isUniqueViolationState(const std::string& state) { return state == "23505"; }
 
 bool isConcurrencyConflictState(const std::string& state) {
     return state == "40001" || state == "40P01" || state == "55P03";
@@ -94,15 +102,22 @@ odbc_error::odbc_error(const Handle& handle, const std::string& text)
     : std::runtime_error(text) {
     readDiagnostics(handle);
     bool sqliteConstraintCode = false;
+    bool sqliteUniqueCode = false;
     bool sqliteBusyCode = false;
     for (std::size_t i = 0; i < states_.size(); ++i) {
         if (isConnectionLostState(states_[i])) connectionLost_ = true;
         if (isIntegrityViolationState(states_[i])) integrityViolation_ = true;
+        if (isUniqueViolationState(states_[i])) uniqueViolation_ = true;
         if (isConcurrencyConflictState(states_[i])) concurrencyConflict_ = true;
         if (isStatementCancelledState(states_[i])) statementCancelled_ = true;
         if (states_[i] != "HY000") continue;
         const SQLINTEGER primaryCode = nativeErrors_[i] & 0xFF;
-        if (primaryCode == sqliteConstraint) sqliteConstraintCode = true;
+        if (primaryCode == sqliteConstraint) {
+            sqliteConstraintCode = true;
+            if (nativeErrors_[i] == sqliteConstraintPrimaryKey || nativeErrors_[i] == sqliteConstraintUnique ||
+                messages_[i].find(sqliteUniqueFailure) != std::wstring::npos)
+                sqliteUniqueCode = true;
+        }
         if (primaryCode == sqliteBusy || primaryCode == sqliteLocked) sqliteBusyCode = true;
     }
     // Asked only after the records are read, as below, and only then: other
@@ -110,6 +125,7 @@ odbc_error::odbc_error(const Handle& handle, const std::string& text)
     if ((!integrityViolation_ && sqliteConstraintCode) || (!concurrencyConflict_ && sqliteBusyCode)) {
         const bool sqlite = isSqlite(connectionOf(handle));
         integrityViolation_ = integrityViolation_ || (sqlite && sqliteConstraintCode);
+        uniqueViolation_ = uniqueViolation_ || (sqlite && sqliteUniqueCode);
         concurrencyConflict_ = concurrencyConflict_ || (sqlite && sqliteBusyCode);
     }
     // A driver may fail with a general state (psqlODBC's first failure after
@@ -168,7 +184,8 @@ void odbc_error::readDiagnostics(const Handle& handle) {
         }
         buffer[sizeof buffer - 1] = 0;
         if (!diagnostics_.empty()) diagnostics_ += L'\n';
-        diagnostics_ += tools::toWide(reinterpret_cast<const char*>(buffer));
+        messages_.push_back(tools::toWide(reinterpret_cast<const char*>(buffer)));
+        diagnostics_ += messages_.back();
 
         SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
         if (!SQL_SUCCEEDED(SQLGetDiagField(type, native, static_cast<SQLSMALLINT>(record),

@@ -38,6 +38,9 @@ public:
     // value): a state of class 23, or SQLite's constraint code, which its
     // driver reports under the general state HY000.
     bool isIntegrityViolation() const { return integrityViolation_; }
+    // Whether that constraint was a unique key's: a row of the same key is
+    // stored already (state 23505, or SQLite's "UNIQUE constraint failed").
+    bool isUniqueViolation() const { return uniqueViolation_; }
     // Whether the database gave the work up because another transaction
     // held what it needed at the same time: a deadlock or a serialization
     // failure (states 40P01, 40001), or SQLite's busy or locked database,
@@ -64,8 +67,10 @@ private:
     std::wstring diagnostics_;
     std::vector<std::string> states_;
     std::vector<SQLINTEGER> nativeErrors_;
+    std::vector<std::wstring> messages_;  // of each record read
     bool connectionLost_ = false;
     bool integrityViolation_ = false;
+    bool uniqueViolation_ = false;
     bool concurrencyConflict_ = false;
     bool statementCancelled_ = false;
 };
@@ -91,6 +96,9 @@ bool isConnectionGoneMessage(const std::wstring& message);
 
 // Whether a SQLSTATE tells of an integrity constraint violation (class 23).
 bool isIntegrityViolationState(const std::string& state);
+
+// Whether a SQLSTATE tells of a unique key violated (23505).
+bool isUniqueViolationState(const std::string& state);
 
 // Whether a SQLSTATE tells of a transaction given up for another one running
 // at the same time: 40001 (serialization failure), 40P01 (deadlock) or

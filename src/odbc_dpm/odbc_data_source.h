@@ -40,6 +40,8 @@ public:
     void commitRow(int row) override;
 
     odbc::Recordset& getRecordset() const { return store_.getRecordset(); }
+    // RowStore::renewKeysWith.
+    void renewKeysWith(std::function<std::int32_t()> newKey) { store_.renewKeysWith(std::move(newKey)); }
 
 private:
     RowStore store_;

@@ -105,6 +105,17 @@ bool RowStore::keyIsSet() const {
     return anyKey;
 }
 
+void RowStore::renewKey(RowSnapshot& snapshot) {
+    for (int i = 0; i < recordset_.getColumnsNumber(); ++i) {
+        const auto& column = recordset_.getColumn(i);
+        auto* key = column->primaryKey ? dynamic_cast<odbc::LongDataHolder*>(column->holder.get()) : nullptr;
+        if (!key) continue;
+        key->setValue(newKey_());
+        snapshot.copyFrom(i, *key);
+        return;
+    }
+}
+
 void RowStore::save(int index) {
     RowSnapshot& snapshot = row(index);
     if (!snapshot.modified) return;
@@ -116,13 +127,20 @@ void RowStore::save(int index) {
         // would clash with every other unkeyed row.
         if (snapshot.isNew && !keyIsSet())
             QZ_THROW(std::logic_error, L"Строка не сохранена: не задан ее ключ");
+        bool keyTaken = false;
         odbc_persistence::runUserWrite(recordset_.getConnection(), [&] {
-            odbc::writeToDatabase(recordset_.getConnection(), [&] {
-                if (snapshot.isNew)
-                    recordset_.insert();
-                else if (recordset_.update() == 0)
-                    throw row_deleted_elsewhere();
-            });
+            if (keyTaken) renewKey(snapshot);
+            try {
+                odbc::writeToDatabase(recordset_.getConnection(), [&] {
+                    if (snapshot.isNew)
+                        recordset_.insert();
+                    else if (recordset_.update() == 0)
+                        throw row_deleted_elsewhere();
+                });
+            } catch (const odbc::odbc_error& error) {
+                keyTaken = snapshot.isNew && newKey_ && error.isUniqueViolation();
+                throw;
+            }
         });
     } catch (const odbc::odbc_error& error) {
         showRefusal(error, error.getDiagnostics());

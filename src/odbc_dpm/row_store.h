@@ -6,6 +6,7 @@
 // in the box "Ошибка" with its diagnostics. A row being edited is held here,
 // not in an open transaction: nothing is locked while the user types, and
 // leaving the row writes it whole.
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -48,6 +49,12 @@ public:
     // that another desktop deleted is not stored again: that is shown and
     // raised as row_deleted_elsewhere.
     void save(int index);
+    // Where new rows take their keys from (the page's key source): a new
+    // row whose insert meets another desktop's row under its key takes a
+    // new key from it for the insert's repeat, which runs once the source
+    // has moved above the keys in use (odbc_persistence::runUserWrite).
+    // Without one such a row is refused.
+    void renewKeysWith(std::function<std::int32_t()> newKey) { newKey_ = std::move(newKey); }
     // Deletes the row; one never saved touches nothing in the database.
     // When the database refuses, the error is shown (why first, for a
     // record other records use: odbc::deletionRefusalText), the row stays
@@ -57,9 +64,13 @@ public:
 
 private:
     bool keyIsSet() const;
+    // The row's one integer key column set anew from newKey_, in the
+    // recordset's holder and in the row.
+    void renewKey(RowSnapshot& snapshot);
 
     odbc::Recordset& recordset_;
     std::vector<RowSnapshot> rows_;
+    std::function<std::int32_t()> newKey_;
 };
 
 // The fetching loop of refresh. keep takes the row just fetched. A fetch or

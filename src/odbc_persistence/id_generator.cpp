@@ -56,6 +56,10 @@ ODBCIdGenerator::ODBCIdGenerator(odbc::Connection& connection, const std::wstrin
     raiseStatement->addParameter(nameHolder);
     raiseStatement->addParameter(stepHolder);
     raiseStatement->setText(L"UPDATE " + table + L" SET id = id + ?step? WHERE name = ?name?");
+    floorHolder = std::make_shared<odbc::LongDataHolder>(L"floor", domains::IntegerDomain(L"floor", INT32_MIN, INT32_MAX));
+    floorStatement = std::make_unique<odbc::Statement>(connection);
+    floorStatement->addParameter(floorHolder);
+    floorStatement->setText(L"UPDATE " + table + L" SET id = ?floor? WHERE id < ?floor?");
 
     // Only a missing table is asked for: a login granted the data alone may
     // not create tables, and would be refused at every start.
@@ -100,6 +104,19 @@ void ODBCIdGenerator::expect(const std::wstring& name, std::int32_t count) {
     const auto& block = blocks[name];
     const std::int32_t beyond = count - (block.second - block.first);
     if (beyond > 0) expected[name] = beyond;
+}
+
+void ODBCIdGenerator::moveAboveKeysInUse() {
+    blocks.clear();
+    expected.clear();
+    const std::int32_t floor = highestKeyInUse(blockSize) + 1;
+    // Only raised: another process may have moved a sequence higher since.
+    odbc::Transaction transaction(connection);
+    floorHolder->setValue(floor);
+    floorStatement->execute(false);
+    transaction.commit();
+    tools::Logger::instance().log(tools::formatMessage(
+        L"Ключ новой записи уже занят в базе: последовательности ключей продолжены выше %1%", floor - 1));
 }
 
 std::int32_t ODBCIdGenerator::highestKeyInUse(std::int32_t room) {

@@ -33,6 +33,10 @@ public:
     // The next reservation of the name takes as many whole blocks as the
     // keys expected beyond its current block need, in one round trip.
     void expect(const std::wstring& name, std::int32_t count) override;
+    // Raises every sequence of the key table that stands at or below the
+    // highest key in use to just above it, and drops the blocks held here:
+    // the next key of every name is above every stored row (logged).
+    void moveAboveKeysInUse() override;
 
     // The table as the key connection names it.
     const std::wstring& getTableName() const { return keyTable->getTableName(); }
@@ -55,6 +59,9 @@ private:
     std::shared_ptr<odbc::LongDataHolder> stepHolder;
     std::unique_ptr<odbc::Recordset> keyTable;
     std::unique_ptr<odbc::Statement> raiseStatement;
+    // Raises every row below floorHolder's value to it.
+    std::shared_ptr<odbc::LongDataHolder> floorHolder;
+    std::unique_ptr<odbc::Statement> floorStatement;
     // Per name: the next key to give and the first key after its block.
     std::map<std::wstring, std::pair<std::int32_t, std::int32_t>> blocks;
     // Per name: keys expected beyond the current block.

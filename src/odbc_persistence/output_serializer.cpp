@@ -8,6 +8,7 @@
 #include "meta/string_class.h"
 #include "odbc_persistence/column_value.h"
 #include "odbc_persistence/delete_serializer.h"
+#include "odbc_persistence/drawn_keys.h"
 #include "odbc_persistence/dialect.h"
 #include "odbc_persistence/keyed_select.h"
 #include "odbc_persistence/mapper.h"
@@ -138,9 +139,10 @@ void OutputODBCSerializer::countObject(const meta::IXPClass& descriptor, void* o
 void OutputODBCSerializer::visitElements(const meta::IContainerClass& descriptor, void* object) {
     WriteContext& context = contextOf(object);
     if (!context.value) return;
-    // The elements only lead to the objects they reference.
+    // The elements only lead to the objects they reference, owned as the
+    // collection's owner is.
     const ElementField element(descriptor.getElementClass());
-    WriteContext inner{context.mode, false, false, nullptr, 0, context.path, nullptr, nullptr};
+    WriteContext inner{context.mode, false, context.stored, nullptr, 0, context.path, nullptr, nullptr};
     inner.path.append(element);
     const auto iterator = descriptor.newIterator(context.value);
     while (iterator->hasNext()) {
@@ -156,11 +158,20 @@ void OutputODBCSerializer::walkObject(const meta::IXPClass& descriptor, void* ob
     if (!target) return;
     const meta::IAggregateClass& record = pointeeRecord(descriptor);
     // A key drawn only now was never given to a row: there is none to look for.
-    const bool keyDrawnNow = persistence::IdManager::instance().peekKey(record, target.get()) == 0;
+    persistence::IdSupport* const keyed = persistence::IdManager::instance().keyPart(record, target.get());
+    const bool keyDrawnNow = keyed && keyed->peekId() == 0;
     const std::int32_t key = objectKey(record, target.get());
-    if (!context.root && mapping.isIndependent(record)) return;
-
     const std::wstring& typeName = record.getTypeName();
+    // A write that does not go through takes the key back, and the entry below.
+    if (keyDrawnNow) DrawnKeys::note(record, target, key, liveRegistry, typeName);
+    if (!context.root && mapping.isIndependent(record)) return;
+    // A key drawn before the save (for a snapshot, say) and never given to
+    // a row is no key of a stored row: one stored under it is another
+    // desktop's, whose key source handed it out too. What a row this save
+    // adds owns, unless shared, has no row of its own either.
+    const bool added = keyed->isKeyUnstored() ||
+                       (context.root ? newRoot : !context.stored && !mapping.isShared(record));
+
     if (context.root) {
         rootType = &typeName;
         rootKey = key;
@@ -171,14 +182,15 @@ void OutputODBCSerializer::walkObject(const meta::IXPClass& descriptor, void* ob
     if (liveRegistry && !liveRegistry->contains(typeName, key))
         liveRegistry->add(typeName, key, target);
 
-    if (keyDrawnNow) {
+    if (added) {
+        if (!keyDrawnNow) DrawnKeys::note(record, target, key, liveRegistry, typeName);
         addedRows.emplace(typeName, key);
     } else {
         Wanted& wanted = wantedRows[typeName];
         wanted.record = &record;
         wanted.keys.push_back(key);
     }
-    WriteContext inner{walkPass, false, !keyDrawnNow, target.get(), key, MappingPath(record), nullptr, nullptr};
+    WriteContext inner{walkPass, false, !added, target.get(), key, MappingPath(record), nullptr, nullptr};
     record.accept(*this, &inner);
 }
 
@@ -347,9 +359,11 @@ void OutputODBCSerializer::planObjectRow(const meta::IXPClass& descriptor, void*
     }
     RowSnapshot wanted(*rs);
     if (context.root) rootRow = wanted;
-    if (stored == storedRows.end())
+    if (stored == storedRows.end()) {
         plan.insert(typeName, *rs, std::move(wanted), std::move(links));
-    else if (wanted != stored->second)
+        // Rolled back, a user's write takes the key back (DrawnKeys).
+        persistence::IdManager::instance().keyPart(record, target.get())->markKeyStored();
+    } else if (wanted != stored->second)
         plan.overwrite(typeName, *rs, std::move(wanted), std::move(links));
 }
 

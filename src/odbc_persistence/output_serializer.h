@@ -42,6 +42,12 @@ public:
     // refuses the save with row_changed_error. A root without a stored row
     // is saved as before. Without this call nothing is compared.
     void expectRootRow(const RowSnapshot& known) { knownRootRow = known; }
+    // Before save: the root has no stored row (the caller's guard found
+    // none). It is added, and so is everything it owns that no other record
+    // shares, whatever keys they hold already: keys drawn before the save
+    // (for a snapshot, say) were never given to rows of theirs. Without
+    // this call only objects without keys are taken for new.
+    void expectNewRoot() { newRoot = true; }
     // After save: the root's row as the save left it.
     const std::optional<RowSnapshot>& getRootRow() const { return rootRow; }
     // After save: the rows of merged classes it wrote, for the caller to
@@ -121,6 +127,7 @@ private:
     const std::wstring* rootType = nullptr;
     std::int32_t rootKey = 0;
     std::optional<RowSnapshot> knownRootRow;
+    bool newRoot = false;
     std::optional<RowSnapshot> rootRow;
     RowBases::Pending writtenRows;
 };

@@ -26,6 +26,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A guarded save of a root that its copy never read nor wrote (a new
+// record, whose key was handed out twice) found a stored row under the
+// root's key: another connection's record, never to be written over.
+// Nothing was written; the caller takes the root's key back and saves the
+// root as a new one (OutputODBCSerializer::expectNewRoot).
+class key_taken_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A load's or a deletion's refusal: no row of the class's table has the key.
 inline row_deleted_error rowNotFound(const std::wstring& typeName, std::int32_t key) {
     return row_deleted_error(tools::toNarrow(tools::formatMessage(

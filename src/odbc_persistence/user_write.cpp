@@ -1,10 +1,17 @@
 #include "odbc_persistence/user_write.h"
 
 #include <atomic>
+#include <optional>
+#include <string>
 
 #include "odbc/concurrent_write.h"
 #include "odbc/odbc_error.h"
+#include "odbc/taken_key.h"
+#include "odbc_persistence/drawn_keys.h"
 #include "odbc_persistence/lock_wait_budget.h"
+#include "persistence/id_support.h"
+#include "tools/logger.h"
+#include "tools/text.h"
 
 namespace qz::odbc_persistence {
 
@@ -28,6 +35,62 @@ private:
     IWriteWaitDisplay* display_;
 };
 
+// What a run that failed so met, for the log, when it is a key of a new
+// record that a stored row holds already; none otherwise.
+std::optional<std::wstring> takenKeyOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const odbc::odbc_error& refused) {
+        if (refused.isUniqueViolation()) return tools::toWide(refused.what()) + L", " + refused.getDiagnostics();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// One run of the write; the keys it gave to new objects go back unless it
+// went through, or asked for its commit and lost the connection (it may
+// have been stored).
+void runGivingBackKeys(odbc::Connection& connection, const std::function<void()>& attempt) {
+    const std::uint64_t commitsBefore = connection.commitsAsked;
+    DrawnKeys drawn;
+    try {
+        attempt();
+    } catch (const odbc::odbc_error& error) {
+        if (!error.isConnectionLost() || connection.commitsAsked == commitsBefore) drawn.giveBack();
+        throw;
+    } catch (...) {
+        drawn.giveBack();
+        throw;
+    }
+}
+
+// Runs the write; one that met a taken key runs once more with keys above
+// those in use, and a second such meeting is given up.
+class TakenKeyRepeat {
+public:
+    explicit TakenKeyRepeat(odbc::Connection& connection) : connection_(connection) {}
+
+    void run(const std::function<void()>& attempt) {
+        for (;;) {
+            try {
+                runGivingBackKeys(connection_, attempt);
+                return;
+            } catch (...) {
+                const auto taken = takenKeyOf(std::current_exception());
+                if (!taken) throw;
+                tools::Logger::instance().log(*taken);
+                if (keysMoved_) throw odbc::taken_key_error();
+                keysMoved_ = true;
+                persistence::currentIdGenerator().moveAboveKeysInUse();
+            }
+        }
+    }
+
+private:
+    odbc::Connection& connection_;
+    bool keysMoved_ = false;
+};
+
 }  // namespace
 
 void installWriteWaitDisplay(IWriteWaitDisplay* display) { installed.store(display); }
@@ -38,8 +101,9 @@ std::chrono::milliseconds writeWaitBudget(const odbc::Connection& connection) {
 
 void runUserWrite(odbc::Connection& connection, const std::function<void()>& attempt) {
     const ShownWait shown;
+    TakenKeyRepeat repeat(connection);
     const auto limit = connection.lockWaitLimit;
-    if (limit.count() <= 0) return odbc::repeatOnceOnConflict(attempt);
+    if (limit.count() <= 0) return odbc::repeatOnceOnConflict([&] { repeat.run(attempt); });
     const LockWaitBudget budget(connection, limit, writeWaitBudget(connection));
     const auto budgeted = [&] {
         try {
@@ -49,7 +113,8 @@ void runUserWrite(odbc::Connection& connection, const std::function<void()>& att
             throw error.asConcurrencyConflict();
         }
     };
-    odbc::repeatOnceOnConflict(budgeted, [&budget] { return budget.leavesRoomForAnotherRun(); });
+    odbc::repeatOnceOnConflict([&] { repeat.run(budgeted); },
+                               [&budget] { return budget.leavesRoomForAnotherRun(); });
 }
 
 }  // namespace qz::odbc_persistence

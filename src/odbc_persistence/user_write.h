@@ -10,6 +10,11 @@
 //   desktops queue for the same rows and however many rows one statement
 //   locks; a statement the budget stopped counts as stopped by another
 //   desktop's transaction;
+// - a run that met a new record's key with a stored row already (a unique
+//   key violated) runs once more by itself, after the key source was moved
+//   above every key in use (odbc/taken_key.h);
+// - a run that did not go through takes back the keys it gave to new
+//   objects (drawn_keys.h), unless its commit got no answer;
 // - meanwhile the program shows that it waits (the busy pointer over its
 //   windows), through the display the windows install.
 #include <chrono>
@@ -38,7 +43,8 @@ std::chrono::milliseconds writeWaitBudget(const odbc::Connection& connection);
 
 // Runs attempt, one whole write whose transaction ends inside it, as above.
 // concurrent_change_error when two runs, or a run that leaves the budget
-// no room for another, were stopped; any other error passes on.
+// no room for another, were stopped; odbc::taken_key_error when the run
+// with moved keys met a taken key again; any other error passes on.
 void runUserWrite(odbc::Connection& connection, const std::function<void()>& attempt);
 
 }  // namespace qz::odbc_persistence

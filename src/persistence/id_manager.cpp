@@ -64,6 +64,17 @@ std::wstring IdManager::keySequence(const meta::IClass& descriptor, void* object
     return meta::ClassRegistry::instance().findClassByType(typeid(*reader.record)).getTypeName();
 }
 
+void IdManager::forgetKey(const meta::IClass& descriptor, void* object, std::int32_t key) const {
+    IdSupport* const record = keyPart(descriptor, object);
+    if (record && record->peekId() == key) record->setId(0);
+}
+
+IdSupport* IdManager::keyPart(const meta::IClass& descriptor, void* object) const {
+    IdentityReader reader(false);
+    descriptor.accept(reader, object);
+    return reader.record;
+}
+
 std::int32_t IdManager::objectNumber(const void* object) {
     // A 64-bit address cut to 32 bits could give two live objects one
     // number; a table gives each address a number of its own instead. An

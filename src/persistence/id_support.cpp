@@ -16,6 +16,7 @@ std::int32_t IdSupport::getId() {
     if (id != 0) return id;
     const auto& descriptor = meta::ClassRegistry::instance().findClassByType(typeid(*this));
     id = currentIdGenerator().nextId(descriptor.getTypeName());
+    keyUnstored = true;
     return id;
 }
 

@@ -27,11 +27,21 @@ public:
     virtual std::int32_t getId();
     // The key as it stands, without taking one.
     std::int32_t peekId() const { return id; }
-    void setId(std::int32_t key) { id = key; }
+    void setId(std::int32_t key) {
+        id = key;
+        keyUnstored = false;
+    }
+    // Whether the key was taken here (getId) and no save has written a row
+    // under it since: a row stored under it is another's, whose key source
+    // handed the same key out.
+    bool isKeyUnstored() const { return keyUnstored; }
+    // A save writes the object's row under its key.
+    void markKeyStored() { keyUnstored = false; }
 
 private:
     friend class IdSupportClass;
     std::int32_t id = 0;
+    bool keyUnstored = false;
 };
 
 class IdSupportClass : public meta::AggregateClass<IdSupport> {
@@ -54,6 +64,10 @@ public:
         (void)name;
         (void)count;
     }
+    // Met a key it gave that a stored row holds already: every sequence
+    // goes on above the highest key in use. Nothing to do for a generator
+    // whose keys no database holds.
+    virtual void moveAboveKeysInUse() {}
 };
 
 // Counts each sequence from 1 in memory; a new process starts again.

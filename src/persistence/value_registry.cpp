@@ -67,6 +67,15 @@ void WeakControlledValueRegistry::add(const std::wstring& typeName, std::int32_t
     objects_[typeName][key] = object;
 }
 
+void WeakControlledValueRegistry::drop(const std::wstring& typeName, std::int32_t key, const void* object) {
+    const auto byClass = objects_.find(typeName);
+    if (byClass == objects_.end()) return;
+    const auto byKey = byClass->second.find(key);
+    if (byKey == byClass->second.end()) return;
+    const std::shared_ptr<void> held = byKey->second.lock();
+    if (!held || held.get() == object) byClass->second.erase(byKey);
+}
+
 void WeakControlledValueRegistry::replaceWith(const WeakControlledValueRegistry& newer) {
     for (const auto& [typeName, byKey] : newer.objects_)
         for (const auto& [key, object] : byKey)

@@ -45,6 +45,9 @@ public:
     bool contains(const std::wstring& typeName, std::int32_t key) const override;
     std::shared_ptr<void> find(const std::wstring& typeName, std::int32_t key) const override;
     void add(const std::wstring& typeName, std::int32_t key, const std::shared_ptr<void>& object);
+    // Drops the entry of that class and key when it observes object or no
+    // live object: a key taken back no longer stands for it.
+    void drop(const std::wstring& typeName, std::int32_t key, const void* object);
     // Takes every live object of newer, in place of any entry of the same
     // class and key here, live or not: objects read anew stand for their rows.
     void replaceWith(const WeakControlledValueRegistry& newer);

@@ -7,6 +7,7 @@
 
 #include "odbc/concurrent_write.h"
 #include "odbc/odbc_error.h"
+#include "odbc/taken_key.h"
 #include "tools/logger.h"
 #include "tools/text.h"
 #include "tools/translation.h"
@@ -102,6 +103,9 @@ std::wstring databaseErrorText(const odbc::odbc_error& error) {
     // in English: the log has them.
     if (error.isConnectionLost()) return tools::translate(odbc::connectionLostText);
     if (error.isConcurrencyConflict()) return tools::translate(odbc::concurrentChangeText);
+    // A user's write repeats itself with new keys; any other write that
+    // meets a duplicate key says so in the program's words too.
+    if (error.isUniqueViolation()) return tools::translate(odbc::takenKeyText);
     return error.getDriverText();
 }
 

@@ -27,7 +27,8 @@ namespace qz::wx {
 // What a box shows of a database error: the driver's diagnostics (what()
 // when there are none); for a lost connection only the line telling that it
 // was lost and the action can be repeated when the server is back, for
-// another desktop's write in the way the line telling so (the driver's words
+// another desktop's write in the way the line telling so, for a duplicate
+// key the line telling that a new record's key is taken (the driver's words
 // go to the log).
 std::wstring databaseErrorText(const odbc::odbc_error& error);
 

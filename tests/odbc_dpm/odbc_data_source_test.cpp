@@ -4,6 +4,7 @@
 #include "odbc/database_work.h"
 #include "odbc/deletion_refusal.h"
 #include "odbc/odbc_error.h"
+#include "odbc/taken_key.h"
 #include "tools/errors.h"
 #include "tools/text.h"
 #include "tools/translation.h"
@@ -120,7 +121,10 @@ TYPED_TEST(ODBCDataSourceTest, OneUpdateAndOneCommitPerEditedRowNoneForUnchanged
               (std::vector<std::wstring>{L"1|Стол обеденный|10", L"2|Стул|4", L"3|Шкаф|2"}));
 }
 
-TYPED_TEST(ODBCDataSourceTest, DuplicateKeyIsShownAndTheRowCanBeSavedAgain) {
+// A new row whose key another desktop's row holds (a key handed out twice)
+// is refused in the program's words, not the driver's, once its repeat met
+// the key again; the row keeps what was typed, and with a free key it goes in.
+TYPED_TEST(ODBCDataSourceTest, ARowUnderATakenKeyIsRefusedInTheProgramsWordsAndCanBeSavedAgain) {
     this->addItem(1, L"Стол", 1);
     this->openItems();
     this->source->AppendRows(1);
@@ -129,32 +133,49 @@ TYPED_TEST(ODBCDataSourceTest, DuplicateKeyIsShownAndTheRowCanBeSavedAgain) {
     this->source->SetValue(1, nameColumn, L"Второй стол");
 
     const CommitCounter counter(*this->connection);
-    std::wstring diagnostics;
-    try {
-        this->source->commitRow(1);
-        ADD_FAILURE() << "a duplicate key was saved";
-    } catch (const odbc_error& error) {
-        diagnostics = error.getDiagnostics();
-    }
-    EXPECT_FALSE(diagnostics.empty());
+    EXPECT_THROW(this->source->commitRow(1), taken_key_error);
     ASSERT_EQ(this->sink.messages.size(), 1u);
     EXPECT_EQ(this->sink.messages[0].title, L"Ошибка");
-    EXPECT_EQ(this->sink.messages[0].text, diagnostics);
+    EXPECT_EQ(this->sink.messages[0].text, tools::translate(takenKeyText));
     EXPECT_FALSE(this->sink.messages[0].question);
     EXPECT_EQ(counter.commits(), 0);
-    EXPECT_EQ(counter.rollbacks(), 1);
+    EXPECT_EQ(counter.rollbacks(), 2);  // the write and its repeat
     EXPECT_TRUE(row.isNew);
     EXPECT_TRUE(row.modified);
     EXPECT_EQ(this->cell(1, nameColumn), L"Второй стол");
 
     // Retried the same way it fails the same way; with a free key it goes in.
-    EXPECT_THROW(this->source->commitRow(1), odbc_error);
+    EXPECT_THROW(this->source->commitRow(1), taken_key_error);
     EXPECT_EQ(this->sink.messages.size(), 2u);
     this->fields->key->setValue(&row, 2);
     this->source->commitRow(1);
     EXPECT_FALSE(row.isNew);
     EXPECT_EQ(this->sink.messages.size(), 2u);
     EXPECT_EQ(this->committedItems(), (std::vector<std::wstring>{L"1|Стол|1", L"2|Второй стол|0"}));
+}
+
+// A page that gives new rows their keys: a row whose key is taken takes a
+// new one at once and is stored under it, nothing shown, the stored row kept.
+TYPED_TEST(ODBCDataSourceTest, ARowUnderATakenKeyTakesANewKeyFromThePagesKeySource) {
+    this->addItem(1, L"Стол", 1);
+    this->openItems();
+    int drawn = 0;
+    this->source->renewKeysWith([&] { return 10 + ++drawn; });
+    this->source->AppendRows(1);
+    RowSnapshot& row = this->snapshot(1);
+    this->prepareNewRow(1, 1);  // the key is taken
+    this->source->SetValue(1, nameColumn, L"Второй стол");
+
+    this->source->commitRow(1);
+    EXPECT_TRUE(this->sink.messages.empty());
+    EXPECT_FALSE(row.isNew);
+    EXPECT_EQ(this->fields->key->getValue(&row), 11);
+    EXPECT_EQ(this->committedItems(), (std::vector<std::wstring>{L"1|Стол|1", L"11|Второй стол|0"}));
+    // Saved again in place, under its new key.
+    this->source->SetValue(1, quantityColumn, L"3");
+    this->source->commitRow(1);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(this->committedItems(), (std::vector<std::wstring>{L"1|Стол|1", L"11|Второй стол|3"}));
 }
 
 TYPED_TEST(ODBCDataSourceTest, DeleteRefusedByForeignKeyKeepsTheRow) {

@@ -5,7 +5,7 @@
 
 #include "graph_compare.h"
 #include "model_database.h"
-#include "row_dump.h"
+#include "support/row_dump.h"
 #include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
 #include "odbc_persistence/dialect.h"

@@ -146,6 +146,35 @@ TYPED_TEST(IdGeneratorTest, AMissingSequenceStartsAboveTheKeysInUse) {
     EXPECT_EQ(again.nextId(orderName), 251);  // its row holds
 }
 
+// A key given out that a stored row holds already (the key table restored
+// from an older backup, say): every sequence goes on above the highest key
+// in use, the keys left in the blocks held are dropped, and a sequence that
+// stands higher already stays where it is.
+TYPED_TEST(IdGeneratorTest, MovingAboveTheKeysInUseRaisesEverySequenceBelowThem) {
+    this->run(L"CREATE TABLE Thing (id INTEGER NOT NULL, PRIMARY KEY (id))");
+    auto keys = this->openKeyConnection();
+    ODBCIdGenerator generator(*keys, L"Id");
+    EXPECT_EQ(generator.nextId(orderName), 1);
+    generator.expect(itemsName, 300);
+    EXPECT_EQ(generator.nextId(itemsName), 1);
+    EXPECT_EQ(this->stored(generator, *keys, itemsName), 301);
+    // Another desktop, whose key table handed out the same keys, stored its rows.
+    this->run(L"INSERT INTO Thing (id) VALUES (1)");
+    this->run(L"INSERT INTO Thing (id) VALUES (250)");
+
+    const LogWatch log;
+    generator.moveAboveKeysInUse();
+    EXPECT_EQ(generator.nextId(orderName), 251);
+    EXPECT_EQ(this->stored(generator, *keys, orderName), 351);
+    EXPECT_EQ(generator.nextId(itemsName), 301);
+    EXPECT_EQ(this->stored(generator, *keys, itemsName), 401);
+    EXPECT_TRUE(odbc::isAutoCommit(*keys));
+    bool said = false;
+    for (const std::wstring& line : log.lines())
+        said = said || line == L"Ключ новой записи уже занят в базе: последовательности ключей продолжены выше 250";
+    EXPECT_TRUE(said);
+}
+
 // A save draws its keys while its own transaction holds the data tables,
 // and keeps nothing back when it is rolled back.
 TYPED_TEST(IdGeneratorTest, KeysAreDrawnWhileTheDataConnectionWritesAndStayReserved) {

@@ -3,7 +3,8 @@
 // goes through and writes nothing; a row another connection changed since
 // refuses the save before anything is written. The root's change count makes
 // a save of anything it owns change its row; the guard tells a changed, a
-// deleted and this connection's own unconfirmed row apart.
+// deleted and this connection's own unconfirmed row apart, and refuses a
+// row stored under the key of a root that knows none as a taken key.
 #include <optional>
 
 #include "model_database.h"
@@ -131,7 +132,7 @@ TYPED_TEST(RootRowGuardTest, ASaveOfWhatTheRootOwnsRaisesItsChangeCount) {
     EXPECT_NE(this->stored(L"customer", key), L"А");
 }
 
-TYPED_TEST(RootRowGuardTest, TheGuardTellsAChangedADeletedAndAnUnconfirmedRow) {
+TYPED_TEST(RootRowGuardTest, TheGuardTellsAChangedADeletedAnUnconfirmedAndATakenRow) {
     const FullOrder saved = this->savedOrder();
     const std::int32_t key = saved.order->getId();
     std::optional<RowSnapshot> before;
@@ -148,22 +149,26 @@ TYPED_TEST(RootRowGuardTest, TheGuardTellsAChangedADeletedAndAnUnconfirmedRow) {
     this->loadWithRow(key, storedNow);
     ASSERT_TRUE(storedNow == mine);
 
-    enum Outcome { passes, changed, deleted, noRow };
+    enum Outcome { passes, changed, deleted, taken, noRow };
     struct Case {
         const char* what;
         KnownRootRow known;
         bool rowGone;
         Outcome outcome;
     };
+    // What the copy knows, by the stored row: the row it knows, another, none.
     const Case cases[] = {
-        {"the row last written", {mine, std::nullopt}, false, passes},
-        {"an older row", {*before, std::nullopt}, false, changed},
-        {"an older row, the unconfirmed write stored", {*before, mine}, false, passes},
-        {"nothing known", {}, false, passes},
-        {"an older row, an unconfirmed write never stored and another copy's equal write stored",
-         {*before, lost}, false, changed},
-        {"the row gone", {mine, std::nullopt}, true, deleted},
-        {"only an unconfirmed write, never stored", {std::nullopt, mine}, true, noRow},
+        {"read or written: that row", {mine, std::nullopt}, false, passes},
+        {"read or written: another row", {*before, std::nullopt}, false, changed},
+        {"read or written: no row", {mine, std::nullopt}, true, deleted},
+        {"only an unconfirmed write: that row", {std::nullopt, mine}, false, passes},
+        {"only an unconfirmed write: another copy's equal write", {std::nullopt, lost}, false, changed},
+        {"only an unconfirmed write: no row", {std::nullopt, mine}, true, noRow},
+        {"nothing, a new record: a stored row under its key", {}, false, taken},
+        {"nothing, a new record: no row", {}, true, noRow},
+        {"an older row and an unconfirmed write: that write", {*before, mine}, false, passes},
+        {"an older row and an unconfirmed write never stored: another copy's equal write", {*before, lost}, false,
+         changed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,6 +185,7 @@ TYPED_TEST(RootRowGuardTest, TheGuardTellsAChangedADeletedAndAnUnconfirmedRow) {
             }
             case changed: EXPECT_THROW(guard.check(asked, c.known), row_changed_error); break;
             case deleted: EXPECT_THROW(guard.check(asked, c.known), row_deleted_error); break;
+            case taken: EXPECT_THROW(guard.check(asked, c.known), key_taken_error); break;
             case noRow: EXPECT_FALSE(guard.check(asked, c.known)); break;
         }
         transaction.rollback();

@@ -11,7 +11,7 @@
 #include "support/source_folder.h"
 #include "model_database.h"
 #include "persistence/id_support.h"
-#include "row_dump.h"
+#include "support/row_dump.h"
 #include "tools/text.h"
 
 namespace qz::odbc_persistence::testing {

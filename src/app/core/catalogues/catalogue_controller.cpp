@@ -9,6 +9,7 @@
 #include "odbc/concurrent_write.h"
 #include "odbc/deletion_refusal.h"
 #include "odbc/odbc_error.h"
+#include "odbc/taken_key.h"
 #include "tools/text.h"
 #include "tools/translation.h"
 
@@ -182,7 +183,9 @@ void CatalogueController::edit(const Record& record) {
             if (description_.folders) description_.records.fileIn(record, view_.selectedFolderKey());
             return false;
         }
-        if (!holds<odbc::concurrent_change_error>(*outcome)) return true;
+        // Nothing was written: one more OK stores what was typed.
+        if (!holds<odbc::concurrent_change_error>(*outcome) && !holds<odbc::taken_key_error>(*outcome))
+            return true;
         view_.showError(*outcome);
         return false;
     };
@@ -211,6 +214,8 @@ bool CatalogueController::afterSave(const Record& record, const std::exception_p
     } catch (const folder_refused_elsewhere&) {
         showFolderRefusal(std::current_exception());
     } catch (const odbc::concurrent_change_error&) {
+        view_.showError(std::current_exception());
+    } catch (const odbc::taken_key_error&) {
         view_.showError(std::current_exception());
     } catch (const odbc::odbc_error& error) {
         // The dialog is closed: what the user gave the record is not thrown

@@ -114,8 +114,9 @@ public:
     // (also after a failed save, whose error is shown; a save refused for
     // another desktop's change or deletion of the record shows the stored
     // rows first). A save that another desktop's write stopped
-    // (odbc::concurrent_change_error) is shown over the dialog, which stays
-    // open with what the user typed. A save that met a
+    // (odbc::concurrent_change_error), or whose new keys were taken even
+    // after the key source moved (odbc::taken_key_error), is shown over the
+    // dialog, which stays open with what the user typed. A save that met a
     // lost connection is kept, with what the user gave the record, and runs
     // once the connection is opened anew. A save refused for its folder,
     // which another desktop deleted (folder_deleted_elsewhere), keeps the

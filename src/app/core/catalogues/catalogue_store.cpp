@@ -37,13 +37,22 @@ void saveCatalogueRecord(const CatalogueDatabase& db, const meta::IXPClass& desc
                 std::optional<RowSnapshot> stored;
                 if (known && key.value_or(0) != 0) {
                     odbc_persistence::RootRowGuard guard(db.data, record);
-                    stored = guard.check(*key, *known);
+                    try {
+                        stored = guard.check(*key, *known);
+                    } catch (const odbc_persistence::key_taken_error& taken) {
+                        // A new record's key (drawn by its dialog, say) that
+                        // another desktop's record holds: it takes a new one.
+                        odbc_persistence::giveUpTakenKey(taken, record, target, *key, db.registry);
+                    }
                 }
                 // After the record's own row: a record changed elsewhere is
                 // refused for that, and read anew, whatever its folder.
                 if (folder != 0) lockStoredFolders(db.data, {folder});
                 odbc_persistence::OutputODBCSerializer serializer(db.data, db.registry, nullptr);
-                if (stored) serializer.expectRootRow(*stored);
+                if (stored)
+                    serializer.expectRootRow(*stored);
+                else if (known)
+                    serializer.expectNewRoot();
                 odbc_persistence::saveValue(descriptor, serializer, pointer);
                 written = serializer.getRootRow();
                 rows = std::move(serializer.getWrittenRows());
@@ -111,6 +120,9 @@ void readRecordAnew(const CatalogueDatabase& db, const meta::IXPClass& descripto
     const auto inMemory = db.registry && db.registry->contains(typeName, key) ? db.registry->find(typeName, key) : nullptr;
     if (inMemory && inEdit == RecordInEditRead::takenAsTyped && RecordInEdit::isInEdit(inMemory.get())) {
         descriptor.set(pointer, inMemory);
+        // Its row all the same: a save of it here is guarded by the row, and
+        // a record without one known counts as never stored.
+        if (row) *row = odbc_persistence::readStoredRow(db.data, record, key);
         return;
     }
     // A read that fails midway leaves the objects as they were, not half read.

@@ -37,9 +37,11 @@ using KnownRecordRow = odbc_persistence::KnownRootRow;
 // record's row, read locked against other writers, must match it, or the
 // save is refused with nothing written (record_changed_elsewhere,
 // record_deleted_elsewhere: record_refusals.h); a record never stored
-// passes. known then holds the row as committed, or the row written as
-// unconfirmed when the commit got no answer (the connection lost), so that a
-// repeat takes that row, if stored, for its own. A folder other than 0 is
+// passes, stored under a new key where another desktop's record holds the
+// key it was given (odbc_persistence/user_write.h). known then holds the
+// row as committed, or the row written as unconfirmed when the commit got
+// no answer (the connection lost), so that a repeat takes that row, if
+// stored, for its own. A folder other than 0 is
 // the folder the record is filed in: its row, read locked against other
 // writers in the same write (lockStoredFolders, rubric.h), must be stored,
 // or the save is refused with folder_deleted_elsewhere, nothing written.

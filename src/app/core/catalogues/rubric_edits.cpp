@@ -75,11 +75,14 @@ std::shared_ptr<Rubric> addRubric(odbc::Connection& data, const std::shared_ptr<
                                   const std::shared_ptr<Rubric>& parent, const std::wstring& name) {
     auto made = std::make_shared<Rubric>();
     made->name = storableFolderName(name);
-    const std::int32_t key = made->getId();
     runFolderEdit(data, root, [&](const StoredFolders& folders) {
         checkAsShown(folders, root, *parent, FolderCheck::all);
-        insertFolder(data, key, made->name, parent->peekId());
+        // Drawn in each run: the repeat of a run that met another desktop's
+        // folder under its key takes a key above those in use.
+        made->setId(0);
+        insertFolder(data, made->getId(), made->name, parent->peekId());
     });
+    made->markKeyStored();
     // The objects follow what is stored: a refused edit leaves them as they were.
     parent->rubrics.push_back(made);
     return made;

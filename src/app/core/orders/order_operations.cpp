@@ -19,8 +19,6 @@
 #include "odbc/recordset.h"
 #include "odbc_persistence/independent_records.h"
 #include "odbc_persistence/input_serializer.h"
-#include "odbc_persistence/keyed_select.h"
-#include "odbc_persistence/mapper.h"
 #include "odbc_persistence/output_serializer.h"
 #include "odbc_persistence/root_row_guard.h"
 #include "odbc_persistence/serializer_support.h"
@@ -94,31 +92,41 @@ std::shared_ptr<typename C::Type> loadByKey(ApplicationData& data, std::int32_t 
 // transaction ends; the action is refused when the row is not the one last
 // read or written here (its change count tells of a change to anything the
 // order owns), when it is gone although this desktop read or wrote it, or
-// when its state is not the one in memory. None for an order never stored.
-std::optional<RowSnapshot> checkStoredOrder(ApplicationData& data, const pvn::Order& order) {
-    if (order.peekId() == 0) return std::nullopt;
-    odbc_persistence::RootRowGuard guard(data.getDataConnection(), pvn::OrderClass::instance());
+// when its state is not the one in memory. None for an order never stored;
+// one whose key (drawn before the write, for a snapshot say) another
+// desktop's order holds gives it back and takes a new one in the write.
+std::optional<RowSnapshot> checkStoredOrder(ApplicationData& data, const std::shared_ptr<pvn::Order>& order) {
+    const std::int32_t key = order->peekId();
+    if (key == 0) return std::nullopt;
+    const auto& record = pvn::OrderClass::instance();
+    odbc_persistence::RootRowGuard guard(data.getDataConnection(), record);
     std::optional<RowSnapshot> stored;
     try {
-        stored = guard.check(order.peekId(), data.getKnownOrderRow());
+        stored = guard.check(key, data.getKnownOrderRow());
     } catch (const odbc_persistence::row_changed_error&) {
         refuseChangedOrder(data);
     } catch (const odbc_persistence::row_deleted_error&) {
         refuseDeletedOrder(data);
+    } catch (const odbc_persistence::key_taken_error& taken) {
+        odbc_persistence::giveUpTakenKey(taken, record, order, key, data.getValueRegistry());
+        return std::nullopt;
     }
     if (!stored) return stored;
     const auto& state = dynamic_cast<const odbc::LongDataHolder&>(guard.column(L"state"));
-    if (state.isNull() || state.getValue() != order.getState()) refuseChangedOrder(data);
+    if (state.isNull() || state.getValue() != order->getState()) refuseChangedOrder(data);
     return stored;
 }
 
-// Writes the order over the stored row checked before; gives the row as
-// written, and in written the rows of records it reaches, to confirm once
-// committed.
+// Writes the order over the stored row checked before, or as a new order
+// without one; gives the row as written, and in written the rows of records
+// it reaches, to confirm once committed.
 RowSnapshot storeOrder(ApplicationData& data, std::shared_ptr<pvn::Order> order,
                        const std::optional<RowSnapshot>& stored, odbc_persistence::RowBases::Pending& written) {
     OutputODBCSerializer serializer(data.getDataConnection(), data.getValueRegistry(), nullptr);
-    if (stored) serializer.expectRootRow(*stored);
+    if (stored)
+        serializer.expectRootRow(*stored);
+    else
+        serializer.expectNewRoot();
     try {
         odbc_persistence::saveValue(meta::SPClass<pvn::OrderClass>::instance(), serializer, &order);
     } catch (const odbc_persistence::row_changed_error&) {
@@ -196,7 +204,7 @@ void OrderOperations::saveOrder() {
     writeOrderWork(
         data_,
         [&] {
-            const auto stored = checkStoredOrder(data_, *order);
+            const auto stored = checkStoredOrder(data_, order);
             // Other desktops may have taken sheets of the order's offcuts:
             // the save writes their stored quantities, not older copies.
             stock = std::make_unique<StockMovement>(data_);
@@ -256,12 +264,10 @@ bool OrderOperations::isCurrentOrderStoredAsRead() {
     if (!known) return false;
     const std::int32_t key = data_.getCurrentOrder()->peekId();
     return odbc::readFromDatabase(data_.getDataConnection(), [&] {
-        odbc::Connection& connection = data_.getDataConnection();
         // Read, not locked: nothing is written on what it shows.
-        odbc_persistence::KeyedSelect select(
-            odbc_persistence::Mapper::instance().buildTable(connection, pvn::OrderClass::instance()), L"id", 1);
-        const std::vector<RowSnapshot> rows = select.fetch({key});
-        return !rows.empty() && rows.front() == *known;
+        const auto stored =
+            odbc_persistence::readStoredRow(data_.getDataConnection(), pvn::OrderClass::instance(), key);
+        return stored && *stored == *known;
     });
 }
 
@@ -280,7 +286,7 @@ void OrderOperations::changeOrderState(std::int32_t newState) {
     writeOrderWork(
         data_,
         [&] {
-            const auto stored = checkStoredOrder(data_, *order);
+            const auto stored = checkStoredOrder(data_, order);
             const pvn::SheetBatches used = order->usedSheets();
             stock = std::make_unique<StockMovement>(data_);
             // The offcuts' stored quantities, before setState asks whether

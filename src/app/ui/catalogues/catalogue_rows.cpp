@@ -82,6 +82,7 @@ CatalogueRows::CatalogueRows(const catalogue::Description& description, odbc::Co
             query_->select(3, description.condition);
         source_ = std::make_shared<odbc_dpm::ODBCDataSource>(*query_);
     });
+    if (description.newKey) source_->renewKeysWith(description.newKey);
     keyField_ = std::make_shared<odbc_dpm::ODBCIntDataField>(
         tools::translate(description.keyTitle), domains::DisplayUnits::instance().pieces,
         std::make_shared<odbc::LongDataHolder>(L"id", anyInteger()), *query_);

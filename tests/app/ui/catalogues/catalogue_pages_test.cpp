@@ -21,8 +21,10 @@
 #include "app/ui/shell/page_makers.h"
 #include "app/ui/shell/shell_fixture.h"
 #include "domains/unit_formats.h"
+#include "odbc/taken_key.h"
 #include "odbc_dpm/odbc_data_fields.h"
 #include "pvn/pvn_classes.h"
+#include "support/stuck_key_source.h"
 #include "support/window_manager.h"
 #include "wx/window_selector.h"
 
@@ -285,21 +287,37 @@ TEST_F(CataloguePagesTest, APendingSubstitutionRowSurvivesAPageSwitch) {
     ASSERT_NE(openPage<ToolsPanel>(cmd::tools), nullptr);
     EXPECT_EQ(rows(L"Substitution"), 1);
 
-    // A row the database refuses (its key taken) keeps the page, and the box says why.
+    // A row whose key another desktop's row holds (a key handed out twice)
+    // takes a new key from the page's key source and is stored under it.
     page = openPage<SubstitutionsPanel>(cmd::substitutions);
     page->getGrid()->SetGridCursor(0, 0);
     const std::int32_t stored = page->getSelectedId();
+    const auto giveKey = [&](int row, std::int32_t value) {
+        odbc_dpm::ODBCIntDataField key(L"Код", domains::DisplayUnits::instance().pieces,
+                                       std::make_shared<odbc::LongDataHolder>(
+                                           L"id", domains::IntegerDomain(L"", INT32_MIN, INT32_MAX)),
+                                       page->getRowSource().getRecordset());
+        key.setValue(page->getRowSource().getRow(row), value);
+    };
     command(page, cat::addRecord);
     page->getRowSource().SetValue(1, 0, L"Кромка");
-    odbc_dpm::ODBCIntDataField key(L"Код", domains::DisplayUnits::instance().pieces,
-                                   std::make_shared<odbc::LongDataHolder>(
-                                       L"id", domains::IntegerDomain(L"", INT32_MIN, INT32_MAX)),
-                                   page->getRowSource().getRecordset());
-    key.setValue(page->getRowSource().getRow(1), stored);
+    giveKey(1, stored);
+    ASSERT_NE(openPage<ToolsPanel>(cmd::tools), nullptr);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(rows(L"Substitution"), 2);
+
+    // A row the database refuses (its key taken, and the key source hands
+    // out only that key) keeps the page, and the box says why.
+    page = openPage<SubstitutionsPanel>(cmd::substitutions);
+    persistence::setCurrentIdGenerator(std::make_unique<qz::testing::StuckKeySource>(stored));
+    command(page, cat::addRecord);
+    page->getRowSource().SetValue(2, 0, L"Стекло");
+    giveKey(2, stored);
     openPage<ToolsPanel>(cmd::tools);
     EXPECT_EQ(frame->page(), page);
-    EXPECT_FALSE(messages.messages.empty());
-    EXPECT_EQ(rows(L"Substitution"), 1);
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.back().text, tools::translate(odbc::takenKeyText));
+    EXPECT_EQ(rows(L"Substitution"), 2);
 
     // New, Exit and the close box ask the page too.
     command(frame, cmd::newOrder);

@@ -1,4 +1,4 @@
-#include "row_dump.h"
+#include "support/row_dump.h"
 
 #include <algorithm>
 #include <charconv>
