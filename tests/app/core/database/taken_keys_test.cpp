@@ -189,7 +189,11 @@ TYPED_TEST(TakenKeysTest, ANewMaterialUnderAnotherDesktopsKeyIsStoredUnderAKeyOf
 }
 
 TYPED_TEST(TakenKeysTest, ANewFolderUnderAnotherDesktopsKeyIsStoredUnderAKeyOfItsOwn) {
-    // The top folders, made at the first start, hold the block's first keys.
+    {
+        auto& data = this->app->getDataConnection();
+        const auto root = loadRubricRoot(data, L"materials", L"Материалы");
+        addRubric(data, root, root, L"Кухни");
+    }
     const auto before = this->rowsNow();
     this->handOutTheLastBlocksAgain();
 
@@ -199,7 +203,8 @@ TYPED_TEST(TakenKeysTest, ANewFolderUnderAnotherDesktopsKeyIsStoredUnderAKeyOfIt
     ASSERT_NO_THROW(made = addRubric(data, root, root, L"Плиты"));
     this->expectKept(before);
     EXPECT_EQ(this->stored(L"SELECT name FROM " + folderTable() + L" WHERE id = " + keyText(made->getId())), L"Плиты");
-    EXPECT_EQ(pathsOf(*loadRubricRoot(data, L"materials", L"Материалы")), std::vector<std::wstring>{L"Плиты"});
+    EXPECT_EQ(pathsOf(*loadRubricRoot(data, L"materials", L"Материалы")),
+              (std::vector<std::wstring>{L"Кухни", L"Плиты"}));
 }
 
 // The repeat meets a taken key again: said in the program's words, nothing
