@@ -10,6 +10,9 @@
 //   desktops queue for the same rows and however many rows one statement
 //   locks; a statement the budget stopped counts as stopped by another
 //   desktop's transaction;
+// - what the opening of the database left undone for another desktop's
+//   write (odbc::Connection::workLeftUndone) is made first; stopped again,
+//   the write is not run (concurrent_change_error);
 // - meanwhile the program shows that it waits (the busy pointer over its
 //   windows), through the display the windows install.
 #include <chrono>
@@ -38,7 +41,8 @@ std::chrono::milliseconds writeWaitBudget(const odbc::Connection& connection);
 
 // Runs attempt, one whole write whose transaction ends inside it, as above.
 // concurrent_change_error when two runs, or a run that leaves the budget
-// no room for another, were stopped; any other error passes on.
+// no room for another, or the work left undone before them, were stopped;
+// any other error passes on.
 void runUserWrite(odbc::Connection& connection, const std::function<void()>& attempt);
 
 }  // namespace qz::odbc_persistence
