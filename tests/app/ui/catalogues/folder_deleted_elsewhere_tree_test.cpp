@@ -5,7 +5,9 @@
 // the tool. Each is refused once in Russian; the tree then shows the stored
 // folders, without the gone one, and the grid the rows of the folder then
 // selected; nothing is stored. A refused rename shows its box with the
-// name's editor closed.
+// name's editor closed. A folder added right after a click on the folder
+// already selected, after such a refusal or without one, takes the name
+// typed into its editor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
