@@ -5,8 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "odbc/handle.h"
 
@@ -80,6 +82,13 @@ public:
     // psqlODBC lists the tables of every schema but the columns and indexes
     // of the current one only).
     std::wstring catalogueSchema;
+    // Work that the opening of the database could not finish because
+    // another desktop's write kept it out (an upgrade of the database's
+    // structure), made before the next write the user starts on this
+    // connection (odbc_persistence::runUserWrite), in order, each in writes
+    // of its own. Each gives false when another desktop's write stops it
+    // again: it stays, with those after it, for the next write.
+    std::vector<std::function<bool()>> workLeftUndone;
     // How long one statement of the session waits for another desktop's
     // lock, as the program set it on PostgreSQL: a write the user started
     // spends at most twice that on all its lock waits there

@@ -91,6 +91,18 @@ private:
     bool keysMoved_ = false;
 };
 
+// What the connection's opening left undone, made before the write: false
+// when another desktop's write stopped it again.
+bool makeWorkLeftUndone(odbc::Connection& connection) {
+    auto& left = connection.workLeftUndone;
+    while (!left.empty()) {
+        const auto work = left.front();
+        if (!work()) return false;
+        left.erase(left.begin());
+    }
+    return true;
+}
+
 }  // namespace
 
 void installWriteWaitDisplay(IWriteWaitDisplay* display) { installed.store(display); }
@@ -102,6 +114,9 @@ std::chrono::milliseconds writeWaitBudget(const odbc::Connection& connection) {
 void runUserWrite(odbc::Connection& connection, const std::function<void()>& attempt) {
     const ShownWait shown;
     TakenKeyRepeat repeat(connection);
+    // The write would wait for the same desktop's write: it has waited out
+    // its limit already, and is not run.
+    if (!makeWorkLeftUndone(connection)) throw odbc::concurrent_change_error();
     const auto limit = connection.lockWaitLimit;
     if (limit.count() <= 0) return odbc::repeatOnceOnConflict([&] { repeat.run(attempt); });
     const LockWaitBudget budget(connection, limit, writeWaitBudget(connection));

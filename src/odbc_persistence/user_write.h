@@ -15,6 +15,9 @@
 //   above every key in use (odbc/taken_key.h);
 // - a run that did not go through takes back the keys it gave to new
 //   objects (drawn_keys.h), unless its commit got no answer;
+// - what the opening of the database left undone for another desktop's
+//   write (odbc::Connection::workLeftUndone) is made first; stopped again,
+//   the write is not run (concurrent_change_error);
 // - meanwhile the program shows that it waits (the busy pointer over its
 //   windows), through the display the windows install.
 #include <chrono>
@@ -43,8 +46,9 @@ std::chrono::milliseconds writeWaitBudget(const odbc::Connection& connection);
 
 // Runs attempt, one whole write whose transaction ends inside it, as above.
 // concurrent_change_error when two runs, or a run that leaves the budget
-// no room for another, were stopped; odbc::taken_key_error when the run
-// with moved keys met a taken key again; any other error passes on.
+// no room for another, or the work left undone before them, were stopped;
+// odbc::taken_key_error when the run with moved keys met a taken key again;
+// any other error passes on.
 void runUserWrite(odbc::Connection& connection, const std::function<void()>& attempt);
 
 }  // namespace qz::odbc_persistence

@@ -13,8 +13,10 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "support/screen_reads.h"
@@ -53,8 +55,40 @@ public:
     int count = 0;
 };
 
+// Keeps from the windows the presses that the X server repeats while a key
+// sent here is down. The test displays repeat no key (Xvfb -r), but another
+// display may: a test thread held up between a key's press and its release
+// under load then has the server press it again, and the second press acts
+// on what the first one left (a row deleted elsewhere, refused, moved the
+// cursor to the next row, which the repeat then copied). A repeat is a press
+// of the same key with a later time than the press not yet released; the
+// hook, key-down and character of one press share its time.
+class RepeatedPressFilter : public wxEventFilter {
+public:
+    RepeatedPressFilter() { wxEvtHandler::AddFilter(this); }
+    ~RepeatedPressFilter() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN && type != wxEVT_CHAR && type != wxEVT_KEY_UP)
+            return Event_Skip;
+        const auto& key = static_cast<const wxKeyEvent&>(event);
+        const std::uint32_t hardwareKey = key.GetRawKeyFlags();
+        if (type == wxEVT_KEY_UP) {
+            down_.erase(hardwareKey);
+            return Event_Skip;
+        }
+        const auto [press, first] = down_.emplace(hardwareKey, key.GetTimestamp());
+        return first || press->second == key.GetTimestamp() ? Event_Skip : Event_Processed;
+    }
+
+private:
+    std::map<std::uint32_t, long> down_;  // the time of each key's press, until its release
+};
+
 // Sends the keys, then waits for `keys` key-ups and for the events they queued.
 void sendAndWait(const std::function<void()>& send, int keys, const char* what) {
+    const RepeatedPressFilter once;
     KeyUpCounter counter;
     send();
     wxStopWatch watch;

@@ -147,22 +147,63 @@ void logRefusal(const odbc::odbc_error& error, const std::wstring& withoutRight 
 // Ends an upgrade step found applied, as a refused statement would.
 struct upgrade_already_applied {};
 
-// One step, whose body runs its writes (each a transaction of its own):
-// true when they all went through. A database error stops the step and is
-// logged; its write is rolled back.
-bool runStep(const StepTexts& texts, const std::function<void()>& body) {
+// How a step ended.
+enum class StepEnd { done, refused, stoppedByAnotherDesktop };
+
+// One step, whose body runs its writes (each a transaction of its own). A
+// database error stops the step and is logged; its write is rolled back.
+StepEnd runStep(const StepTexts& texts, const std::function<void()>& body) {
     logLine(texts.start);
+    StepEnd end = StepEnd::refused;
     try {
         body();
         logLine(texts.done);
-        return true;
+        return StepEnd::done;
     } catch (const odbc::odbc_error& error) {
         logRefusal(error, texts.withoutRight);
+        if (error.isConcurrencyConflict()) end = StepEnd::stoppedByAnotherDesktop;
     } catch (const upgrade_already_applied&) {
     }
     logLine(texts.interrupted);
-    return false;
+    return end;
 }
+
+// The table whose lock every write of the program takes first once the
+// tables exist (application_data.cpp).
+constexpr const wchar_t* writeLockTable = L"Orders";
+
+// While it lives, the connection's writes take the write lock first (on
+// SQLite the file's, Dialect::writeLockText) where they do not already and
+// the table they name exists: two starts that upgrade one file then wait for
+// each other's write, instead of each holding the read lock that the other's
+// write must see go before it commits, until the busy timeout.
+class WritesLockFirst {
+public:
+    explicit WritesLockFirst(odbc::Connection& data) : data_(data) {
+        if (!data.writeLockStatement.empty()) return;
+        const std::wstring lock = Dialect::of(data).writeLockText(writeLockTable);
+        if (lock.empty() || !tableExists(data, writeLockTable)) return;
+        data.writeLockStatement = lock;
+        set_ = true;
+    }
+    ~WritesLockFirst() {
+        if (set_) data_.writeLockStatement.clear();
+    }
+    WritesLockFirst(const WritesLockFirst&) = delete;
+    WritesLockFirst& operator=(const WritesLockFirst&) = delete;
+
+private:
+    static bool tableExists(odbc::Connection& data, const std::wstring& table) {
+        return odbc::readFromDatabase(data, [&] {
+            for (const std::wstring& name : odbc::getTableNames(data))
+                if (tools::toUpper(name) == tools::toUpper(table)) return true;
+            return false;
+        });
+    }
+
+    odbc::Connection& data_;
+    bool set_ = false;
+};
 
 void buildTables(odbc::Connection& data, const std::vector<const meta::IAggregateClass*>& roots) {
     odbc_persistence::ODBCStructureBuilder builder(data);
@@ -226,6 +267,7 @@ void repairWhenNeeded(odbc::Connection& data, const std::function<bool()>& neede
         logRefusal(error);
         return;
     }
+    const WritesLockFirst lockFirst(data);
     runStep(texts, repair);
 }
 
@@ -378,16 +420,52 @@ const Upgrade upgrades[databaseUpgradeCount] = {
     {addLinkIndexes, nullptr, {}, linkIndexesPresent}};
 
 // Whether the database has what the upgrade adds, read from the catalogue
-// (no lock on the table).
-bool isApplied(odbc::Connection& data, const Upgrade& upgrade) {
-    if (upgrade.appliedWhen) return odbc::readFromDatabase(data, [&] { return upgrade.appliedWhen(data); });
+// (no lock on the table), inside the caller's work.
+bool appliedNow(odbc::Connection& data, const Upgrade& upgrade) {
+    if (upgrade.appliedWhen) return upgrade.appliedWhen(data);
     const AddedFirst& added = upgrade.added;
-    if (!added.table) return false;
-    return odbc::readFromDatabase(data, [&] {
-        const auto columns = odbc::getColumnSizes(data, added.table);
-        if (columns.empty()) return false;
-        return !added.column || columns.count(tools::toUpper(added.column)) > 0;
+    const auto columns = odbc::getColumnSizes(data, added.table);
+    if (columns.empty()) return false;
+    return !added.column || columns.count(tools::toUpper(added.column)) > 0;
+}
+
+bool canTellApplied(const Upgrade& upgrade) { return upgrade.appliedWhen || upgrade.added.table; }
+
+// The upgrade's statements and what follows them. One that can tell whether
+// it is applied looks first without any lock, so that a start with nothing
+// to upgrade waits for nobody; needed, its write takes the write lock first
+// and looks again, since another desktop's start may have made it meanwhile.
+void makeUpgrade(odbc::Connection& data, int number) {
+    const Upgrade& upgrade = upgrades[number - 1];
+    const Dialect dialect = Dialect::of(data);
+    const auto foundApplied = [number] {
+        // Logged as the refusal of its first statement was, without asking.
+        logLine(tools::formatMessage(L"Обновление #%1% структуры БД уже выполнено", number));
+        throw upgrade_already_applied();
+    };
+    // Its statements look for themselves what is left to do.
+    if (!canTellApplied(upgrade)) {
+        odbc::writeToDatabase(data, [&] { upgrade.statements(data, dialect); });
+        if (upgrade.thenRun) upgrade.thenRun(data);
+        return;
+    }
+    if (odbc::readFromDatabase(data, [&] { return appliedNow(data, upgrade); })) foundApplied();
+    const WritesLockFirst lockFirst(data);
+    bool madeElsewhere = false;
+    odbc::writeToDatabase(data, [&] {
+        madeElsewhere = appliedNow(data, upgrade);
+        if (!madeElsewhere) upgrade.statements(data, dialect);
     });
+    if (madeElsewhere) foundApplied();
+    if (upgrade.thenRun) upgrade.thenRun(data);
+}
+
+// An upgrade that another desktop's write kept from the database at the
+// start, made before the next write the user starts
+// (odbc::Connection::workLeftUndone), its lines logged as at the start:
+// false when another desktop's write stops it again.
+bool makeUpgradeLeftUndone(odbc::Connection& data, int number) {
+    return runStep(upgradeTexts(number), [&] { makeUpgrade(data, number); }) != StepEnd::stoppedByAnotherDesktop;
 }
 
 }  // namespace
@@ -407,18 +485,13 @@ void createDatabaseStructure(odbc::Connection& data) {
 
 void updateDatabaseStructure(odbc::Connection& data, int number) {
     QZ_ASSERT(number >= 1 && number <= databaseUpgradeCount);
-    const Dialect dialect = Dialect::of(data);
-    const Upgrade& upgrade = upgrades[number - 1];
-    const bool applied = runStep(upgradeTexts(number), [&] {
-        if (isApplied(data, upgrade)) {
-            // Logged as the refusal of its first statement was, without asking.
-            logLine(tools::formatMessage(L"Обновление #%1% структуры БД уже выполнено", number));
-            throw upgrade_already_applied();
-        }
-        odbc::writeToDatabase(data, [&] { upgrade.statements(data, dialect); });
-        if (upgrade.thenRun) upgrade.thenRun(data);
-    });
-    if (number == 4 && !applied) {
+    const StepEnd end = runStep(upgradeTexts(number), [&] { makeUpgrade(data, number); });
+    // The desktop would otherwise run without it until its next start (a
+    // large order's deletion without the link indexes holds the file for
+    // minutes).
+    if (end == StepEnd::stoppedByAnotherDesktop)
+        data.workLeftUndone.push_back([&data, number] { return makeUpgradeLeftUndone(data, number); });
+    if (number == 4 && end != StepEnd::done) {
         keepOneParentPerFolder(data);
         fileUnfiledRows(data);
     }

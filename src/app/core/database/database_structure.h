@@ -30,7 +30,13 @@ inline constexpr int databaseUpgradeCount = 10;
 // refused at its first statement). Only a lost connection, which cannot roll
 // back either, escapes, as odbc_error.
 void createDatabaseStructure(odbc::Connection& data);
-// number: 1 to databaseUpgradeCount.
+// number: 1 to databaseUpgradeCount. An upgrade that can tell from the
+// catalogue whether it is applied looks without any lock first; needed, it
+// runs in a write that takes the write lock first (on SQLite the file's)
+// and looks again, so that desktops started at once upgrade one after
+// another and each upgrade is made once. One that another desktop's write
+// stops (an SQLite file held past its busy timeout) is left to the
+// connection's next write of the user (Connection::workLeftUndone).
 void updateDatabaseStructure(odbc::Connection& data, int number);
 
 // The CREATE INDEX texts of the link columns of the program's tables that

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <wx/accel.h>
+#include <wx/timer.h>
 #include <wx/textctrl.h>
 
 #include "app/core/catalogues/record_refusals.h"
@@ -248,6 +249,12 @@ wxTextCtrl* RubricatorTree::EditLabel(const wxTreeItemId& item, wxClassInfo* tex
     // the tree knew of no editor open. (The control has one editor, whatever
     // item is named.)
     if (GetEditControl()) EndEditLabel(wxTreeItemId(), false);
+    // A click on the folder the control holds current, the tree focused,
+    // has the control edit that folder's name half a second later
+    // (wxGenericTreeCtrl's rename timer, which comes back here): an editor
+    // opened meanwhile («Добавить группу», Enter) is the one the user types
+    // into, and the control's rename would end it and take the name typed.
+    if (m_renameTimer) m_renameTimer->Stop();
     wxTextCtrl* editor = wxTreeCtrl::EditLabel(item, textCtrlClass);
     if (editor) dpm::limitTextLength(editor, folderNameWidth);
     return editor;

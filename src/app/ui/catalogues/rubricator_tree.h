@@ -69,7 +69,8 @@ public:
 
     // The label's editor takes no more than a stored name holds, and the
     // first line of a paste; an editor still open is ended first, its name
-    // accepted as when it loses the focus.
+    // accepted as when it loses the focus, and the rename of a folder
+    // clicked again that the control has pending is dropped.
     wxTextCtrl* EditLabel(const wxTreeItemId& item, wxClassInfo* textCtrlClass = wxCLASSINFO(wxTextCtrl)) override;
 
     void fillTree();

@@ -5,12 +5,17 @@
 // the tool. Each is refused once in Russian; the tree then shows the stored
 // folders, without the gone one, and the grid the rows of the folder then
 // selected; nothing is stored. A refused rename shows its box with the
-// name's editor closed.
+// name's editor closed. A folder added right after a click on the folder
+// already selected, after such a refusal or without one, takes the name
+// typed into its editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <wx/toolbar.h>
 
 #include "app/core/catalogues/record_refusals.h"
 #include "app/ui/catalogues/folder_deleted_there.h"
@@ -18,6 +23,7 @@
 #include "pvn/fixtures.h"
 #include "support/recording_message_sink.h"
 #include "support/window_manager.h"
+#include "tools/text.h"
 #include "tools/translation.h"
 
 namespace qz::Tavrin::testing {
@@ -127,6 +133,70 @@ TYPED_TEST(FolderDeletedElsewhereTreeTest, ARefusedRenameShowsItsBoxWithTheNames
     EXPECT_EQ(sink.messages[0].text, tools::translate(folderDeletedElsewhereText));
     EXPECT_EQ(sink.editorsUnderBoxes, std::vector<bool>{false});
     EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), std::vector<std::wstring>{L"Ящики"});
+}
+
+// «Добавить группу» clicked 0.3 s after a click on the folder already
+// selected, the tree focused, after a «Добавить группу» refused for a folder
+// deleted elsewhere (the tree made anew, the top folder selected) and
+// without one: the editor open once the tree's own rename of a folder
+// clicked again is due (0.5 s after the click) is the new folder's, the name
+// typed goes to it, and the folder clicked keeps its name (after a refusal
+// it took the name, and the new folder kept «Новая группа»).
+TYPED_TEST(FolderDeletedElsewhereTreeTest, AFolderAddedRightAfterAClickOnTheSelectedFolderTakesTheNameTyped) {
+    wx::testing::ScopedWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    RubricatorTree* tree = this->treeWithTwoFolders();
+    ASSERT_TRUE(wx::testing::waitPlaced(tree));
+    using Names = std::vector<std::wstring>;
+    const wxString top = tree->GetItemText(tree->GetRootItem());
+    const struct {
+        const char* what;
+        bool refusedFirst;
+        const char* typed;
+    } cases[] = {{"after a refusal", true, "Petli"}, {"without one", false, "Ruchki"}};
+    Names stored{L"Ящики"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        this->messages.messages.clear();
+        if (c.refusedFirst) {
+            this->facadesDeletedThere(tree);
+            wx::testing::clickWithMouse(tree, this->labelCentre(tree, L"Фасады"));
+            ASSERT_EQ(tree->GetItemText(tree->GetSelection()), L"Фасады");
+            wx::testing::clickTool(this->page->getToolbar(), catalogue::addFolder);
+            wx::testing::settle();
+            ASSERT_EQ(this->errors(), Names{tools::translate(folderDeletedElsewhereText)});
+            this->messages.messages.clear();
+        }
+        ASSERT_EQ(tree->GetSelection(), tree->GetRootItem());
+        wxToolBar* toolbar = this->page->getToolbar();
+        const auto tool = wx::testing::aimAt(toolbar, wx::testing::toolCentre(toolbar, catalogue::addFolder).value());
+        ASSERT_TRUE(tool);
+        wx::testing::clickWithMouse(tree, this->labelCentre(tree, top));
+        ASSERT_EQ(wxWindow::FindFocus(), tree);
+        // At once, as a quick hand does: well within the rename's delay.
+        wx::testing::clickAt(*tool);
+        ASSERT_TRUE(wx::testing::waitUntil([tree] {
+            return tree->GetEditControl() && wxWindow::FindFocus() == tree->GetEditControl();
+        })) << "no focused label editor";
+        // Past the tree's delay before it edits a folder clicked again.
+        wx::testing::yieldFor(700);
+        wxTextCtrl* editor = tree->GetEditControl();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(wxWindow::FindFocus(), editor);
+        EXPECT_EQ(editor->GetValue(), L"Новая группа");
+        editor->SelectAll();
+        wx::testing::typeText(c.typed);
+        wx::testing::pressKey(WXK_RETURN);
+        ASSERT_TRUE(wx::testing::waitUntil([tree] { return tree->GetEditControl() == nullptr; }));
+        wx::testing::settle();
+        stored.push_back(tools::toWide(c.typed));
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(tree->GetItemText(tree->GetRootItem()), top);
+        EXPECT_EQ(childrenOf(tree, tree->GetRootItem()), stored);
+        EXPECT_EQ(this->sortedStoredPaths(), stored);
+        EXPECT_EQ(loadRubricRoot(this->shell->getDataConnection(), L"materials", L"Материалы")->name, top);
+        EXPECT_EQ(this->errors(), Names{});
+    }
 }
 
 }  // namespace
