@@ -86,7 +86,7 @@ protected:
 // Two desktops, each a process of its own, start at the same moment on a
 // database without the link indexes: each start ends within the busy timeout
 // (10 s; both took 10.4 s when the upgrade read the file before it asked for
-// the write lock, 1 to 2 s now), one makes the indexes, the other finds them
+// the write lock, under 3 s now), one makes the indexes, the other finds them
 // made, and every row stays.
 TEST_F(UpgradeBesideOtherDesktopsTest, TwoStartsAtOnceOnAnOlderFileEndQuicklyAndMakeEachUpgradeOnce) {
     olderDatabaseWithAnOrder();
