@@ -183,7 +183,8 @@ TYPED_TEST(CatalogueWriteBesideAWriteTest, AFolderTreeIsReadBesideAnotherDesktop
     std::shared_ptr<Rubric> read;
     EXPECT_NO_THROW(read = loadRubricRoot(this->app->getDataConnection(), L"sheets", L"Листы"));
     const auto took = since(began);
-    EXPECT_LT(took.count(), 1000) << "ms the folder tree took";
+    // Waiting for the holder would last the busy timeout or the lock limit.
+    EXPECT_LT(took.count(), std::chrono::milliseconds(actionLimit).count()) << "ms the folder tree took";
     ASSERT_TRUE(read);
     EXPECT_EQ(namesOf(read->rubrics), std::vector<std::wstring>{L"Плиты"});
 }

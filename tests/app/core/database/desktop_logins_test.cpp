@@ -280,9 +280,14 @@ INSTANTIATE_TEST_SUITE_P(SetUps, OffcutsOnTheOtherDesktopTest,
 
 using StartBesideAWriteUnderEachLoginTest = DesktopLoginsTest;
 
+constexpr auto otherWriteHold = 12s;
+
 // Another desktop's write holds an order's row for up to 12 s; a start under
 // the set-up's login neither waits for it nor asks to create or change
-// anything.
+// anything. A start that waited would end with the write or with its lock
+// limit; one that does not ends in a fraction of a second in a release build
+// (bench/run_start_beside_write_bench.sh), a few seconds at most under the
+// sanitizers on a busy machine.
 TEST_P(StartBesideAWriteUnderEachLoginTest, AStartBesideAnotherDesktopsWriteEndsAtOnceAndChangesNothing) {
     const auto order = storedOrder();
     grantDesktopLogins();
@@ -297,7 +302,7 @@ TEST_P(StartBesideAWriteUnderEachLoginTest, AStartBesideAnotherDesktopsWriteEnds
     bool ended = false;
     std::thread writer([&] {
         std::unique_lock<std::mutex> lock(mutex);
-        startEnded.wait_for(lock, 12s, [&] { return ended; });
+        startEnded.wait_for(lock, otherWriteHold, [&] { return ended; });
         connection->rollback();
     });
 
@@ -321,7 +326,7 @@ TEST_P(StartBesideAWriteUnderEachLoginTest, AStartBesideAnotherDesktopsWriteEnds
     std::cout << GetParam().name << ": a start beside a 12 s write took " << took.count() << " ms" << std::endl;
     RecordProperty("startMilliseconds", static_cast<int>(took.count()));
     EXPECT_EQ(failure, "");
-    EXPECT_LT(took, 2s);
+    EXPECT_LT(took, otherWriteHold / 2);
     for (const std::wstring& line : log.statementLines())
         for (const wchar_t* change : {L"CREATE ", L"ALTER ", L"DROP "})
             EXPECT_EQ(line.find(change), std::wstring::npos) << tools::toNarrow(line);

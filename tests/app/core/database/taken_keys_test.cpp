@@ -172,7 +172,9 @@ TYPED_TEST(TakenKeysTest, ANewMaterialUnderAnotherDesktopsKeyIsStoredUnderAKeyOf
         const auto before = this->rowsNow();
         this->handOutTheLastBlocksAgain();
         auto material = pvn::testing::material(drawnBefore ? L"МДФ 16" : L"МДФ 19");
-        if (drawnBefore) ASSERT_EQ(material->getId(), taken);
+        if (drawnBefore) {
+            ASSERT_EQ(material->getId(), taken);
+        }
 
         KnownRecordRows known;
         ASSERT_NO_THROW(known.save<pvn::MaterialClass>(this->catalogue(), material));
