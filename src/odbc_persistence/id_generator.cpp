@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <stdexcept>
 
 #include "odbc/driver_info.h"
 #include "odbc/odbc_error.h"
@@ -110,13 +111,17 @@ void ODBCIdGenerator::moveAboveKeysInUse() {
     blocks.clear();
     expected.clear();
     const std::int32_t floor = highestKeyInUse(blockSize) + 1;
+    raiseSequencesTo(floor);
+    tools::Logger::instance().log(tools::formatMessage(
+        L"Ключ новой записи уже занят в базе: последовательности ключей продолжены выше %1%", floor - 1));
+}
+
+void ODBCIdGenerator::raiseSequencesTo(std::int32_t floor) {
     // Only raised: another process may have moved a sequence higher since.
     odbc::Transaction transaction(connection);
     floorHolder->setValue(floor);
     floorStatement->execute(false);
     transaction.commit();
-    tools::Logger::instance().log(tools::formatMessage(
-        L"Ключ новой записи уже занят в базе: последовательности ключей продолжены выше %1%", floor - 1));
 }
 
 std::int32_t ODBCIdGenerator::highestKeyInUse(std::int32_t room) {
@@ -173,7 +178,15 @@ std::optional<std::int32_t> ODBCIdGenerator::raiseStored(const std::wstring& nam
 
 std::pair<std::int32_t, std::int32_t> ODBCIdGenerator::reserveBlock(const std::wstring& name, std::int32_t size) {
     for (int attempt = 1;; ++attempt) {
-        if (const auto limit = raiseStored(name, size)) return {*limit - size, *limit};
+        if (const auto limit = raiseStored(name, size)) {
+            if (std::int64_t{*limit} - size >= 1) return {*limit - size, *limit};
+            // A row set below its block by hand would hand out 0, the key of
+            // no record, or less: the sequence starts above the keys in use,
+            // as a missing one does.
+            raiseSequencesTo(firstKeyOf(name, size));
+            if (attempt >= reserveAttempts) throw std::runtime_error("key sequence below its first key");
+            continue;
+        }
         const std::int32_t first = firstKeyOf(name, size);
         odbc::Transaction transaction(connection);
         waitWithinUserWrite(connection);

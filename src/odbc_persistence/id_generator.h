@@ -51,6 +51,8 @@ private:
     // The highest "id" of the database's tables, the key table aside, leaving
     // room for two blocks of room keys; 0 for none.
     std::int32_t highestKeyInUse(std::int32_t room);
+    // Every stored sequence below floor starts at floor.
+    void raiseSequencesTo(std::int32_t floor);
 
     odbc::Connection& connection;
     std::wstring bareTableName;

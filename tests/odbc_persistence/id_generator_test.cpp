@@ -175,6 +175,36 @@ TYPED_TEST(IdGeneratorTest, MovingAboveTheKeysInUseRaisesEverySequenceBelowThem)
     EXPECT_TRUE(said);
 }
 
+// A row set by hand below its first block (to 0, say) never hands out 0,
+// the key of no record, or less: the sequence goes on above the keys in use.
+TYPED_TEST(IdGeneratorTest, ASequenceSetBelowItsFirstBlockGoesOnAboveTheKeysInUse) {
+    struct Case {
+        int storedValue;
+        int keyInUse;  // 0: none
+    };
+    const Case cases[] = {{0, 0}, {0, 150}, {-7, 0}, {40, 5}};
+    this->run(L"CREATE TABLE Thing (id INTEGER NOT NULL, PRIMARY KEY (id))");
+    auto keys = this->openKeyConnection();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedValue);
+        this->run(L"DELETE FROM Thing");
+        if (c.keyInUse) this->run(L"INSERT INTO Thing (id) VALUES (" + std::to_wstring(c.keyInUse) + L")");
+        ODBCIdGenerator generator(*keys, L"Id");
+        generator.nextId(orderName);
+        Statement setByHand(*keys);
+        setByHand.setText(L"UPDATE " + generator.getTableName() + L" SET id = " + std::to_wstring(c.storedValue));
+        setByHand.execute(false);
+        generator.moveAboveKeysInUse();  // drops the block held
+        setByHand.execute(false);
+
+        const int first = generator.nextId(orderName);
+        EXPECT_GE(first, 1);
+        EXPECT_GT(first, c.keyInUse);
+        EXPECT_EQ(generator.nextId(orderName), first + 1);
+        EXPECT_GT(this->stored(generator, *keys, orderName), first + 1);
+    }
+}
+
 // A save draws its keys while its own transaction holds the data tables,
 // and keeps nothing back when it is rolled back.
 TYPED_TEST(IdGeneratorTest, KeysAreDrawnWhileTheDataConnectionWritesAndStayReserved) {
