@@ -19,11 +19,18 @@ std::wstring schemaOfTable(odbc::Connection& connection, const std::wstring& tab
             L"tableName", domains::StringDomain{0, static_cast<std::uint32_t>(table.size())});
         name->setValue(table);
         found.addParameter(name);
+        // Several usable schemas holding the table leave the choice to the
+        // search path: the program never guesses between two databases.
         found.executeQuery(
-            L"SELECT CAST(COALESCE((SELECT n.nspname FROM pg_catalog.pg_class c "
+            L"SELECT CAST(COALESCE("
+            L"(SELECT n.nspname FROM pg_catalog.pg_class c "
             L"JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-            L"WHERE c.oid = pg_catalog.to_regclass(?tableName?)), pg_catalog.current_schema()) "
-            L"AS VARCHAR(128)) AS tableSchema");
+            L"WHERE c.oid = pg_catalog.to_regclass(?tableName?)), "
+            L"(SELECT MIN(n.nspname) FROM pg_catalog.pg_class c "
+            L"JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            L"WHERE c.relname = pg_catalog.lower(?tableName?) AND c.relkind IN ('r', 'p') "
+            L"AND pg_catalog.has_schema_privilege(n.oid, 'USAGE') HAVING COUNT(*) = 1), "
+            L"pg_catalog.current_schema()) AS VARCHAR(128)) AS tableSchema");
         if (found.fetch()) {
             const auto& holder = found.getColumn(0)->holder;
             if (!holder->isNull()) schema = holder->getAsString();

@@ -13,10 +13,12 @@
 
 namespace qz::odbc_persistence {
 
-// The schema of the table that the session's search path finds for table,
-// or, when it finds none (a new database), the session's current schema,
-// where a new table would go. Empty on SQLite, and for a session whose
-// search path names no existing schema.
+// The schema of the table that the session's search path finds for table;
+// when the path misses it (a login whose path names its own schema alone),
+// the one schema the login may use that holds such a table; and when there
+// is none (a new database), the session's current schema, where a new table
+// would go. Empty on SQLite, and for a session whose search path names no
+// existing schema and finds no such table.
 std::wstring schemaOfTable(odbc::Connection& connection, const std::wstring& table);
 
 // Sets the session's search path to schema alone, in auto-commit so that no
