@@ -54,20 +54,23 @@ public:
         bool skip = false;
         error = Backend::unavailable(skip);
         if (!error.empty()) return;
-        scratch = odbc::testing::makeScratchFolder();
-        tools::PropertyRegistry::install((scratch / "properties.xml").wstring());
-        backend.createDatabase(scratch);
-        backend.writeDsn(scratch);
+        scratch_ = odbc::testing::makeScratchFolder();
+        tools::PropertyRegistry::install((scratch_ / "properties.xml").wstring());
+        backend_.createDatabase(scratch_);
+        backend_.writeDsn(scratch_);
         made = true;
     }
     ~ScratchDatabase() {
-        if (made) backend.dropDatabase();
+        if (made) backend_.dropDatabase();
     }
     ScratchDatabase(const ScratchDatabase&) = delete;
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
 
     // The program folder, as ApplicationData::openDatabase takes it.
-    std::wstring folder() const { return scratch.wstring() + L"/"; }
+    std::wstring folder() const { return scratch_.wstring() + L"/"; }
+    // The scratch folder itself, for other desktops' folders beside it.
+    const std::filesystem::path& scratch() const { return scratch_; }
+    const Backend& backend() const { return backend_; }
     // "SQLite", or "PostgreSQL, through the relay, delay N ms".
     std::string title(std::chrono::milliseconds delay) const {
         return std::string(Backend::name) +
@@ -78,8 +81,8 @@ public:
     std::string error;
 
 private:
-    Backend backend;
-    std::filesystem::path scratch;
+    Backend backend_;
+    std::filesystem::path scratch_;
     bool made = false;
 };
 

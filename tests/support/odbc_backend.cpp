@@ -67,6 +67,21 @@ fs::path makeScratchFolder() {
     return folder;
 }
 
+std::unique_ptr<Connection> openDataSource(const std::wstring& folder, bool autoCommit) {
+    auto result = std::make_unique<Connection>(fileDataSourceConnectionString(folder));
+    result->setAutoCommit(autoCommit);
+    result->setTransactionIsolation(SQL_TXN_READ_COMMITTED);
+    result->connect();
+    return result;
+}
+
+void runCommitted(Connection& on, const std::wstring& text) {
+    Statement statement(on);
+    statement.setText(text);
+    statement.execute(true);
+    on.commit();
+}
+
 LogWatch::LogWatch() : start_(logSize()) {}
 
 std::vector<std::wstring> LogWatch::lines() const {
@@ -188,6 +203,17 @@ std::vector<std::wstring> statementsStartingWith(const LogWatch& log, const std:
     std::vector<std::wstring> result;
     for (const std::wstring& line : log.statementLines())
         if (line.rfind(prefix + start, 0) == 0) result.push_back(line.substr(prefix.size()));
+    return result;
+}
+
+std::vector<std::wstring> structureChanges(const LogWatch& log) {
+    std::vector<std::wstring> result;
+    for (const std::wstring& line : log.statementLines())
+        for (const wchar_t* change : {L"CREATE ", L"ALTER ", L"DROP "})
+            if (line.find(change) != std::wstring::npos) {
+                result.push_back(line);
+                break;
+            }
     return result;
 }
 

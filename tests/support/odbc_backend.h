@@ -71,8 +71,19 @@ private:
 // without their "getBoundText() = " prefix.
 std::vector<std::wstring> statementsStartingWith(const LogWatch& log, const std::wstring& start);
 
+// The statements of the log that create, alter or drop anything.
+std::vector<std::wstring> structureChanges(const LogWatch& log);
+
 // The folder of the calling test (removed by the fixture).
 fs::path makeScratchFolder();
+
+// A connection to the data source of the program folder (ending in '/'), in
+// manual-commit mode at READ COMMITTED unless autoCommit, as the program
+// opens its data.
+std::unique_ptr<Connection> openDataSource(const std::wstring& folder, bool autoCommit = false);
+
+// Runs a text directly on a connection and commits it.
+void runCommitted(Connection& on, const std::wstring& text);
 
 template <class Backend>
 class DatabaseTest : public ::testing::Test {
@@ -101,23 +112,14 @@ protected:
 
     // A connection in manual-commit mode at READ COMMITTED, as the program opens its data.
     std::unique_ptr<Connection> openConnection(bool autoCommit = false) const {
-        auto result = std::make_unique<Connection>(fileDataSourceConnectionString(folderText()));
-        result->setAutoCommit(autoCommit);
-        result->setTransactionIsolation(SQL_TXN_READ_COMMITTED);
-        result->connect();
-        return result;
+        return openDataSource(folderText(), autoCommit);
     }
 
     std::wstring folderText() const { return scratch.wstring() + L"/"; }
 
     // Runs a text directly on the test connection and commits it.
     void run(const std::wstring& text) { run(*connection, text); }
-    static void run(Connection& on, const std::wstring& text) {
-        Statement statement(on);
-        statement.setText(text);
-        statement.execute(true);
-        on.commit();
-    }
+    static void run(Connection& on, const std::wstring& text) { runCommitted(on, text); }
 
     // COUNT(*) of a table, seen from a connection.
     static int countRows(Connection& on, const std::wstring& table) {

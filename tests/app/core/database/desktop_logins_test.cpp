@@ -8,26 +8,23 @@
 // desktop login may not do at a start is logged once, in Russian.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <iostream>
 #include <map>
-#include <mutex>
-#include <set>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/core/catalogues/catalogue_store.h"
 #include "app/core/catalogues/rubric.h"
 #include "app/core/catalogues/rubric_edits.h"
+#include "app/core/database/held_order_write.h"
+#include "app/core/database/login_set_ups.h"
 #include "app/core/orders/desktop_process.h"
 #include "app/core/orders/desktop_signals.h"
 #include "app/core/orders/order_operations_fixture.h"
 #include "odbc/quoted_identifier.h"
-#include "odbc/statement.h"
 #include "support/catalogue_reads.h"
 
 namespace qz::Tavrin::testing {
@@ -36,100 +33,32 @@ namespace {
 using namespace std::chrono_literals;
 using StartClock = std::chrono::steady_clock;
 
-// How the shop's administrator set the logins up.
-struct LoginSetUp {
-    const char* name;
-    // The desktops log in as two logins granted the data alone; otherwise
-    // as the tables' owner.
-    bool desktopLogins;
-    // Each desktop login has a schema of its name (made while desktop A runs).
-    bool schemasOfTheirOwn;
-    // A schema named after the owner, made once data is stored, while
-    // desktop A runs.
-    bool ownerSchemaLater;
-    // That schema holds the empty key table and offcut table that an
-    // earlier version's start made there.
-    bool strayTables;
-};
-
-const LoginSetUp ownerAlone{"OwnerAlone", false, false, false, false};
-const LoginSetUp grantedLogins{"DesktopLoginsGrantedTheData", true, false, false, false};
-const LoginSetUp loginsWithSchemas{"DesktopLoginsWithSchemasOfTheirOwn", true, true, false, false};
-const LoginSetUp ownerSchemaLater{"OwnerWithASchemaOfItsNameMadeLater", false, false, true, false};
-const LoginSetUp strayTablesLeft{"OwnerSchemaHoldingTablesAnEarlierVersionMadeThere", false, false, true, true};
-
 std::string setUpName(const ::testing::TestParamInfo<LoginSetUp>& info) { return info.param.name; }
-void PrintTo(const LoginSetUp& setUp, std::ostream* out) { *out << setUp.name; }
-
-std::string environmentText(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 class DesktopLoginsTest : public OrderOperationsTest<PostgresBackend>,
                           public ::testing::WithParamInterface<LoginSetUp> {
 protected:
+    void SetUp() override {
+        OrderOperationsTest<PostgresBackend>::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        logins.emplace(GetParam(), backend.database);
+    }
+
     void TearDown() override {
         OrderOperationsTest<PostgresBackend>::TearDown();
         // Roles belong to the cluster: gone once nothing of the test's
         // database is theirs any more.
-        for (const std::string& role : roles) PostgresBackend::administer(L"DROP ROLE IF EXISTS " + wide(role));
+        logins.reset();
     }
 
     static std::wstring wide(const std::string& text) { return tools::toWide(text); }
-    static std::string owner() { return environmentText("QZ_PG_USER"); }
+    static std::string owner() { return ShopLogins::owner(); }
 
-    // The login of desktop 0 or 1 under the set-up.
-    std::string loginOf(int desktop) const {
-        if (!GetParam().desktopLogins) return owner();
-        return backend.database + (desktop == 0 ? "_ivan" : "_petr");
-    }
-
-    // Desktop logins exist and may read and write the data, the key table
-    // included, and the tables a later start of the owner makes.
-    void grantDesktopLogins() {
-        if (!GetParam().desktopLogins) return;
-        for (int desktop = 0; desktop < 2; ++desktop) {
-            const std::wstring login = wide(loginOf(desktop));
-            PostgresBackend::administer(L"CREATE ROLE " + login + L" LOGIN");
-            roles.push_back(loginOf(desktop));
-            run(L"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + login);
-            run(L"ALTER DEFAULT PRIVILEGES FOR ROLE " + wide(owner()) +
-                L" IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + login);
-        }
-    }
-
-    // The schemas that the set-up makes once the program has been used.
-    void makeLaterSchemas() {
-        const LoginSetUp& setUp = GetParam();
-        if (setUp.schemasOfTheirOwn)
-            for (int desktop = 0; desktop < 2; ++desktop) {
-                const std::wstring login = wide(loginOf(desktop));
-                run(L"CREATE SCHEMA " + login + L" AUTHORIZATION " + login);
-            }
-        if (!setUp.ownerSchemaLater) return;
-        const std::wstring schema = odbc::quotedIdentifier(wide(owner()));
-        run(L"CREATE SCHEMA " + schema);
-        if (!setUp.strayTables) return;
-        for (const wchar_t* table : {L"offcutSheetsOfOrder", L"Id"})
-            run(L"CREATE TABLE " + schema + L"." + table + L" (LIKE public." + table + L" INCLUDING ALL)");
-    }
-
-    // The folder of desktop 0 or 1, its data source naming the desktop's login.
-    std::wstring folderOf(int desktop) const {
-        const fs::path folder = scratch / ("desktop" + std::to_string(desktop));
-        fs::create_directories(folder);
-        backend.writeDsnAs(folder, loginOf(desktop));
-        return folder.wstring() + L"/";
-    }
-
-    // An order «З-1», stored by the owner's desktop.
-    std::shared_ptr<pvn::Order> storedOrder() {
-        auto order = pvn::testing::order();
-        order->label = L"З-1";
-        save<pvn::OrderClass>(order);
-        return order;
-    }
+    std::string loginOf(int desktop) const { return logins->loginOf(desktop); }
+    void grantDesktopLogins() { logins->grantDesktopLogins(*connection); }
+    void makeLaterSchemas() { logins->makeLaterSchemas(*connection); }
+    std::wstring folderOf(int desktop) const { return logins->folderOf(backend, scratch, desktop); }
+    std::shared_ptr<pvn::Order> storedOrder() { return testing::storedOrder(*app); }
 
     // "schema.table" of every table outside public.
     std::vector<std::wstring> tablesOutsidePublic() {
@@ -138,7 +67,7 @@ protected:
             L"('public', 'pg_catalog', 'information_schema') ORDER BY 1");
     }
 
-    std::vector<std::string> roles;
+    std::optional<ShopLogins> logins;
 };
 
 // --- Keys
@@ -294,17 +223,7 @@ TEST_P(StartBesideAWriteUnderEachLoginTest, AStartBesideAnotherDesktopsWriteEnds
     makeLaterSchemas();
     const std::wstring folder = folderOf(0);
 
-    odbc::Statement write(*connection);
-    write.setText(L"UPDATE public.Orders SET label = 'З-2' WHERE id = " + std::to_wstring(order->getId()));
-    write.execute(true);
-    std::mutex mutex;
-    std::condition_variable startEnded;
-    bool ended = false;
-    std::thread writer([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        startEnded.wait_for(lock, otherWriteHold, [&] { return ended; });
-        connection->rollback();
-    });
+    HeldOrderWrite write(*connection, order->getId(), otherWriteHold);
 
     const LogWatch log;
     const auto begun = StartClock::now();
@@ -316,28 +235,19 @@ TEST_P(StartBesideAWriteUnderEachLoginTest, AStartBesideAnotherDesktopsWriteEnds
         failure = error.what();
     }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(StartClock::now() - begun);
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        ended = true;
-    }
-    startEnded.notify_one();
-    writer.join();
+    write.release();
 
     std::cout << GetParam().name << ": a start beside a 12 s write took " << took.count() << " ms" << std::endl;
     RecordProperty("startMilliseconds", static_cast<int>(took.count()));
     EXPECT_EQ(failure, "");
     EXPECT_LT(took, otherWriteHold / 2);
-    for (const std::wstring& line : log.statementLines())
-        for (const wchar_t* change : {L"CREATE ", L"ALTER ", L"DROP "})
-            EXPECT_EQ(line.find(change), std::wstring::npos) << tools::toNarrow(line);
+    for (const std::wstring& line : structureChanges(log)) ADD_FAILURE() << tools::toNarrow(line);
     for (const std::wstring& line : messageLines(log))
         EXPECT_EQ(line.find(L"ERROR"), std::wstring::npos) << tools::toNarrow(line);
 }
 
 INSTANTIATE_TEST_SUITE_P(SetUps, StartBesideAWriteUnderEachLoginTest,
-                         ::testing::Values(ownerAlone, grantedLogins, loginsWithSchemas, ownerSchemaLater,
-                                           strayTablesLeft),
-                         setUpName);
+                         ::testing::ValuesIn(everyLoginSetUp), setUpName);
 
 // --- What a desktop login may not do
 
