@@ -162,7 +162,8 @@ TEST_P(KeysOfTwoDesktopsTest, TwoDesktopsSavingAtOnceStoreEachRecordUnderAKeyOfI
 }
 
 INSTANTIATE_TEST_SUITE_P(SetUps, KeysOfTwoDesktopsTest,
-                         ::testing::Values(loginsWithSchemas, ownerSchemaLater, strayTablesLeft), setUpName);
+                         ::testing::Values(loginsWithSchemas, ownerSchemaLater, strayTablesLeft,
+                                           pathOfTheirOwnSchemaAlone), setUpName);
 
 // --- Offcuts
 

@@ -48,6 +48,7 @@ void ShopLogins::makeLaterSchemas(odbc::Connection& owners) const {
         for (int desktop = 0; desktop < 2; ++desktop) {
             const std::wstring login = tools::toWide(loginOf(desktop));
             runCommitted(owners, L"CREATE SCHEMA " + login + L" AUTHORIZATION " + login);
+            if (setUp.pathMissesTheTables) runCommitted(owners, L"ALTER ROLE " + login + L" SET search_path = " + login);
         }
     if (!setUp.ownerSchemaLater) return;
     const std::wstring schema = odbc::quotedIdentifier(tools::toWide(owner()));

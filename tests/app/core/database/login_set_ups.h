@@ -1,9 +1,9 @@
 #pragma once
 // The logins a shop may set up for the desktops of one PostgreSQL database:
 // the tables' owner alone, desktop logins granted the data (with or without
-// schemas of their own, PostgreSQL's "user-private schemas"), and the
-// owner's login with a schema named after it made once the program has been
-// used. The desktop-logins tests and the start benchmark make them alike.
+// schemas of their own, PostgreSQL's "user-private schemas", and with a
+// search path that names their own schema alone), and the owner's login
+// with a schema named after it made once the program has been used. The desktop-logins tests and the start benchmark make them alike.
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -31,6 +31,9 @@ struct LoginSetUp {
     // That schema holds the empty key table and offcut table that an
     // earlier version's start made there.
     bool strayTables;
+    // Each desktop login's search path names its own schema alone, so it
+    // misses the program's tables (set with the schemas).
+    bool pathMissesTheTables = false;
 };
 
 inline const LoginSetUp ownerAlone{"OwnerAlone", false, false, false, false};
@@ -39,8 +42,10 @@ inline const LoginSetUp loginsWithSchemas{"DesktopLoginsWithSchemasOfTheirOwn", 
 inline const LoginSetUp ownerSchemaLater{"OwnerWithASchemaOfItsNameMadeLater", false, false, true, false};
 inline const LoginSetUp strayTablesLeft{"OwnerSchemaHoldingTablesAnEarlierVersionMadeThere", false, false, true,
                                         true};
-inline const LoginSetUp everyLoginSetUp[] = {ownerAlone, grantedLogins, loginsWithSchemas, ownerSchemaLater,
-                                             strayTablesLeft};
+inline const LoginSetUp pathOfTheirOwnSchemaAlone{"DesktopLoginsWhosePathNamesTheirOwnSchemaAlone", true, true, false,
+                                                  false, true};
+inline const LoginSetUp everyLoginSetUp[] = {ownerAlone,       grantedLogins,   loginsWithSchemas,
+                                             ownerSchemaLater, strayTablesLeft, pathOfTheirOwnSchemaAlone};
 
 inline void PrintTo(const LoginSetUp& setUp, std::ostream* out) { *out << setUp.name; }
 
