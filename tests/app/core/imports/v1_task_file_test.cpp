@@ -267,8 +267,9 @@ TEST_P(V1TaskFileTest, ErrorsAboutTheFileNameItAndWhereItStopped) {
             const std::string text = error.what();
             EXPECT_EQ(text.rfind(c.expected, 0), 0u) << text;
             EXPECT_EQ(text.find("строка 0"), std::string::npos) << text;
-            if (c.expected.find("строка") == std::string::npos)
+            if (c.expected.find("строка") == std::string::npos) {
                 EXPECT_EQ(text.find("строка"), std::string::npos) << text;
+            }
             // The parser's own (English) words never reach the user.
             if (c.expected.rfind(parseError, 0) == 0) {
                 const std::string message = text.substr(0, text.rfind(", ["));

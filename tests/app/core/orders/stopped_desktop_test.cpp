@@ -153,8 +153,9 @@ TEST_F(StoppedDesktopTest, DesktopsQueuedBehindAStoppedOneEachEndWithinTheAction
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[1].status, 0) << outcomes[1].report;
     const std::string& report = outcomes[1].report;
-    if (report.rfind("ok ", 0) == 0)
+    if (report.rfind("ok ", 0) == 0) {
         EXPECT_LT(std::chrono::milliseconds(std::stol(report.substr(3))), budget) << report;
+    }
 }
 
 }  // namespace

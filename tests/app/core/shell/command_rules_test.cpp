@@ -60,8 +60,11 @@ TEST(CommandRulesTest, CommandsWithoutTheirWindowOrImportAreDisabled) {
         state.supplied.*c.supply = false;
         EXPECT_EQ(isEnabled(c.id, state), false);
         // The others stay as they were.
-        for (const Case& other : cases)
-            if (other.id != c.id) EXPECT_EQ(isEnabled(other.id, state), true);
+        for (const Case& other : cases) {
+            if (other.id != c.id) {
+                EXPECT_EQ(isEnabled(other.id, state), true);
+            }
+        }
     }
     FrameState nothing;
     nothing.supplied = {false, false, false, false, false};
