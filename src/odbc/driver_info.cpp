@@ -91,6 +91,13 @@ std::vector<std::wstring> getTableNames(Connection& connection) {
     return names;
 }
 
+bool hasTable(Connection& connection, const std::wstring& table) {
+    const std::wstring wanted = tools::toUpper(table);
+    for (const std::wstring& name : getTableNames(connection))
+        if (tools::toUpper(name) == wanted) return true;
+    return false;
+}
+
 std::map<std::wstring, SQLLEN> getColumnSizes(Connection& connection, const std::wstring& table) {
     std::wstring stored;
     for (const std::wstring& name : getTableNames(connection))

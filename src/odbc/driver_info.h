@@ -37,6 +37,8 @@ private:
 // The names of the tables the connection sees (in its catalogueSchema, when
 // it has one), as the database spells them.
 std::vector<std::wstring> getTableNames(Connection& connection);
+// Whether getTableNames holds a table of that name, in any case.
+bool hasTable(Connection& connection, const std::wstring& table);
 // The columns of the table named so in any case, by their names in upper
 // case, with their sizes (a text's width); empty when there is no such
 // table. Read from the catalogue, without touching the table itself.

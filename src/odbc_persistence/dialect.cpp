@@ -76,11 +76,8 @@ std::wstring Dialect::prepareKeyTable(odbc::Connection& keyConnection,
 
 bool Dialect::keyTableExists(odbc::Connection& keyConnection, const std::wstring& preparedName) const {
     const std::wstring attached = std::wstring(keySchema) + L".";
-    if (kind_ != Kind::sqlite || preparedName.rfind(attached, 0) != 0) {
-        for (const std::wstring& table : odbc::getTableNames(keyConnection))
-            if (tools::toUpper(table) == tools::toUpper(preparedName)) return true;
-        return false;
-    }
+    if (kind_ != Kind::sqlite || preparedName.rfind(attached, 0) != 0)
+        return odbc::hasTable(keyConnection, preparedName);
     // The driver's catalogue lists the main file's tables only.
     odbc::Recordset found(L"", keyConnection);
     auto name = std::make_shared<odbc::StringDataHolder>(

@@ -24,9 +24,6 @@ constexpr int reserveAttempts = 3;
 
 void logLine(const std::wstring& text) { tools::Logger::instance().log(tools::translate(text)); }
 
-// A table name of the database's catalogue as a quoted identifier.
-std::wstring quoted(const std::wstring& name) { return odbc::quotedIdentifier(name); }
-
 // Inside a write the user started, the key table's row is waited for within
 // that write's budget, like the rows the write locks itself: a desktop
 // stopped inside its own reservation holds the action up no longer than
@@ -132,7 +129,7 @@ std::int32_t ODBCIdGenerator::highestKeyInUse(std::int32_t room) {
         try {
             odbc::Transaction transaction(connection);
             odbc::Recordset rows(L"", connection);
-            rows.executeQuery(L"SELECT MAX(id) AS highestId FROM " + quoted(table));
+            rows.executeQuery(L"SELECT MAX(id) AS highestId FROM " + odbc::quotedIdentifier(table));
             if (rows.fetch()) {
                 const auto& holder = rows.getColumnByName(L"highestId")->holder;
                 if (!holder->isNull())

@@ -182,7 +182,8 @@ public:
     explicit WritesLockFirst(odbc::Connection& data) : data_(data) {
         if (!data.writeLockStatement.empty()) return;
         const std::wstring lock = Dialect::of(data).writeLockText(writeLockTable);
-        if (lock.empty() || !tableExists(data, writeLockTable)) return;
+        if (lock.empty() || !odbc::readFromDatabase(data, [&] { return odbc::hasTable(data, writeLockTable); }))
+            return;
         data.writeLockStatement = lock;
         set_ = true;
     }
@@ -193,14 +194,6 @@ public:
     WritesLockFirst& operator=(const WritesLockFirst&) = delete;
 
 private:
-    static bool tableExists(odbc::Connection& data, const std::wstring& table) {
-        return odbc::readFromDatabase(data, [&] {
-            for (const std::wstring& name : odbc::getTableNames(data))
-                if (tools::toUpper(name) == tools::toUpper(table)) return true;
-            return false;
-        });
-    }
-
     odbc::Connection& data_;
     bool set_ = false;
 };
